@@ -1,0 +1,103 @@
+#include "Cp1251.h"
+
+#include <array>
+#include <cstdint>
+
+namespace Cp1251 {
+namespace {
+
+// Code points of bytes 0x80..0xBF; 0xC0..0xFF are the contiguous А..я block.
+constexpr std::array<char32_t, 64> kHighHalf = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // A0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // A8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // B0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
+};
+constexpr char32_t kCyrillicA = 0x0410;  // byte 0xC0
+constexpr char32_t kCyrillicYa = 0x044F;  // byte 0xFF
+
+char32_t ToCodePoint(unsigned char byte) {
+  if (byte < 0x80) return byte;
+  if (byte < 0xC0) return kHighHalf[byte - 0x80];
+  return kCyrillicA + (byte - 0xC0);
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    // Nothing in the code page lies above the Basic Multilingual Plane.
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+constexpr char kNoByte = '?';
+
+char FromCodePoint(char32_t cp) {
+  if (cp < 0x80) return static_cast<char>(cp);
+  if (cp >= kCyrillicA && cp <= kCyrillicYa) return static_cast<char>(0xC0 + (cp - kCyrillicA));
+  for (std::size_t i = 0; i < kHighHalf.size(); ++i) {
+    if (kHighHalf[i] == cp) return static_cast<char>(0x80 + i);
+  }
+  return kNoByte;
+}
+
+// Reads one UTF-8 sequence at `pos`, advancing it. Returns U+FFFD (which has no
+// byte in the code page) for anything malformed, consuming one byte.
+char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
+  const auto lead = static_cast<unsigned char>(text[pos++]);
+  if (lead < 0x80) return lead;
+  int extra = 0;
+  char32_t cp = 0;
+  char32_t least = 0;  // smallest value its length may carry; below it is overlong
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = lead & 0x1F;
+    least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = lead & 0x0F;
+    least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = lead & 0x07;
+    least = 0x10000;
+  } else {
+    return 0xFFFD;
+  }
+  if (text.size() - pos < static_cast<std::size_t>(extra)) return 0xFFFD;
+  for (int i = 0; i < extra; ++i) {
+    const auto next = static_cast<unsigned char>(text[pos + i]);
+    if ((next & 0xC0) != 0x80) return 0xFFFD;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  pos += extra;
+  return cp < least ? 0xFFFD : cp;
+}
+
+}  // namespace
+
+std::string Decode(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (const char c : bytes) AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Encode(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t pos = 0; pos < utf8.size();) out += FromCodePoint(NextCodePoint(utf8, pos));
+  return out;
+}
+
+}  // namespace Cp1251

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Conversion between UTF-8 text in memory and Windows-1251 bytes on disk.
+namespace Cp1251 {
+
+// Every byte maps to exactly one character, so any file can be read and shown.
+// The one byte the code page leaves unassigned (0x98) becomes U+0098.
+std::string Decode(std::string_view bytes);
+
+// A character the code page cannot hold, or a malformed UTF-8 sequence, becomes
+// "?", so what is written is always valid Windows-1251.
+std::string Encode(std::string_view utf8);
+
+}  // namespace Cp1251

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The results journal, "test_rez.txt" in the current folder: Windows-1251 text
+// with CR LF line ends, only ever appended to. Each operation builds its lines,
+// appends them with one write, flushes them to disk and closes the file before
+// it returns; any failed step throws FileError.
+namespace ResultsJournal {
+
+inline constexpr const char* kFileName = "test_rez.txt";
+
+// The two header lines, once per program start.
+void WriteHeader();
+
+// One answer line: question `n` and the option chosen, "1" to "4".
+void WriteAnswer(std::int16_t n, const std::string& option);
+
+// "Окончательный результат", then the student's name and the grade.
+void WriteFinal(const std::string& name, int grade);
+
+}  // namespace ResultsJournal

@@ -1,0 +1,75 @@
+#include "Form1.h"
+
+#include "FormSurface.h"
+#include "QuestionFile.h"
+#include "ResultsJournal.h"
+
+namespace {
+
+constexpr int kQuestionsPerTest = 10;
+constexpr int kRightPoints = 5;
+constexpr int kWrongPoints = 2;
+constexpr const char* kLineBreak = "\r\n";
+
+constexpr Control kOptionLabels[] = {Control::Label3, Control::Label4, Control::Label5, Control::Label6};
+
+}  // namespace
+
+Form1::Form1(FormSurface& surface) : surface_(surface) {}
+
+void Form1::Form_Load() {
+  fl = "vopros.txt";
+  vvv1 = surface_.InputBox("Ваше имя", "Данные студента");
+  Funkcia(1);
+  aa = 1;
+  ResultsJournal::WriteHeader();
+}
+
+void Form1::Label3_Click() { OptionClick("1"); }
+void Form1::Label4_Click() { OptionClick("2"); }
+void Form1::Label5_Click() { OptionClick("3"); }
+void Form1::Label6_Click() { OptionClick("4"); }
+
+void Form1::OptionClick(const std::string& option) {
+  ++aa;
+  otmet(option);
+  if (aa == kQuestionsPerTest + 1) {
+    rezultat(rez);
+  } else {
+    Funkcia(aa);
+  }
+}
+
+void Form1::otmet(const std::string& answer) {
+  rez += answer == sa ? kRightPoints : kWrongPoints;
+  ResultsJournal::WriteAnswer(static_cast<std::int16_t>(aa - 1), answer);
+}
+
+void Form1::rezultat(int total) {
+  surface_.SetCaption(Control::Label8, "Ваш результат");
+  const int grade = total / 10;
+  surface_.SetCaption(Control::Label10, std::to_string(grade));
+  for (const Control label : kOptionLabels) surface_.SetCaption(label, "");
+  surface_.SetCaption(Control::Label2, "");
+  ResultsJournal::WriteFinal(vvv1, grade);
+  kon = surface_.MsgBox("Повторить тест", MsgBoxButtons::OkCancel, "Повтор");
+  if (kon == kReplyCancel) {
+    surface_.Unload();
+    return;
+  }
+  aa = 1;
+  rez = 0;
+  surface_.SetCaption(Control::Label10, "");
+  surface_.SetCaption(Control::Label8, "");
+  Funkcia(1);
+}
+
+void Form1::Funkcia(int n) {
+  const QuestionTable table = LoadQuestions(fl);
+  surface_.SetCaption(Control::Label1, std::to_string(n));
+  surface_.SetCaption(Control::Label2, table.Field(n, QuestionTable::kQuestionField) + kLineBreak);
+  for (int i = 0; i < 4; ++i) {
+    surface_.SetCaption(kOptionLabels[i], table.Field(n, QuestionTable::kFirstOptionField + i) + kLineBreak);
+  }
+  sa = table.Field(n, QuestionTable::kKeyField);
+}

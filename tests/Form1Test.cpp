@@ -1,0 +1,158 @@
+#include "Form1.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "Cp1251.h"
+#include "FakeSurface.h"
+#include "FileError.h"
+#include "TempFolder.h"
+
+namespace {
+
+// Ten questions whose right answer is always `key`; question i reads "<tag> i".
+std::string QuestionFile(const std::string& key, const std::string& tag = "Вопрос") {
+  std::string text;
+  for (int i = 1; i <= 10; ++i) {
+    text += key + "\r\n" + tag + " " + std::to_string(i) + "\r\n";
+    for (int option = 1; option <= 4; ++option) text += "ответ " + std::to_string(option) + "\r\n";
+  }
+  return Cp1251::Encode(text);
+}
+
+const std::string kHeader = Cp1251::Encode("---------------------------\r\n№ вопроса    -   ответ\r\n");
+
+std::string AnswerLines(const std::string& options) {
+  std::string text;
+  for (std::size_t i = 0; i < options.size(); ++i) text += " " + std::to_string(i + 1) + "      " + options[i] + "\r\n";
+  return text;
+}
+
+std::string FinalLines(const std::string& name, int grade) {
+  return Cp1251::Encode("Окончательный результат\r\n" + name + " " + std::to_string(grade) + " \r\n");
+}
+
+void Click(Form1& form, char option) {
+  switch (option) {
+    case '1': form.Label3_Click(); break;
+    case '2': form.Label4_Click(); break;
+    case '3': form.Label5_Click(); break;
+    case '4': form.Label6_Click(); break;
+  }
+}
+
+void Answer(Form1& form, const std::string& options) {
+  for (const char option : options) Click(form, option);
+}
+
+class Form1Test : public ::testing::Test {
+ protected:
+  TempFolder folder_;
+  FakeSurface surface_;
+  Form1 form_{surface_};
+};
+
+TEST_F(Form1Test, StartAsksTheNameThenShowsQuestionOneAndWritesTheHeader) {
+  WriteFile("vopros.txt", QuestionFile("2"));
+  surface_.name = "Петров";
+  form_.Form_Load();
+  EXPECT_EQ(surface_.namePrompts, 1);
+  EXPECT_EQ(surface_.lastPrompt, "Данные студента: Ваше имя");
+  EXPECT_EQ(surface_.captions[Control::Label1], "1");
+  EXPECT_EQ(surface_.captions[Control::Label2], "Вопрос 1\r\n");
+  EXPECT_EQ(surface_.captions[Control::Label3], "ответ 1\r\n");
+  EXPECT_EQ(surface_.captions[Control::Label6], "ответ 4\r\n");
+  EXPECT_EQ(ReadFile("test_rez.txt"), kHeader);
+}
+
+// Right answers, then wrong ones, against the grade they must give.
+class GradeTest : public Form1Test, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(GradeTest, ScoresFiveForRightAndTwoForWrong) {
+  const auto [right, grade] = GetParam();
+  WriteFile("vopros.txt", QuestionFile("1"));
+  form_.Form_Load();
+  const std::string clicks = std::string(right, '1') + std::string(10 - right, '4');
+  Answer(form_, clicks);
+  EXPECT_EQ(surface_.captions[Control::Label10], std::to_string(grade));
+  EXPECT_EQ(ReadFile("test_rez.txt"), kHeader + AnswerLines(clicks) + FinalLines("", grade));
+}
+
+INSTANTIATE_TEST_SUITE_P(RightAnswers, GradeTest,
+                         ::testing::Values(std::pair{0, 2}, std::pair{3, 2}, std::pair{4, 3}, std::pair{6, 3},
+                                           std::pair{7, 4}, std::pair{9, 4}, std::pair{10, 5}));
+
+TEST_F(Form1Test, ResultScreenWhileTheRepeatBoxIsOpen) {
+  WriteFile("vopros.txt", QuestionFile("3"));
+  form_.Form_Load();
+  std::map<Control, std::string> shown;
+  surface_.onRepeatBox = [&] { shown = surface_.captions; };
+  Answer(form_, "3333333111");  // 7 right: 41 points
+  EXPECT_EQ(surface_.lastPrompt, "Повтор: Повторить тест");
+  EXPECT_EQ(shown[Control::Label1], "10");
+  EXPECT_EQ(shown[Control::Label8], "Ваш результат");
+  EXPECT_EQ(shown[Control::Label10], "4");
+  for (const Control c : {Control::Label2, Control::Label3, Control::Label4, Control::Label5, Control::Label6}) {
+    EXPECT_EQ(shown[c], "");
+  }
+  EXPECT_TRUE(surface_.unloaded);
+}
+
+TEST_F(Form1Test, RepeatStartsAgainFromZeroWithTheSameNameAndNoHeader) {
+  WriteFile("vopros.txt", QuestionFile("4"));
+  surface_.name = "Анна";
+  surface_.repeatReplies = {kReplyOk, kReplyCancel};
+  form_.Form_Load();
+  Answer(form_, "4444444444");
+  EXPECT_FALSE(surface_.unloaded);
+  EXPECT_EQ(surface_.captions[Control::Label1], "1");
+  EXPECT_EQ(surface_.captions[Control::Label2], "Вопрос 1\r\n");
+  EXPECT_EQ(surface_.captions[Control::Label8], "");
+  EXPECT_EQ(surface_.captions[Control::Label10], "");
+  Answer(form_, "1111111111");
+  EXPECT_EQ(surface_.captions[Control::Label10], "2");
+  EXPECT_TRUE(surface_.unloaded);
+  EXPECT_EQ(surface_.namePrompts, 1);
+  EXPECT_EQ(ReadFile("test_rez.txt"), kHeader + AnswerLines("4444444444") + FinalLines("Анна", 5) +
+                                          AnswerLines("1111111111") + FinalLines("Анна", 2));
+}
+
+TEST_F(Form1Test, EachProgramStartWritesItsOwnHeader) {
+  WriteFile("vopros.txt", QuestionFile("1"));
+  form_.Form_Load();
+  Answer(form_, "12");  // the window is closed part way through
+  FakeSurface secondSurface;
+  Form1 secondRun(secondSurface);
+  secondRun.Form_Load();
+  EXPECT_EQ(ReadFile("test_rez.txt"), kHeader + AnswerLines("12") + kHeader);
+}
+
+TEST_F(Form1Test, KeysWithBlanksOrZerosNeverMatch) {
+  for (const std::string key : {"1 ", " 1", "01"}) {
+    WriteFile("vopros.txt", QuestionFile(key));
+    WriteFile("test_rez.txt", "");
+    FakeSurface surface;
+    Form1 form(surface);
+    form.Form_Load();
+    Answer(form, "1111111111");
+    EXPECT_EQ(surface.captions[Control::Label10], "2") << "key '" << key << "'";
+  }
+}
+
+TEST_F(Form1Test, AnEditBetweenQuestionsShowsAtTheNext) {
+  WriteFile("vopros.txt", QuestionFile("1"));
+  form_.Form_Load();
+  WriteFile("vopros.txt", QuestionFile("1", "Новый"));
+  form_.Label3_Click();
+  EXPECT_EQ(surface_.captions[Control::Label2], "Новый 2\r\n");
+}
+
+TEST_F(Form1Test, AFailedFirstLoadWritesNoHeader) {
+  WriteFile("vopros.txt", "1\r\n");
+  EXPECT_THROW(form_.Form_Load(), FileError);
+  EXPECT_FALSE(std::ifstream("test_rez.txt").good());
+}
+
+}  // namespace

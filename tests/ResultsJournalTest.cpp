@@ -1,0 +1,93 @@
+#include "ResultsJournal.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "FileError.h"
+#include "TempFolder.h"
+
+namespace {
+
+const std::string kHeader =
+    "---------------------------\r\n"
+    "\xB9 \xE2\xEE\xEF\xF0\xEE\xF1\xE0    -   \xEE\xF2\xE2\xE5\xF2\r\n";  // "№ вопроса    -   ответ"
+const std::string kFinalTitle = "\xCE\xEA\xEE\xED\xF7\xE0\xF2\xE5\xEB\xFC\xED\xFB\xE9 \xF0\xE5\xE7\xF3\xEB\xFC\xF2\xE0\xF2\r\n";
+
+struct LineCase {
+  const char* name;
+  std::function<void()> write;
+  std::string bytes;
+};
+
+TEST(ResultsJournal, WritesEachKindOfLineByteForByte) {
+  const LineCase cases[] = {
+      {"header", [] { ResultsJournal::WriteHeader(); }, kHeader},
+      {"first answer", [] { ResultsJournal::WriteAnswer(1, "3"); }, " 1      3\r\n"},
+      {"tenth answer", [] { ResultsJournal::WriteAnswer(10, "4"); }, " 10      4\r\n"},
+      {"final", [] { ResultsJournal::WriteFinal("Иванов Ёж", 4); }, kFinalTitle + "\xC8\xE2\xE0\xED\xEE\xE2 \xA8\xE6 4 \r\n"},
+      {"empty name", [] { ResultsJournal::WriteFinal("", 5); }, kFinalTitle + " 5 \r\n"},
+      {"name with line breaks", [] { ResultsJournal::WriteFinal("a\r\nb\nc", 2); }, kFinalTitle + "a  b c 2 \r\n"},
+      {"name outside the code page", [] { ResultsJournal::WriteFinal("Zoë", 3); }, kFinalTitle + "Zo? 3 \r\n"},
+  };
+  for (const LineCase& c : cases) {
+    TempFolder folder;
+    c.write();
+    EXPECT_EQ(ReadFile("test_rez.txt"), c.bytes) << c.name;
+  }
+}
+
+TEST(ResultsJournal, AppendsAfterWhatIsThere) {
+  TempFolder folder;
+  WriteFile("test_rez.txt", "earlier\r\n");
+  ResultsJournal::WriteAnswer(2, "1");
+  EXPECT_EQ(ReadFile("test_rez.txt"), "earlier\r\n 2      1\r\n");
+}
+
+void ExpectFailureMessage(const std::function<void()>& write, const std::string& reason) {
+  try {
+    write();
+    FAIL() << "the write should have failed";
+  } catch (const FileError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("«test_rez.txt»"), std::string::npos) << message;
+    EXPECT_NE(message.find(CurrentFolder()), std::string::npos) << message;
+    EXPECT_NE(message.find(reason), std::string::npos) << message;
+  }
+}
+
+TEST(ResultsJournalFailure, AFolderInPlaceOfTheJournal) {
+  TempFolder folder;
+  ::mkdir("test_rez.txt", 0755);
+  ExpectFailureMessage([] { ResultsJournal::WriteHeader(); }, "папка");
+}
+
+TEST(ResultsJournalFailure, AFullDisk) {
+  TempFolder folder;
+  ASSERT_EQ(::symlink("/dev/full", "test_rez.txt"), 0);
+  ExpectFailureMessage([] { ResultsJournal::WriteAnswer(1, "1"); }, "нет места");
+}
+
+// A file size limit stands in for a disk that fills up in the middle of a write.
+TEST(ResultsJournalFailure, AWriteCutShortLeavesEarlierLinesWhole) {
+  TempFolder folder;
+  const std::string earlier = kHeader + " 1      2\r\n";
+  WriteFile("test_rez.txt", earlier);
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit tight = old;
+  tight.rlim_cur = earlier.size() + 4;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+  ExpectFailureMessage([] { ResultsJournal::WriteAnswer(2, "3"); }, "нет места");
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(ReadFile("test_rez.txt"), earlier);
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// A fresh empty folder made current for the life of the object, since the
+// program works with fixed relative file names. The old folder is restored and
+// the new one removed afterwards.
+class TempFolder {
+ public:
+  TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder();
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string previous_;
+  std::string path_;
+};
+
+void WriteFile(const std::string& name, const std::string& bytes);
+std::string ReadFile(const std::string& name);
