@@ -8,6 +8,8 @@ PACKAGES := cmake ninja-build g++ libgtest-dev qt6-base-dev fonts-liberation2 fo
 DEPS_STAMP := $(BUILD)/.packages-installed
 CACHE := $(BUILD)/CMakeCache.txt
 
+RUN_DIR := $(BUILD)/run
+
 .PHONY: all build test run clean
 
 all: build
@@ -35,7 +37,14 @@ build: $(CACHE)
 	cmake --build $(BUILD)
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure
+	ctest --test-dir $(BUILD) --output-on-failure -j $$(nproc)
+
+# The program reads and writes its files in the folder it starts in: a scratch
+# folder keeps the journal out of the source tree.
+run: build
+	mkdir -p $(RUN_DIR)
+	cp examples/vopros.txt $(RUN_DIR)/vopros.txt
+	cd $(RUN_DIR) && ../window/proverka
 
 clean:
 	rm -rf $(BUILD)

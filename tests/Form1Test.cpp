@@ -5,34 +5,12 @@
 #include <fstream>
 #include <string>
 
-#include "Cp1251.h"
 #include "FakeSurface.h"
 #include "FileError.h"
 #include "TempFolder.h"
+#include "TestFiles.h"
 
 namespace {
-
-// Ten questions whose right answer is always `key`; question i reads "<tag> i".
-std::string QuestionFile(const std::string& key, const std::string& tag = "Вопрос") {
-  std::string text;
-  for (int i = 1; i <= 10; ++i) {
-    text += key + "\r\n" + tag + " " + std::to_string(i) + "\r\n";
-    for (int option = 1; option <= 4; ++option) text += "ответ " + std::to_string(option) + "\r\n";
-  }
-  return Cp1251::Encode(text);
-}
-
-const std::string kHeader = Cp1251::Encode("---------------------------\r\n№ вопроса    -   ответ\r\n");
-
-std::string AnswerLines(const std::string& options) {
-  std::string text;
-  for (std::size_t i = 0; i < options.size(); ++i) text += " " + std::to_string(i + 1) + "      " + options[i] + "\r\n";
-  return text;
-}
-
-std::string FinalLines(const std::string& name, int grade) {
-  return Cp1251::Encode("Окончательный результат\r\n" + name + " " + std::to_string(grade) + " \r\n");
-}
 
 void Click(Form1& form, char option) {
   switch (option) {
@@ -55,7 +33,7 @@ class Form1Test : public ::testing::Test {
 };
 
 TEST_F(Form1Test, StartAsksTheNameThenShowsQuestionOneAndWritesTheHeader) {
-  WriteFile("vopros.txt", QuestionFile("2"));
+  WriteFile("vopros.txt", QuestionFileBytes("2"));
   surface_.name = "Петров";
   form_.Form_Load();
   EXPECT_EQ(surface_.namePrompts, 1);
@@ -64,7 +42,7 @@ TEST_F(Form1Test, StartAsksTheNameThenShowsQuestionOneAndWritesTheHeader) {
   EXPECT_EQ(surface_.captions[Control::Label2], "Вопрос 1\r\n");
   EXPECT_EQ(surface_.captions[Control::Label3], "ответ 1\r\n");
   EXPECT_EQ(surface_.captions[Control::Label6], "ответ 4\r\n");
-  EXPECT_EQ(ReadFile("test_rez.txt"), kHeader);
+  EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader());
 }
 
 // Right answers, then wrong ones, against the grade they must give.
@@ -72,12 +50,12 @@ class GradeTest : public Form1Test, public ::testing::WithParamInterface<std::pa
 
 TEST_P(GradeTest, ScoresFiveForRightAndTwoForWrong) {
   const auto [right, grade] = GetParam();
-  WriteFile("vopros.txt", QuestionFile("1"));
+  WriteFile("vopros.txt", QuestionFileBytes("1"));
   form_.Form_Load();
   const std::string clicks = std::string(right, '1') + std::string(10 - right, '4');
   Answer(form_, clicks);
   EXPECT_EQ(surface_.captions[Control::Label10], std::to_string(grade));
-  EXPECT_EQ(ReadFile("test_rez.txt"), kHeader + AnswerLines(clicks) + FinalLines("", grade));
+  EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines(clicks) + FinalLines("", grade));
 }
 
 INSTANTIATE_TEST_SUITE_P(RightAnswers, GradeTest,
@@ -85,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(RightAnswers, GradeTest,
                                            std::pair{7, 4}, std::pair{9, 4}, std::pair{10, 5}));
 
 TEST_F(Form1Test, ResultScreenWhileTheRepeatBoxIsOpen) {
-  WriteFile("vopros.txt", QuestionFile("3"));
+  WriteFile("vopros.txt", QuestionFileBytes("3"));
   form_.Form_Load();
   std::map<Control, std::string> shown;
   surface_.onRepeatBox = [&] { shown = surface_.captions; };
@@ -101,7 +79,7 @@ TEST_F(Form1Test, ResultScreenWhileTheRepeatBoxIsOpen) {
 }
 
 TEST_F(Form1Test, RepeatStartsAgainFromZeroWithTheSameNameAndNoHeader) {
-  WriteFile("vopros.txt", QuestionFile("4"));
+  WriteFile("vopros.txt", QuestionFileBytes("4"));
   surface_.name = "Анна";
   surface_.repeatReplies = {kReplyOk, kReplyCancel};
   form_.Form_Load();
@@ -115,23 +93,23 @@ TEST_F(Form1Test, RepeatStartsAgainFromZeroWithTheSameNameAndNoHeader) {
   EXPECT_EQ(surface_.captions[Control::Label10], "2");
   EXPECT_TRUE(surface_.unloaded);
   EXPECT_EQ(surface_.namePrompts, 1);
-  EXPECT_EQ(ReadFile("test_rez.txt"), kHeader + AnswerLines("4444444444") + FinalLines("Анна", 5) +
+  EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("4444444444") + FinalLines("Анна", 5) +
                                           AnswerLines("1111111111") + FinalLines("Анна", 2));
 }
 
 TEST_F(Form1Test, EachProgramStartWritesItsOwnHeader) {
-  WriteFile("vopros.txt", QuestionFile("1"));
+  WriteFile("vopros.txt", QuestionFileBytes("1"));
   form_.Form_Load();
   Answer(form_, "12");  // the window is closed part way through
   FakeSurface secondSurface;
   Form1 secondRun(secondSurface);
   secondRun.Form_Load();
-  EXPECT_EQ(ReadFile("test_rez.txt"), kHeader + AnswerLines("12") + kHeader);
+  EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("12") + JournalHeader());
 }
 
 TEST_F(Form1Test, KeysWithBlanksOrZerosNeverMatch) {
   for (const std::string key : {"1 ", " 1", "01"}) {
-    WriteFile("vopros.txt", QuestionFile(key));
+    WriteFile("vopros.txt", QuestionFileBytes(key));
     WriteFile("test_rez.txt", "");
     FakeSurface surface;
     Form1 form(surface);
@@ -142,9 +120,9 @@ TEST_F(Form1Test, KeysWithBlanksOrZerosNeverMatch) {
 }
 
 TEST_F(Form1Test, AnEditBetweenQuestionsShowsAtTheNext) {
-  WriteFile("vopros.txt", QuestionFile("1"));
+  WriteFile("vopros.txt", QuestionFileBytes("1"));
   form_.Form_Load();
-  WriteFile("vopros.txt", QuestionFile("1", "Новый"));
+  WriteFile("vopros.txt", QuestionFileBytes("1", "Новый"));
   form_.Label3_Click();
   EXPECT_EQ(surface_.captions[Control::Label2], "Новый 2\r\n");
 }

@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Draws the window's two pictures: the blue backdrop and the two-frame emblem.
+
+Needs Debian's python3-pil. Run from this folder: /usr/bin/python3 make_pictures.py
+The output is deterministic, so running it again changes nothing.
+"""
+import math
+
+from PIL import Image, ImageDraw, ImageFilter
+
+BACKDROP_SIZE = (861, 493)
+EMBLEM_SIZE = 50
+
+
+def backdrop():
+    width, height = BACKDROP_SIZE
+    image = Image.new("RGB", BACKDROP_SIZE)
+    pixels = image.load()
+    for y in range(height):
+        for x in range(width):
+            # A diagonal gradient from deep navy to a brighter blue, with slow waves.
+            t = (x / width + y / height) / 2
+            wave = 0.5 + 0.5 * math.sin(x / 70.0 + math.cos(y / 55.0) * 2.0)
+            pixels[x, y] = (int(10 + 25 * t), int(25 + 60 * t + 20 * wave), int(90 + 110 * t + 30 * wave))
+    glow = Image.new("RGB", BACKDROP_SIZE, (0, 0, 0))
+    draw = ImageDraw.Draw(glow)
+    for cx, cy, r, colour in [(150, 120, 140, (20, 60, 140)), (640, 360, 190, (10, 70, 160)),
+                              (760, 90, 110, (30, 50, 120)), (330, 420, 120, (15, 45, 110))]:
+        draw.ellipse((cx - r, cy - r, cx + r, cy + r), fill=colour)
+    glow = glow.filter(ImageFilter.GaussianBlur(60))
+    return Image.blend(image, glow, 0.35).point(lambda v: min(255, v))
+
+
+def emblem_frame(angle):
+    """A gold ring round a star on blue, the star turned by `angle`."""
+    size = EMBLEM_SIZE
+    frame = Image.new("P", (size, size), 0)
+    frame.putpalette([0, 0, 0, 250, 205, 60, 255, 245, 190, 30, 60, 150] + [0, 0, 0] * 252)
+    draw = ImageDraw.Draw(frame)
+    draw.ellipse((2, 2, size - 3, size - 3), fill=1)
+    draw.ellipse((7, 7, size - 8, size - 8), fill=3)
+    centre = size / 2
+    points = []
+    for i in range(10):
+        r = 17 if i % 2 == 0 else 7
+        a = angle + i * math.pi / 5 - math.pi / 2
+        points.append((centre + r * math.cos(a), centre + r * math.sin(a)))
+    draw.polygon(points, fill=2)
+    return frame
+
+
+def main():
+    backdrop().save("background.jpg", quality=90, optimize=True)
+    frames = [emblem_frame(0.0), emblem_frame(math.pi / 5)]
+    frames[0].save("emblem.gif", save_all=True, append_images=frames[1:], duration=400, loop=0,
+                   transparency=0, disposal=2)
+
+
+if __name__ == "__main__":
+    main()

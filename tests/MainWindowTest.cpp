@@ -1,0 +1,197 @@
+#include "MainWindow.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <string>
+
+#include "Cp1251.h"
+#include "FormLayout.h"
+#include "ModalScript.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
+
+namespace {
+
+QRect Pixels(const FormLayout::Twips& t) { return {t.left / 15, t.top / 15, t.width / 15, t.height / 15}; }
+
+QColor Color(const FormLayout::Rgb& rgb) { return {rgb.red, rgb.green, rgb.blue}; }
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteFile("vopros.txt", QuestionFileBytes("1")); }
+
+  // Runs the load event with `name` typed into the prompt, then shows the window.
+  void Start(const char* name = "Ученик") {
+    AnswerNamePrompt(name);
+    ASSERT_TRUE(window_.Load());
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  }
+
+  QLabel* Find(const char* name) { return window_.findChild<QLabel*>(QString::fromUtf8(name)); }
+
+  std::string Caption(const char* name) { return Find(name)->text().toStdString(); }
+
+  // A click as the window system delivers it, to whatever lies at `point`.
+  void ClickAt(QPoint point) { QTest::mouseClick(window_.windowHandle(), Qt::LeftButton, {}, point); }
+
+  void Click(const char* name) { ClickAt(Find(name)->geometry().center()); }
+
+  TempFolder folder_;
+  MainWindow window_;
+};
+
+TEST_F(MainWindowTest, EveryControlIsWhereAndAsTheLayoutSays) {
+  EXPECT_EQ(window_.windowTitle(), QString::fromUtf8("Проверка знаний"));
+  EXPECT_EQ(window_.size(), QSize(684, 466));
+  EXPECT_EQ(Find("Label3")->geometry(), QRect(56, 176, 617, 41));  // 840, 2640, 9255, 615 twips
+  for (const FormLayout::Label& spec : FormLayout::kLabels) {
+    SCOPED_TRACE(spec.objectName);
+    QLabel* label = Find(spec.objectName);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->geometry(), Pixels(spec.rect));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), Color(spec.text));
+    EXPECT_EQ(label->autoFillBackground(), spec.fill.has_value());
+    if (spec.fill) {
+      EXPECT_EQ(label->palette().color(QPalette::Window), Color(*spec.fill));
+    }
+    EXPECT_EQ(label->frameShape(), spec.border ? QFrame::Box : QFrame::NoFrame);
+    EXPECT_EQ(label->font().family(), QString::fromUtf8(spec.font.family));
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), spec.font.points);
+    EXPECT_EQ(label->font().bold(), spec.font.bold);
+    const QString face = QFontInfo(label->font()).family();
+    EXPECT_TRUE(face == QStringLiteral("Liberation Sans") || face == QStringLiteral("DejaVu Sans"))
+        << face.toStdString();
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_EQ(label->text(), QString::fromUtf8(spec.startCaption));
+  }
+  QLabel* emblem = Find("Image1");
+  ASSERT_NE(emblem, nullptr);
+  EXPECT_EQ(emblem->geometry(), QRect(616, 400, 50, 50));
+  EXPECT_EQ(emblem->pixmap().size(), QSize(50, 50));
+}
+
+TEST_F(MainWindowTest, OnlyTheOptionLabelsAnswer) {
+  Start();
+  const struct {
+    const char* what;
+    std::function<QPoint()> where;
+    const char* answer;  // nullptr: the click must do nothing
+  } cases[] = {
+      {"Label1", [&] { return Find("Label1")->geometry().center(); }, nullptr},
+      {"Label2", [&] { return Find("Label2")->geometry().center(); }, nullptr},
+      {"Label7", [&] { return Find("Label7")->geometry().center(); }, nullptr},
+      {"Label8", [&] { return Find("Label8")->geometry().center(); }, nullptr},
+      {"Label10", [&] { return Find("Label10")->geometry().center(); }, nullptr},
+      {"Image1", [&] { return Find("Image1")->geometry().center(); }, nullptr},
+      {"background", [] { return QPoint(10, 450); }, nullptr},
+      {"Label3 centre", [&] { return Find("Label3")->geometry().center(); }, "1"},
+      {"Label4 top-left corner", [&] { return Find("Label4")->geometry().topLeft(); }, "2"},
+      {"Label5 bottom-right corner", [&] { return Find("Label5")->geometry().bottomRight(); }, "3"},
+      {"Label6 right end", [&] { return Find("Label6")->geometry().center() + QPoint(300, 0); }, "4"},
+  };
+  std::string journal = JournalHeader();
+  int question = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClickAt(c.where());
+    if (c.answer != nullptr) journal += " " + std::to_string(question++) + "      " + c.answer + "\r\n";
+    EXPECT_EQ(ReadFile("test_rez.txt"), journal);
+    EXPECT_EQ(Caption("Label1"), std::to_string(question));
+  }
+}
+
+TEST_F(MainWindowTest, ADoubleClickAnswersOnce) {
+  Start();
+  QTest::mouseDClick(window_.windowHandle(), Qt::LeftButton, {}, Find("Label4")->geometry().center());
+  EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("2"));
+  EXPECT_EQ(Caption("Label1"), "2");
+}
+
+TEST_F(MainWindowTest, TheNamePromptIsRussianAndStartsEmpty) {
+  WhenModalOpens([](QWidget* modal) {
+    auto* dialog = qobject_cast<QInputDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Данные студента"));
+    EXPECT_EQ(dialog->labelText(), QString::fromUtf8("Ваше имя"));
+    EXPECT_EQ(dialog->findChild<QLineEdit*>()->text(), QString());
+    QStringList buttons;
+    for (auto* button : dialog->findChildren<QPushButton*>()) buttons << button->text();
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({QStringLiteral("OK"), QString::fromUtf8("Отмена")}));
+    dialog->findChild<QLineEdit*>()->setText(QStringLiteral("typed"));
+    QTest::keyClick(dialog, Qt::Key_Escape);  // Esc gives the empty name
+  });
+  ASSERT_TRUE(window_.Load());
+  EXPECT_FALSE(window_.isVisible());  // the prompt came before the window
+  WhenModalOpens([](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), QString::fromUtf8("Повтор"));
+    EXPECT_EQ(box->text(), QString::fromUtf8("Повторить тест"));
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+    ASSERT_EQ(box->buttons().size(), 2);
+    EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("OK"));
+    EXPECT_EQ(box->escapeButton()->text(), QString::fromUtf8("Отмена"));
+    QTest::keyClick(box, Qt::Key_Escape);  // Esc answers Cancel
+  });
+  window_.show();
+  for (int i = 0; i < 10; ++i) Click("Label3");
+  EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("1111111111") + FinalLines("", 5));
+  EXPECT_FALSE(window_.isVisible());
+}
+
+TEST_F(MainWindowTest, ATestWithARepeatGoesToTheJournal) {
+  Start("Мария");
+  PressInMessageBox("OK");
+  for (const char* option : {"Label3", "Label4", "Label3", "Label5", "Label3", "Label6", "Label3", "Label3",
+                             "Label3", "Label3"}) {
+    Click(option);
+  }
+  EXPECT_TRUE(window_.isVisible());
+  EXPECT_EQ(Caption("Label1"), "1");
+  EXPECT_EQ(Caption("Label10"), "");
+  PressInMessageBox("Отмена");
+  for (int i = 0; i < 10; ++i) Click("Label6");
+  EXPECT_FALSE(window_.isVisible());
+  EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("1213141111") + FinalLines("Мария", 4) +
+                                          AnswerLines("4444444444") + FinalLines("Мария", 2));
+}
+
+TEST_F(MainWindowTest, CaptionsShowAsPlainTextLineBreaksIncluded) {
+  std::string text = "1\r\n<b>жирный</b> & <i>x</i>\r\n  a  \r\n";
+  for (int line = 4; line <= 60; ++line) text += "x\r\n";
+  WriteFile("vopros.txt", Cp1251::Encode(text));
+  Start();
+  EXPECT_EQ(Caption("Label2"), "<b>жирный</b> & <i>x</i>\n");
+  EXPECT_EQ(Caption("Label3"), "  a  \n");
+}
+
+TEST_F(MainWindowTest, OptionsAreFilledOverTheBlueBackground) {
+  Start();
+  const QImage shot = window_.grab().toImage();
+  for (const char* name : {"Label3", "Label4", "Label5", "Label6"}) {
+    const QRect r = Find(name)->geometry();
+    EXPECT_EQ(shot.pixelColor(r.right() - 5, r.bottom() - 5), Color(FormLayout::kOptionFill)) << name;
+  }
+  for (const QPoint p : {QPoint(5, 460), QPoint(680, 10), QPoint(30, 250)}) {
+    const QColor c = shot.pixelColor(p);
+    EXPECT_GT(c.blue(), c.red() + 40) << p.x() << "," << p.y();
+    EXPECT_GT(c.blue(), c.green() + 20) << p.x() << "," << p.y();
+  }
+}
+
+}  // namespace

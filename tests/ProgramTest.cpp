@@ -1,0 +1,119 @@
+#include "Program.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+#include "MainWindow.h"
+#include "ModalScript.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
+
+namespace {
+
+MainWindow* VisibleMainWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* window = dynamic_cast<MainWindow*>(widget); window != nullptr && window->isVisible()) return window;
+  }
+  return nullptr;
+}
+
+struct RunCase {
+  const char* name;
+  std::function<void()> prepare;      // before the program starts
+  std::function<void()> onceVisible;  // runs in the event loop once the window shows; may be empty
+  const char* errorPart;              // the error box must say this; nullptr: no error box
+  int status;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+void ClickOption() {
+  MainWindow* window = VisibleMainWindow();
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                    window->findChild<QLabel*>(QStringLiteral("Label3"))->geometry().center());
+}
+
+// Calls `action` once the main window is on screen, from inside its event loop.
+void WhenVisible(std::function<void()> action) {
+  QTimer::singleShot(10, [action = std::move(action)] {
+    if (VisibleMainWindow() == nullptr) return WhenVisible(action);
+    action();
+  });
+}
+
+class RunTest : public ::testing::TestWithParam<RunCase> {
+ protected:
+  TempFolder folder_;
+};
+
+TEST_P(RunTest, EndsWithTheRightStatus) {
+  const RunCase& c = GetParam();
+  c.prepare();
+  AnswerNamePrompt("Олег");
+  bool errorShown = false;
+  bool reached = false;  // the window showed and took events
+  if (c.errorPart != nullptr) {
+    const bool duringLoad = !c.onceVisible;
+    auto checkError = [&errorShown, &c, duringLoad](QWidget* modal) {
+      errorShown = true;
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->icon(), QMessageBox::Critical);
+      EXPECT_NE(box->text().toStdString().find(c.errorPart), std::string::npos) << box->text().toStdString();
+      if (duringLoad) {
+        EXPECT_EQ(VisibleMainWindow(), nullptr) << "the window must never appear";
+      }
+      box->accept();
+    };
+    if (duringLoad) {
+      QTimer::singleShot(0, [checkError] { WhenModalOpens(checkError); });
+    } else {
+      WhenVisible([checkError, act = c.onceVisible] {
+        WhenModalOpens(checkError);
+        act();
+      });
+    }
+  } else {
+    WhenVisible([&reached, act = c.onceVisible] {
+      reached = true;
+      act();
+    });
+  }
+  EXPECT_EQ(RunProverka(), c.status);
+  EXPECT_EQ(errorShown, c.errorPart != nullptr);
+  if (c.errorPart == nullptr) {
+    EXPECT_TRUE(reached);
+  }
+}
+
+const RunCase kRuns[] = {
+    {"ClosingTheWindow", [] { WriteFile("vopros.txt", QuestionFileBytes("1")); },
+     [] { VisibleMainWindow()->close(); }, nullptr, 0},
+    {"MissingQuestionFile", [] {}, {}, "vopros.txt", 1},
+    {"BrokenQuestionFile", [] { WriteFile("vopros.txt", "1\r\n"); }, {}, "кратно 60", 1},
+    {"JournalNotWritable",
+     [] {
+       WriteFile("vopros.txt", QuestionFileBytes("1"));
+       ::mkdir("test_rez.txt", 0755);
+     },
+     {}, "test_rez.txt", 1},
+    {"QuestionFileGoneMidTest", [] { WriteFile("vopros.txt", QuestionFileBytes("1")); },
+     [] {
+       ::unlink("vopros.txt");
+       ClickOption();
+     },
+     "Не найден файл вопросов", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Program, RunTest, ::testing::ValuesIn(kRuns), [](const auto& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,24 @@
+#include "TestFiles.h"
+
+#include "Cp1251.h"
+
+std::string QuestionFileBytes(const std::string& key, const std::string& tag) {
+  std::string text;
+  for (int i = 1; i <= 10; ++i) {
+    text += key + "\r\n" + tag + " " + std::to_string(i) + "\r\n";
+    for (int option = 1; option <= 4; ++option) text += "ответ " + std::to_string(option) + "\r\n";
+  }
+  return Cp1251::Encode(text);
+}
+
+std::string JournalHeader() { return Cp1251::Encode("---------------------------\r\n№ вопроса    -   ответ\r\n"); }
+
+std::string AnswerLines(const std::string& options) {
+  std::string text;
+  for (std::size_t i = 0; i < options.size(); ++i) text += " " + std::to_string(i + 1) + "      " + options[i] + "\r\n";
+  return text;
+}
+
+std::string FinalLines(const std::string& name, int grade) {
+  return Cp1251::Encode("Окончательный результат\r\n" + name + " " + std::to_string(grade) + " \r\n");
+}

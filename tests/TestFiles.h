@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// The bytes of question files and journals as the tests expect them.
+
+// Ten questions whose right answer is always `key`; question i reads "<tag> i"
+// and its options "ответ 1" to "ответ 4".
+std::string QuestionFileBytes(const std::string& key, const std::string& tag = "Вопрос");
+
+std::string JournalHeader();
+
+// One answer line per character of `options`, numbered from 1.
+std::string AnswerLines(const std::string& options);
+
+std::string FinalLines(const std::string& name, int grade);

@@ -1,0 +1,25 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QApplication>
+
+namespace {
+
+QtMessageHandler defaultHandler = nullptr;
+
+// The offscreen platform warns about window hints it cannot honour; nothing to act on.
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QStringLiteral("does not support propagateSizeHints"))) return;
+  defaultHandler(type, context, message);
+}
+
+}  // namespace
+
+// The window tests need no display.
+int main(int argc, char* argv[]) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  defaultHandler = qInstallMessageHandler(QuietHandler);
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,146 @@
+#include "MainWindow.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <array>
+#include <exception>
+#include <utility>
+
+#include "FormLayout.h"
+#include "OptionLabel.h"
+#include "Prompts.h"
+
+namespace {
+
+constexpr std::array<std::pair<Control, const char*>, 8> kCaptionLabels = {{
+    {Control::Label1, "Label1"},
+    {Control::Label2, "Label2"},
+    {Control::Label3, "Label3"},
+    {Control::Label4, "Label4"},
+    {Control::Label5, "Label5"},
+    {Control::Label6, "Label6"},
+    {Control::Label8, "Label8"},
+    {Control::Label10, "Label10"},
+}};
+
+// The handler of option 1 to 4.
+constexpr std::array<void (Form1::*)(), 4> kOptionClicks = {
+    &Form1::Label3_Click, &Form1::Label4_Click, &Form1::Label5_Click, &Form1::Label6_Click};
+
+QRect ToPixels(const FormLayout::Twips& t) {
+  constexpr int k = FormLayout::kTwipsPerPixel;
+  return {t.left / k, t.top / k, t.width / k, t.height / k};
+}
+
+QColor ToColor(const FormLayout::Rgb& rgb) { return {rgb.red, rgb.green, rgb.blue}; }
+
+void InstallFontSubstitutes() {
+  for (const auto& s : FormLayout::kFontSubstitutes) {
+    QFont::insertSubstitution(QString::fromUtf8(s.asked), QString::fromUtf8(s.installed));
+  }
+}
+
+void Style(QLabel* label, const FormLayout::Label& spec) {
+  label->setObjectName(QString::fromUtf8(spec.objectName));
+  label->setGeometry(ToPixels(spec.rect));
+  QFont font(QString::fromUtf8(spec.font.family));
+  font.setPointSizeF(spec.font.points);
+  font.setBold(spec.font.bold);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, ToColor(spec.text));
+  if (spec.fill) {
+    palette.setColor(QPalette::Window, ToColor(*spec.fill));
+    label->setAutoFillBackground(true);
+  }
+  label->setPalette(palette);
+  if (spec.border) {
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setLineWidth(1);
+  }
+  // Captions come from a teacher's file: never read them as markup.
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setWordWrap(true);
+  label->setText(QString::fromUtf8(spec.startCaption));
+}
+
+}  // namespace
+
+MainWindow::MainWindow() : background_(QString::fromUtf8(FormLayout::kBackgroundResource)), form_(*this) {
+  setWindowTitle(QString::fromUtf8(FormLayout::kTitle));
+  resize(ToPixels(FormLayout::kClientArea).size());
+  InstallFontSubstitutes();
+  CreateLabels();
+  CreateEmblem();
+}
+
+void MainWindow::CreateLabels() {
+  for (const FormLayout::Label& spec : FormLayout::kLabels) {
+    QLabel* label = nullptr;
+    if (spec.option == 0) {
+      label = new QLabel(this);
+    } else {
+      auto* option = new OptionLabel(this);
+      const auto handler = kOptionClicks.at(static_cast<std::size_t>(spec.option - 1));
+      // The test cannot go on after a failure it has shown.
+      connect(option, &OptionLabel::clicked, this, [this, handler] {
+        if (!Forward(handler)) QCoreApplication::exit(1);
+      });
+      label = option;
+    }
+    Style(label, spec);
+    for (const auto& [control, name] : kCaptionLabels) {
+      if (label->objectName() == QString::fromUtf8(name)) captions_[control] = label;
+    }
+  }
+}
+
+void MainWindow::CreateEmblem() {
+  auto* image = new QLabel(this);
+  image->setObjectName(QString::fromUtf8(FormLayout::kImageName));
+  image->setGeometry(ToPixels(FormLayout::kImage));
+  image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // Only the first frame: the emblem is not animated.
+  QImageReader reader(QString::fromUtf8(FormLayout::kEmblemResource));
+  image->setPixmap(QPixmap::fromImage(reader.read()));
+}
+
+bool MainWindow::Load() { return Forward(&Form1::Form_Load); }
+
+bool MainWindow::Forward(void (Form1::*handler)()) {
+  try {
+    (form_.*handler)();
+    return true;
+  } catch (const std::exception& e) {
+    Prompts::ShowError(this, QString::fromUtf8(e.what()));
+  } catch (...) {
+    Prompts::ShowError(this, QString::fromUtf8("Непредвиденная ошибка: программа не может продолжить работу."));
+  }
+  return false;
+}
+
+void MainWindow::SetCaption(Control control, const std::string& text) {
+  QString caption = QString::fromStdString(text);
+  caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  captions_.at(control)->setText(caption);
+}
+
+std::string MainWindow::InputBox(const std::string& prompt, const std::string& title) {
+  return Prompts::AskText(this, QString::fromStdString(prompt), QString::fromStdString(title)).toStdString();
+}
+
+int MainWindow::MsgBox(const std::string& prompt, MsgBoxButtons, const std::string& title) {
+  const bool ok = Prompts::AskOkCancel(this, QString::fromStdString(prompt), QString::fromStdString(title));
+  return ok ? kReplyOk : kReplyCancel;
+}
+
+void MainWindow::Unload() { close(); }
+
+void MainWindow::paintEvent(QPaintEvent*) {
+  // At its own size from the top-left corner; the window cuts off the rest.
+  QPainter(this).drawPixmap(0, 0, background_);
+}

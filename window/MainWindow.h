@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+#include <map>
+
+#include "Form1.h"
+#include "FormSurface.h"
+
+class QLabel;
+
+// The test's window: draws what Form1 decides and forwards the load event and
+// the four option clicks to it. A failure from Form1 is caught where it is
+// called, shown, and ends the program with a non-zero status.
+class MainWindow final : public QWidget, public FormSurface {
+ public:
+  MainWindow();
+
+  // Runs the load event; false when it failed and the error has been shown.
+  bool Load();
+
+  void SetCaption(Control control, const std::string& text) override;
+  std::string InputBox(const std::string& prompt, const std::string& title) override;
+  int MsgBox(const std::string& prompt, MsgBoxButtons buttons, const std::string& title) override;
+  void Unload() override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void CreateLabels();
+  void CreateEmblem();
+  bool Forward(void (Form1::*handler)());
+
+  QPixmap background_;
+  std::map<Control, QLabel*> captions_;
+  Form1 form_;
+};

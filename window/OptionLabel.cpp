@@ -1,0 +1,22 @@
+#include "OptionLabel.h"
+
+#include <QMouseEvent>
+
+OptionLabel::OptionLabel(QWidget* parent) : QLabel(parent) {}
+
+void OptionLabel::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+  event->accept();
+}
+
+void OptionLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+  pressed_ = false;
+  event->accept();
+}
+
+void OptionLabel::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  event->accept();
+  if (click) emit clicked();
+}

@@ -1,0 +1,55 @@
+#include "Prompts.h"
+
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "FormLayout.h"
+
+namespace Prompts {
+namespace {
+
+QString Ok() { return QStringLiteral("OK"); }
+QString Cancel() { return QString::fromUtf8("Отмена"); }
+
+}  // namespace
+
+QString AskText(QWidget* parent, const QString& prompt, const QString& title) {
+  QInputDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("NamePrompt"));
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setWindowTitle(title);
+  dialog.setLabelText(prompt);
+  dialog.setTextValue(QString());
+  dialog.setOkButtonText(Ok());
+  dialog.setCancelButtonText(Cancel());
+  return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+}
+
+bool AskOkCancel(QWidget* parent, const QString& prompt, const QString& title) {
+  QMessageBox box(parent);
+  box.setObjectName(QStringLiteral("RepeatBox"));
+  box.setIcon(QMessageBox::NoIcon);
+  box.setWindowTitle(title);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(prompt);
+  QPushButton* ok = box.addButton(Ok(), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(Cancel(), QMessageBox::RejectRole);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == ok;
+}
+
+void ShowError(QWidget* parent, const QString& message) {
+  QMessageBox box(parent);
+  box.setObjectName(QStringLiteral("ErrorBox"));
+  box.setIcon(QMessageBox::Critical);
+  box.setWindowTitle(QString::fromUtf8(FormLayout::kTitle));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(message);
+  box.setDefaultButton(box.addButton(Ok(), QMessageBox::AcceptRole));
+  box.exec();
+}
+
+}  // namespace Prompts

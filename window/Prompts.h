@@ -1,0 +1,20 @@
+#pragma once
+
+class QString;
+class QWidget;
+
+// The modal boxes the program shows. Every text a user sees is Russian.
+namespace Prompts {
+
+// A one-line text prompt with OK and "Отмена": the typed text on OK or Enter,
+// empty text on "Отмена", Esc or closing it.
+QString AskText(QWidget* parent, const QString& prompt, const QString& title);
+
+// A box with OK (the default) and "Отмена": true for OK, false for "Отмена",
+// Esc or closing it.
+bool AskOkCancel(QWidget* parent, const QString& prompt, const QString& title);
+
+// An error the program cannot go on after.
+void ShowError(QWidget* parent, const QString& message);
+
+}  // namespace Prompts
