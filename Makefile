@@ -1,39 +1,41 @@
 # Set-up, build and run in two commands: `make run` and `make test`.
 BUILD := build
 GENERATOR := Ninja
+INSTALL := tools/install-packages
 
 # Debian packages the build, the tests and the program need.
 PACKAGES := cmake ninja-build g++ libgtest-dev qt6-base-dev fonts-liberation2 fonts-dejavu-core
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+BENCH_PACKAGES := libbenchmark-dev xvfb xdotool
 
-DEPS_STAMP := $(BUILD)/.packages-installed
-CACHE := $(BUILD)/CMakeCache.txt
+# The stamps keep a built tree from checking its packages again.
+STAMP := $(BUILD)/.packages
 
 RUN_DIR := $(BUILD)/run
+SANITIZE_BUILD := $(BUILD)/sanitize
+FUZZ_BUILD := $(BUILD)/fuzz
+FUZZ_SECONDS ?= 180
+FUZZ_JOBS ?= $(shell nproc)
+# Inputs that once failed, run first on their own.
+REGRESSIONS := $(filter-out %.md,$(wildcard fuzz/regressions/*))
+# Each run writes its input to a scratch file: keep that in memory where we can.
+FUZZ_TMP := $(if $(wildcard /dev/shm),/dev/shm,/tmp)
 
-.PHONY: all build test run clean
+BENCH_BUILD := $(BUILD)/bench
+
+.PHONY: all build test run sanitize fuzz bench clean
 
 all: build
 
-# Installs only what is missing; the stamp keeps a built tree from checking again.
-$(DEPS_STAMP): Makefile
-	@missing=$$(for p in $(PACKAGES); do \
-	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
-	  done); \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" -ne 0 ]; then \
-	    echo "Missing packages. Install them with:"; \
-	    echo "  sudo apt-get update && sudo apt-get install -y" $$missing; \
-	    exit 1; \
-	  fi; \
-	  echo "Installing:" $$missing; \
-	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
-	fi
-	@mkdir -p $(BUILD) && touch $@
+$(STAMP)-%: Makefile $(INSTALL)
+	@mkdir -p $(BUILD)
+	$(INSTALL) $(PACKAGES) $(if $(filter fuzz,$*),$(FUZZ_PACKAGES)) $(if $(filter bench,$*),$(BENCH_PACKAGES))
+	@touch $@
 
-$(CACHE): $(DEPS_STAMP)
+$(BUILD)/CMakeCache.txt: $(STAMP)-base
 	cmake -S . -B $(BUILD) -G $(GENERATOR)
 
-build: $(CACHE)
+build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD)
 
 test: build
@@ -45,6 +47,33 @@ run: build
 	mkdir -p $(RUN_DIR)
 	cp examples/vopros.txt $(RUN_DIR)/vopros.txt
 	cd $(RUN_DIR) && ../window/proverka
+
+# Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: $(STAMP)-base
+	cmake -S . -B $(SANITIZE_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+	cmake --build $(SANITIZE_BUILD)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $$(nproc)
+
+# Runs the fuzz target for FUZZ_SECONDS on FUZZ_JOBS cores, from the seeds and
+# every input kept from earlier runs.
+fuzz: $(STAMP)-fuzz
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G $(GENERATOR) -DPROVERKA_FUZZ=ON -DPROVERKA_WINDOW=OFF \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+	cmake --build $(FUZZ_BUILD)
+	mkdir -p $(FUZZ_BUILD)/corpus
+	$(if $(REGRESSIONS),$(FUZZ_BUILD)/fuzz/fuzz_question_file $(REGRESSIONS))
+	cd $(FUZZ_BUILD) && TMPDIR=$(FUZZ_TMP) ./fuzz/fuzz_question_file -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=512 \
+	  -jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS) -print_final_stats=1 \
+	  corpus $(CURDIR)/fuzz/seeds
+
+# Benchmarks, built optimised; see docs/performance.md for what they measure.
+bench: $(STAMP)-bench
+	cmake -S . -B $(BENCH_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DPROVERKA_BENCH=ON
+	cmake --build $(BENCH_BUILD)
+	$(BENCH_BUILD)/bench/file_bench
 
 clean:
 	rm -rf $(BUILD)

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <string_view>
+#include <vector>
 
+#include "BlockReader.h"
 #include "Cp1251.h"
 #include "FileDescriptor.h"
 #include "FileError.h"
-#include "LineReader.h"
 #include "RussianPlural.h"
 
 namespace {
@@ -27,25 +30,52 @@ std::string Where(const std::string& fileName) {
   throw FileError("Не удалось открыть файл вопросов " + Where(fileName) + ": " + SystemReason(err) + ".");
 }
 
-// Why a block came up short, where the lines it did read show it.
-std::string LikelyCause(const std::array<std::string, kLinesPerBlock>& block, int linesInBlock) {
-  for (int i = 0; i < linesInBlock; ++i) {
-    if (block[i].find('\n') != std::string::npos) {
+[[noreturn]] void ThrowCannotRead(const std::string& fileName, int err) {
+  throw FileError("Не удалось прочитать файл вопросов " + Where(fileName) + ": " + SystemReason(err) + ".");
+}
+
+// Why the last block came up short, where its lines show it.
+std::string LikelyCause(const std::vector<std::string_view>& lines) {
+  for (const std::string_view line : lines) {
+    if (line.find('\n') != std::string_view::npos) {
       return " Похоже, строки в файле разделены только символом LF (так сохраняют файлы редакторы "
              "Linux и macOS). Сохраните файл с концами строк CR LF, как в Windows.";
     }
   }
-  if (linesInBlock == 1 && block[0].empty()) return " В конце файла лишняя пустая строка: удалите её.";
+  if (lines.size() == 1 && lines.front().empty()) return " В конце файла лишняя пустая строка: удалите её.";
   return "";
 }
 
 [[noreturn]] void ThrowLinesRanOut(const std::string& fileName, long long linesFound,
-                                   const std::array<std::string, kLinesPerBlock>& block, int linesInBlock) {
+                                   const std::vector<std::string_view>& lastLines) {
   throw FileError("Файл вопросов " + Where(fileName) + " прочитан не до конца: в нём " +
                   CountWithNoun(linesFound, "строка", "строки", "строк") +
                   ", а число строк должно быть кратно 60 (10 вопросов по 6 строк: номер верного "
                   "ответа, вопрос и четыре варианта ответа)." +
-                  LikelyCause(block, linesInBlock));
+                  LikelyCause(lastLines));
+}
+
+void ReadAll(const std::string& fileName, int fd, BlockReader& blocks) {
+  std::array<char, 64 * 1024> buffer;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got > 0) {
+      blocks.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+    } else if (got == 0) {
+      return;
+    } else if (errno != EINTR) {
+      ThrowCannotRead(fileName, errno);
+    }
+  }
+}
+
+QuestionTable TableOf(const std::vector<std::string_view>& lines) {
+  QuestionTable table;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    table.Field(static_cast<int>(i) / QuestionTable::kFields + 1, static_cast<int>(i) % QuestionTable::kFields + 1) =
+        Cp1251::Decode(lines[i]);
+  }
+  return table;
 }
 
 }  // namespace
@@ -59,25 +89,15 @@ std::string& QuestionTable::Field(int record, int field) {
 }
 
 QuestionTable LoadQuestions(const std::string& fileName) {
-  const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.IsOpen()) ThrowCannotOpen(fileName, errno);
-  LineReader reader(file.Get(), "Не удалось прочитать файл вопросов " + Where(fileName));
-
-  // Lines stay raw until the last block is known, so earlier blocks cost no decoding.
-  std::array<std::string, kLinesPerBlock> block;
-  long long linesFound = 0;
-  while (!reader.AtEnd()) {
-    for (int i = 0; i < kLinesPerBlock; ++i) {
-      if (!reader.ReadLine(block[i])) ThrowLinesRanOut(fileName, linesFound, block, i);
-      ++linesFound;
-    }
+  BlockReader blocks(kLinesPerBlock);
+  {
+    const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.IsOpen()) ThrowCannotOpen(fileName, errno);
+    ReadAll(fileName, file.Get(), blocks);
   }
-
-  QuestionTable table;
-  for (int record = 1; record <= QuestionTable::kRecords; ++record) {
-    for (int field = 1; field <= QuestionTable::kFields; ++field) {
-      table.Field(record, field) = Cp1251::Decode(block[(record - 1) * QuestionTable::kFields + (field - 1)]);
-    }
-  }
-  return table;
+  if (blocks.Rest().empty()) return TableOf(SplitLines(blocks.LastBlock()));
+  // The last block's sixtieth line may lack its terminator; any other shortfall is an error.
+  const std::vector<std::string_view> rest = SplitLines(blocks.Rest());
+  if (rest.size() == static_cast<std::size_t>(kLinesPerBlock)) return TableOf(rest);
+  ThrowLinesRanOut(fileName, blocks.CompleteBlocks() * kLinesPerBlock + static_cast<long long>(rest.size()), rest);
 }

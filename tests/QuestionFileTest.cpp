@@ -35,7 +35,10 @@ struct LoadCase {
 void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<LoadCase> LoadCases() {
-  const std::string longLine(64 * 1024 - 1, 'x');  // its CR ends the first read chunk
+  constexpr std::size_t kReadChunk = 64 * 1024;
+  const std::string longLine(kReadChunk - 1, 'x');  // its CR ends the first read chunk
+  const std::string firstLines = NumberedLines(59, "A");
+  const std::string lastOfBlock(kReadChunk - 1 - firstLines.size(), 'z');  // so does this block's last CR
   return {
       {"SixtyLines", NumberedLines(60, "L"), {{1, 1, "L1"}, {1, 6, "L6"}, {2, 1, "L7"}, {10, 1, "L55"}, {10, 6, "L60"}}, {}},
       {"EmptyFile", "", {{1, 1, ""}, {5, 3, ""}, {10, 6, ""}}, {}},
@@ -46,6 +49,7 @@ std::vector<LoadCase> LoadCases() {
       {"LfInsideALineIsText", "a\nb\r" + NumberedLines(59, "L"), {{1, 1, "a\nb"}, {1, 2, "L1"}}, {}},
       {"BlanksAndKeysKeptAsWritten", "1 \r  \xE2\xEE\xEF\xF0\xEE\xF1  \r" + NumberedLines(58, "L"), {{1, 1, "1 "}, {1, 2, "  вопрос  "}}, {}},
       {"CrLfSplitAcrossReads", longLine + "\r\n" + NumberedLines(59, "L"), {{1, 1, longLine}, {1, 2, "L1"}}, {}},
+      {"BlockEndSplitAcrossReads", firstLines + lastOfBlock + "\r\n" + NumberedLines(60, "B"), {{1, 1, "B1"}, {10, 6, "B60"}}, {}},
       {"Windows1251Decoded", "\xB9 \xC0\xFF\r" + NumberedLines(59, "L"), {{1, 1, "№ Ая"}}, {}},
       {"FiftyNineLines", NumberedLines(59, "L"), {}, {"vopros.txt", "59 строк", "кратно 60"}},
       {"SixtyOneLines", NumberedLines(61, "L"), {}, {"61 строка", "кратно 60"}},

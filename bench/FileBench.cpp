@@ -1,0 +1,110 @@
+// LoadQuestions against a floor that only opens, reads and closes the same
+// file and counts its CRs; one answer click through a fake surface; and how
+// much peak memory a very large question file adds.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "FakeSurface.h"
+#include "Form1.h"
+#include "QuestionFile.h"
+#include "TempFolder.h"
+
+namespace {
+
+constexpr std::size_t kLargeBytes = 64u << 20;
+
+std::string LargeFile() { return "large-vopros.txt"; }
+
+// The sample's block repeated until the file reaches about 64 MiB, written a
+// block at a time so that making it does not raise the peak memory measured.
+void WriteLargeFile() {
+  const std::string block = ReadFile(SAMPLE_QUESTIONS);
+  std::ofstream out(LargeFile(), std::ios::binary | std::ios::trunc);
+  for (std::size_t written = 0; written < kLargeBytes; written += block.size()) out << block;
+}
+
+long CountCrs(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  std::array<char, 64 * 1024> buffer;
+  long crs = 0;
+  for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;) {
+    crs += std::count(buffer.data(), buffer.data() + got, '\r');
+  }
+  ::close(fd);
+  return crs;
+}
+
+void BM_Load(benchmark::State& state, const std::string& name) {
+  for (auto _ : state) benchmark::DoNotOptimize(LoadQuestions(name));
+}
+
+void BM_CountCrs(benchmark::State& state, const std::string& name) {
+  for (auto _ : state) benchmark::DoNotOptimize(CountCrs(name));
+}
+
+void BM_AnswerClick(benchmark::State& state) {
+  WriteFile("vopros.txt", ReadFile(SAMPLE_QUESTIONS));
+  FakeSurface surface;
+  Form1 form(surface);
+  form.Form_Load();
+  surface.repeatReplies.assign(1u << 20, kReplyOk);
+  for (auto _ : state) form.Label5_Click();
+}
+
+long PeakResidentKiB() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Collects the mean real time of each benchmark for the ratios printed last.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> times;
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TempFolder folder;
+  WriteLargeFile();
+
+  // Peak memory first, before the benchmarks' own allocations blur it.
+  LoadQuestions(SAMPLE_QUESTIONS);
+  const long sampleKiB = PeakResidentKiB();
+  LoadQuestions(LargeFile());
+  const long largeKiB = PeakResidentKiB();
+
+  benchmark::RegisterBenchmark("LoadQuestions/sample", BM_Load, std::string(SAMPLE_QUESTIONS));
+  benchmark::RegisterBenchmark("CountCrs/sample", BM_CountCrs, std::string(SAMPLE_QUESTIONS));
+  benchmark::RegisterBenchmark("LoadQuestions/64MiB", BM_Load, LargeFile())->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("CountCrs/64MiB", BM_CountCrs, LargeFile())->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("AnswerClick", BM_AnswerClick)->Unit(benchmark::kMicrosecond);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  auto ratio = [&](const char* load, const char* floor) {
+    return reporter.times.count(load) && reporter.times.count(floor) ? reporter.times[load] / reporter.times[floor] : 0.0;
+  };
+  std::printf("\nLoadQuestions / floor, sample file: %.2f (target at most 2)\n", ratio("LoadQuestions/sample", "CountCrs/sample"));
+  std::printf("LoadQuestions / floor, 64 MiB file: %.2f (target at most 1.5)\n", ratio("LoadQuestions/64MiB", "CountCrs/64MiB"));
+  std::printf("Peak resident memory: %ld KiB after the sample, %ld KiB after the 64 MiB file: +%ld KiB (target at most 2048)\n",
+              sampleKiB, largeKiB, largeKiB - sampleKiB);
+  return 0;
+}
