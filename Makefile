@@ -6,7 +6,7 @@ INSTALL := tools/install-packages
 # Debian packages the build, the tests and the program need.
 PACKAGES := cmake ninja-build g++ libgtest-dev qt6-base-dev fonts-liberation2 fonts-dejavu-core
 FUZZ_PACKAGES := clang libclang-rt-14-dev
-BENCH_PACKAGES := libbenchmark-dev xvfb xdotool
+BENCH_PACKAGES := libbenchmark-dev xvfb xdotool x11-utils
 
 # The stamps keep a built tree from checking its packages again.
 STAMP := $(BUILD)/.packages
@@ -74,6 +74,7 @@ bench: $(STAMP)-bench
 	cmake -S . -B $(BENCH_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DPROVERKA_BENCH=ON
 	cmake --build $(BENCH_BUILD)
 	$(BENCH_BUILD)/bench/file_bench
+	bench/startup.sh $(BENCH_BUILD)
 
 clean:
 	rm -rf $(BUILD)

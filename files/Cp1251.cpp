@@ -1,5 +1,6 @@
 #include "Cp1251.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -20,35 +21,53 @@ constexpr std::array<char32_t, 64> kHighHalf = {
 constexpr char32_t kCyrillicA = 0x0410;  // byte 0xC0
 constexpr char32_t kCyrillicYa = 0x044F;  // byte 0xFF
 
-char32_t ToCodePoint(unsigned char byte) {
+constexpr char32_t ToCodePoint(unsigned char byte) {
   if (byte < 0x80) return byte;
   if (byte < 0xC0) return kHighHalf[byte - 0x80];
   return kCyrillicA + (byte - 0xC0);
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    // Nothing in the code page lies above the Basic Multilingual Plane.
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+struct Utf8Of {
+  std::array<char, 3> bytes;  // nothing in the code page lies above the Basic Multilingual Plane
+  std::size_t length;
+};
+
+constexpr Utf8Of EncodeUtf8(char32_t cp) {
+  if (cp < 0x80) return {{static_cast<char>(cp)}, 1};
+  if (cp < 0x800) return {{static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))}, 2};
+  return {{static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+           static_cast<char>(0x80 | (cp & 0x3F))},
+          3};
 }
 
+// The UTF-8 form of every byte, worked out once at compile time.
+constexpr std::array<Utf8Of, 256> kUtf8 = [] {
+  std::array<Utf8Of, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) table[byte] = EncodeUtf8(ToCodePoint(static_cast<unsigned char>(byte)));
+  return table;
+}();
+
 constexpr char kNoByte = '?';
+
+struct ByteOf {
+  char32_t codePoint;
+  unsigned char byte;
+};
+
+// The high half sorted by code point, for a binary search when encoding.
+constexpr std::array<ByteOf, kHighHalf.size()> kByCodePoint = [] {
+  std::array<ByteOf, kHighHalf.size()> table{};
+  for (std::size_t i = 0; i < kHighHalf.size(); ++i) table[i] = {kHighHalf[i], static_cast<unsigned char>(0x80 + i)};
+  std::sort(table.begin(), table.end(), [](ByteOf a, ByteOf b) { return a.codePoint < b.codePoint; });
+  return table;
+}();
 
 char FromCodePoint(char32_t cp) {
   if (cp < 0x80) return static_cast<char>(cp);
   if (cp >= kCyrillicA && cp <= kCyrillicYa) return static_cast<char>(0xC0 + (cp - kCyrillicA));
-  for (std::size_t i = 0; i < kHighHalf.size(); ++i) {
-    if (kHighHalf[i] == cp) return static_cast<char>(0x80 + i);
-  }
-  return kNoByte;
+  const auto* it = std::lower_bound(kByCodePoint.begin(), kByCodePoint.end(), cp,
+                                    [](ByteOf entry, char32_t value) { return entry.codePoint < value; });
+  return it != kByCodePoint.end() && it->codePoint == cp ? static_cast<char>(it->byte) : kNoByte;
 }
 
 // Reads one UTF-8 sequence at `pos`, advancing it. Returns U+FFFD (which has no
@@ -87,9 +106,14 @@ char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
 }  // namespace
 
 std::string Decode(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (const char c : bytes) AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(c)));
+  std::size_t size = 0;
+  for (const char c : bytes) size += kUtf8[static_cast<unsigned char>(c)].length;
+  std::string out(size, '\0');
+  char* next = out.data();
+  for (const char c : bytes) {
+    const Utf8Of& utf8 = kUtf8[static_cast<unsigned char>(c)];
+    for (std::size_t i = 0; i < utf8.length; ++i) *next++ = utf8.bytes[i];
+  }
   return out;
 }
 

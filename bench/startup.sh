@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Measures, under Xvfb, the time from exec to the name prompt on screen and the
+# resident memory once question 1 is shown, for proverka and for a bare Qt
+# Widgets program; prints the median of RUNS runs of each and the ratios.
+# Usage: bench/startup.sh BUILD_DIR [RUNS]
+set -euo pipefail
+build=$(cd "$1" && pwd)
+runs=${2:-9}
+root=$(cd "$(dirname "$0")/.." && pwd)
+scratch=$(mktemp -d)
+trap 'kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=$display QT_QPA_PLATFORM=xcb
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+cp "$root/examples/vopros.txt" "$scratch/vopros.txt"
+
+now_ns() { date +%s%N; }
+
+wait_for_window() {  # title -> waits until a visible window has it
+  until xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do sleep 0.002; done
+}
+
+# One run: prints "milliseconds-to-prompt resident-KiB".
+measure() {
+  local start pid prompt_ns rss
+  start=$(now_ns)
+  (cd "$scratch" && exec "$1") >/dev/null 2>&1 &
+  pid=$!
+  wait_for_window "Данные студента"
+  prompt_ns=$(( $(now_ns) - start ))
+  xdotool search --onlyvisible --name "Данные студента" windowactivate --sync key Return >/dev/null 2>&1 ||
+    xdotool key Return
+  wait_for_window "Проверка знаний"
+  sleep 0.5
+  rss=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  echo "$((prompt_ns / 1000000)) $rss"
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+report() {  # name binary
+  local results
+  results=$(for _ in $(seq "$runs"); do measure "$2"; done)
+  echo "$1 $(cut -d' ' -f1 <<<"$results" | median) $(cut -d' ' -f2 <<<"$results" | median)"
+}
+
+program=$(report proverka "$build/window/proverka")
+baseline=$(report baseline "$build/bench/bare_qt_baseline")
+awk -v p="$program" -v b="$baseline" -v runs="$runs" 'BEGIN {
+  split(p, P, " "); split(b, B, " ");
+  printf "median of %d runs     to name prompt   resident with question 1\n", runs
+  printf "proverka              %6d ms        %8d KiB\n", P[2], P[3]
+  printf "bare Qt baseline      %6d ms        %8d KiB\n", B[2], B[3]
+  printf "ratio (target <= 1.2) %9.2f        %11.2f\n", P[2] / B[2], P[3] / B[3]
+}'
