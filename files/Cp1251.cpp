@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "Utf8.h"
+
 namespace Cp1251 {
 namespace {
 
@@ -47,8 +49,6 @@ constexpr std::array<Utf8Of, 256> kUtf8 = [] {
   return table;
 }();
 
-constexpr char kNoByte = '?';
-
 struct ByteOf {
   char32_t codePoint;
   unsigned char byte;
@@ -61,47 +61,6 @@ constexpr std::array<ByteOf, kHighHalf.size()> kByCodePoint = [] {
   std::sort(table.begin(), table.end(), [](ByteOf a, ByteOf b) { return a.codePoint < b.codePoint; });
   return table;
 }();
-
-char FromCodePoint(char32_t cp) {
-  if (cp < 0x80) return static_cast<char>(cp);
-  if (cp >= kCyrillicA && cp <= kCyrillicYa) return static_cast<char>(0xC0 + (cp - kCyrillicA));
-  const auto* it = std::lower_bound(kByCodePoint.begin(), kByCodePoint.end(), cp,
-                                    [](ByteOf entry, char32_t value) { return entry.codePoint < value; });
-  return it != kByCodePoint.end() && it->codePoint == cp ? static_cast<char>(it->byte) : kNoByte;
-}
-
-// Reads one UTF-8 sequence at `pos`, advancing it. Returns U+FFFD (which has no
-// byte in the code page) for anything malformed, consuming one byte.
-char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
-  const auto lead = static_cast<unsigned char>(text[pos++]);
-  if (lead < 0x80) return lead;
-  int extra = 0;
-  char32_t cp = 0;
-  char32_t least = 0;  // smallest value its length may carry; below it is overlong
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = lead & 0x1F;
-    least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = lead & 0x0F;
-    least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = lead & 0x07;
-    least = 0x10000;
-  } else {
-    return 0xFFFD;
-  }
-  if (text.size() - pos < static_cast<std::size_t>(extra)) return 0xFFFD;
-  for (int i = 0; i < extra; ++i) {
-    const auto next = static_cast<unsigned char>(text[pos + i]);
-    if ((next & 0xC0) != 0x80) return 0xFFFD;
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  pos += extra;
-  return cp < least ? 0xFFFD : cp;
-}
 
 }  // namespace
 
@@ -117,10 +76,19 @@ std::string Decode(std::string_view bytes) {
   return out;
 }
 
+std::optional<char> ByteFor(char32_t cp) {
+  if (cp < 0x80) return static_cast<char>(cp);
+  if (cp >= kCyrillicA && cp <= kCyrillicYa) return static_cast<char>(0xC0 + (cp - kCyrillicA));
+  const auto* it = std::lower_bound(kByCodePoint.begin(), kByCodePoint.end(), cp,
+                                    [](ByteOf entry, char32_t value) { return entry.codePoint < value; });
+  if (it != kByCodePoint.end() && it->codePoint == cp) return static_cast<char>(it->byte);
+  return std::nullopt;
+}
+
 std::string Encode(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (std::size_t pos = 0; pos < utf8.size();) out += FromCodePoint(NextCodePoint(utf8, pos));
+  for (std::size_t pos = 0; pos < utf8.size();) out += ByteFor(Utf8::Next(utf8, pos)).value_or('?');
   return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,8 @@ std::string Decode(std::string_view bytes);
 // A character the code page cannot hold, or a malformed UTF-8 sequence, becomes
 // "?", so what is written is always valid Windows-1251.
 std::string Encode(std::string_view utf8);
+
+// The byte for one character, if the code page has one.
+std::optional<char> ByteFor(char32_t codePoint);
 
 }  // namespace Cp1251

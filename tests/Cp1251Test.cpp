@@ -46,8 +46,9 @@ TEST(Cp1251, EncodesWhatItCannotHoldAsQuestionMarks) {
       {"café", "caf?"},                  // é has no byte here
       {"a\xF0\x9F\x98\x80z", "a?z"},     // outside the Basic Multilingual Plane
       {"\xD0", "?"},                     // truncated sequence
-      {"\xC0\x80x", "?x"},               // overlong NUL
+      {"\xC0\x80x", "??x"},              // overlong NUL: one mark a byte
       {"\x80\xFFЯ", "??\xDF"},           // stray continuation and invalid lead
+      {"\xED\xA0\x80", "???"},            // a surrogate is not a character
   };
   for (const auto& c : cases) EXPECT_EQ(Cp1251::Encode(c.utf8), c.bytes) << c.utf8;
 }

@@ -1,0 +1,44 @@
+#include "Utf8.h"
+
+namespace Utf8 {
+
+char32_t Next(std::string_view text, std::size_t& pos) {
+  const auto lead = static_cast<unsigned char>(text[pos++]);
+  if (lead < 0x80) return lead;
+  int extra = 0;
+  char32_t cp = 0;
+  char32_t least = 0;  // the smallest value its length may carry; below it is overlong
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = lead & 0x1F;
+    least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = lead & 0x0F;
+    least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = lead & 0x07;
+    least = 0x10000;
+  } else {
+    return kInvalid;
+  }
+  if (text.size() - pos < static_cast<std::size_t>(extra)) return kInvalid;
+  for (int i = 0; i < extra; ++i) {
+    const auto next = static_cast<unsigned char>(text[pos + i]);
+    if ((next & 0xC0) != 0x80) return kInvalid;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kInvalid;
+  pos += extra;
+  return cp;
+}
+
+bool IsValid(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (Next(text, pos) == kInvalid) return false;
+  }
+  return true;
+}
+
+}  // namespace Utf8

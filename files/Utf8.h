@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace Utf8 {
+
+// Not a code point: what Next gives for a malformed sequence.
+inline constexpr char32_t kInvalid = 0xFFFFFFFF;
+
+// Reads the sequence at `pos` and moves past it. A malformed one (truncated,
+// overlong, a surrogate, beyond U+10FFFF) gives kInvalid and moves one byte.
+char32_t Next(std::string_view text, std::size_t& pos);
+
+// True when all of `text` is well-formed UTF-8.
+bool IsValid(std::string_view text);
+
+}  // namespace Utf8
