@@ -1,7 +1,6 @@
 #include "MainWindow.h"
 
 #include <QCoreApplication>
-#include <QFont>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "FormLayout.h"
+#include "LabelStyle.h"
 #include "OptionLabel.h"
 #include "Prompts.h"
 
@@ -29,44 +29,6 @@ constexpr std::array<std::pair<Control, const char*>, 8> kCaptionLabels = {{
 // The handler of option 1 to 4.
 constexpr std::array<void (Form1::*)(), 4> kOptionClicks = {
     &Form1::Label3_Click, &Form1::Label4_Click, &Form1::Label5_Click, &Form1::Label6_Click};
-
-QRect ToPixels(const FormLayout::Twips& t) {
-  constexpr int k = FormLayout::kTwipsPerPixel;
-  return {t.left / k, t.top / k, t.width / k, t.height / k};
-}
-
-QColor ToColor(const FormLayout::Rgb& rgb) { return {rgb.red, rgb.green, rgb.blue}; }
-
-void InstallFontSubstitutes() {
-  for (const auto& s : FormLayout::kFontSubstitutes) {
-    QFont::insertSubstitution(QString::fromUtf8(s.asked), QString::fromUtf8(s.installed));
-  }
-}
-
-void Style(QLabel* label, const FormLayout::Label& spec) {
-  label->setObjectName(QString::fromUtf8(spec.objectName));
-  label->setGeometry(ToPixels(spec.rect));
-  QFont font(QString::fromUtf8(spec.font.family));
-  font.setPointSizeF(spec.font.points);
-  font.setBold(spec.font.bold);
-  label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, ToColor(spec.text));
-  if (spec.fill) {
-    palette.setColor(QPalette::Window, ToColor(*spec.fill));
-    label->setAutoFillBackground(true);
-  }
-  label->setPalette(palette);
-  if (spec.border) {
-    label->setFrameStyle(QFrame::Box | QFrame::Plain);
-    label->setLineWidth(1);
-  }
-  // Captions come from a teacher's file: never read them as markup.
-  label->setTextFormat(Qt::PlainText);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setWordWrap(true);
-  label->setText(QString::fromUtf8(spec.startCaption));
-}
 
 }  // namespace
 
@@ -92,7 +54,7 @@ void MainWindow::CreateLabels() {
       });
       label = option;
     }
-    Style(label, spec);
+    StyleLabel(label, spec);
     for (const auto& [control, name] : kCaptionLabels) {
       if (label->objectName() == QString::fromUtf8(name)) captions_[control] = label;
     }
@@ -124,9 +86,7 @@ bool MainWindow::Forward(void (Form1::*handler)()) {
 }
 
 void MainWindow::SetCaption(Control control, const std::string& text) {
-  QString caption = QString::fromStdString(text);
-  caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  captions_.at(control)->setText(caption);
+  captions_.at(control)->setText(CaptionText(text));
 }
 
 std::string MainWindow::InputBox(const std::string& prompt, const std::string& title) {

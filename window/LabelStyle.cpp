@@ -1,0 +1,60 @@
+#include "LabelStyle.h"
+
+#include <QFont>
+#include <QLabel>
+
+QRect ToPixels(const FormLayout::Twips& t) {
+  constexpr int k = FormLayout::kTwipsPerPixel;
+  return {t.left / k, t.top / k, t.width / k, t.height / k};
+}
+
+void InstallFontSubstitutes() {
+  for (const auto& s : FormLayout::kFontSubstitutes) {
+    QFont::insertSubstitution(QString::fromUtf8(s.asked), QString::fromUtf8(s.installed));
+  }
+}
+
+namespace {
+
+QColor ToColor(const FormLayout::Rgb& rgb) { return {rgb.red, rgb.green, rgb.blue}; }
+
+}  // namespace
+
+void StyleLabel(QLabel* label, const FormLayout::Label& spec) {
+  label->setObjectName(QString::fromUtf8(spec.objectName));
+  label->setGeometry(ToPixels(spec.rect));
+  QFont font(QString::fromUtf8(spec.font.family));
+  font.setPointSizeF(spec.font.points);
+  font.setBold(spec.font.bold);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, ToColor(spec.text));
+  if (spec.fill) {
+    palette.setColor(QPalette::Window, ToColor(*spec.fill));
+    label->setAutoFillBackground(true);
+  }
+  label->setPalette(palette);
+  if (spec.border) {
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setLineWidth(1);
+  }
+  // Captions come from a teacher's file: never read them as markup.
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setWordWrap(true);
+  label->setText(QString::fromUtf8(spec.startCaption));
+}
+
+QString CaptionText(const std::string& utf8) {
+  QString caption = QString::fromStdString(utf8);
+  caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return caption;
+}
+
+bool CaptionFits(const FormLayout::Label& spec, const QString& caption) {
+  QLabel label;
+  StyleLabel(&label, spec);
+  label.setText(caption);
+  const QRect rect = ToPixels(spec.rect);
+  return label.heightForWidth(rect.width()) <= rect.height();
+}
