@@ -29,7 +29,8 @@ class Checker {
     if (!loads) CheckLineCount();
     CheckLineEnds();
     if (loads && lines_.size() > static_cast<std::size_t>(kLinesPerBlock)) CheckBlocks();
-    CheckRecords(loads ? static_cast<long>(lines_.size()) - kLinesPerBlock : 0);
+    // Until the file loads its records are shifted, and checking them would only add noise.
+    if (loads) CheckRecords(static_cast<long>(lines_.size()) - kLinesPerBlock);
     std::stable_sort(problems_.begin(), problems_.end(), [](const Problem& a, const Problem& b) { return a.line < b.line; });
     return std::move(problems_);
   }
@@ -106,14 +107,12 @@ class Checker {
                " не использует.");
   }
 
-  // Checks the ten records that start after `offset` lines, as far as the file has them.
+  // Checks the ten records that the program shows, which start after `offset` lines.
   void CheckRecords(long offset) {
-    if (bytes_.find('\r') == std::string::npos && HasBareLf(bytes_)) return;  // lines are not lines here
+    if (lines_.empty()) return Add(0, "файл пуст: программа покажет пустые вопросы без вариантов ответа.");
     for (long record = 1; record <= QuestionTable::kRecords; ++record) {
-      const long first = offset + (record - 1) * QuestionTable::kFields;
       for (int field = 1; field <= QuestionTable::kFields; ++field) {
-        const long index = first + field - 1;
-        if (index >= static_cast<long>(lines_.size())) return;
+        const long index = offset + (record - 1) * QuestionTable::kFields + field - 1;
         CheckField(index + 1, record, field, Cp1251::Decode(lines_[static_cast<std::size_t>(index)]));
       }
     }

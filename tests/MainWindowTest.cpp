@@ -17,6 +17,7 @@
 
 #include "Cp1251.h"
 #include "FormLayout.h"
+#include "LabelStyle.h"
 #include "ModalScript.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
@@ -192,6 +193,23 @@ TEST_F(MainWindowTest, OptionsAreFilledOverTheBlueBackground) {
     EXPECT_GT(c.blue(), c.red() + 40) << p.x() << "," << p.y();
     EXPECT_GT(c.blue(), c.green() + 20) << p.x() << "," << p.y();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CaptionFits, MeasuresWithTheWindowsOwnLabels) {
+  const auto& question = FormLayout::kLabels[2];
+  const auto& option = FormLayout::kLabels[3];
+  ASSERT_STREQ(question.objectName, "Label2");
+  ASSERT_STREQ(option.objectName, "Label3");
+  const QString twoLines = QString::fromUtf8("Какая планета ближе всех к Солнцу и почему на ней так жарко днём?");
+  const QString fourLines = twoLines + QStringLiteral(" ") + twoLines;
+  EXPECT_TRUE(CaptionFits(question, twoLines));
+  EXPECT_FALSE(CaptionFits(question, fourLines));
+  EXPECT_TRUE(CaptionFits(option, QString::fromUtf8("Меркурий")));
+  EXPECT_FALSE(CaptionFits(option, QString::fromUtf8("Меркурий\nВенера\nМарс")));
 }
 
 }  // namespace

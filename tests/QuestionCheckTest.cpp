@@ -1,0 +1,88 @@
+#include "QuestionCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Cp1251.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
+
+namespace {
+
+struct Expected {
+  long line;
+  std::string says;
+};
+
+struct CheckCase {
+  std::string name;
+  std::string bytes;
+  std::vector<Expected> problems;  // all of them, in order
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Sample() { return ReadFile(SAMPLE_QUESTIONS); }
+
+// The sample with line `line` (from 1) replaced by `text`, given in UTF-8.
+std::string WithLine(long line, const std::string& text) {
+  std::string bytes = Sample();
+  std::size_t start = 0;
+  for (long i = 1; i < line; ++i) start = bytes.find("\r\n", start) + 2;
+  return bytes.replace(start, bytes.find("\r\n", start) - start, Cp1251::Encode(text));
+}
+
+std::string ReplaceAll(std::string bytes, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = bytes.find(from, at)) != std::string::npos; at += to.size()) bytes.replace(at, from.size(), to);
+  return bytes;
+}
+
+const std::string kTooLong(300, 'x');  // the fake window below fits nothing this long
+
+std::vector<CheckCase> CheckCases() {
+  const std::string sample = Sample();
+  std::string mixed = sample;
+  mixed.replace(mixed.find("\r\n"), 2, "\n");  // line 1 ends in a bare LF
+  return {
+      {"CleanFile", sample, {}},
+      {"BareLfLineEnds", ReplaceAll(sample, "\r\n", "\n"), {{1, "LF"}}},
+      {"MixedLineEnds", mixed, {{1, "смешаны"}, {59, "в файле 59 строк"}}},
+      {"EmptyFile", "", {{0, "файл пуст"}}},
+      {"ExtraEmptyLine", sample + "\r\n", {{61, "лишняя пустая строка"}}},
+      {"FiftyNineLines", sample.substr(0, sample.rfind("\r\n", sample.size() - 3) + 2), {{59, "кратное 60"}}},
+      {"KeyWithTrailingBlank", WithLine(1, "3 "), {{1, "лишний пробел"}}},
+      {"KeyWithLeadingBlank", WithLine(7, " 2"), {{7, "лишний пробел"}}},
+      {"KeyWithLeadingZero", WithLine(13, "01"), {{13, "лишний ноль"}}},
+      {"KeyOfOtherText", WithLine(19, "Б"), {{19, "«Б»: это не номер варианта"}}},
+      {"EmptyKey", WithLine(25, ""), {{25, "строка пуста"}}},
+      {"EmptyQuestion", WithLine(2, ""), {{2, "текст вопроса 1"}}},
+      {"EmptyOption", WithLine(60, ""), {{60, "вариант ответа 4 вопроса 10"}}},
+      {"TwoBlocks", sample + WithLine(61 - 60, "1"), {{1, "только последний (строки 61–120)"}}},
+      {"LooksLikeUtf8", Cp1251::Decode(sample), {{2, "UTF-8"}}},
+      {"CutOffInTheWindow", WithLine(44, kTooLong), {{44, "текст вопроса 8 не помещается"}}},
+  };
+}
+
+class CheckQuestionsTest : public ::testing::TestWithParam<CheckCase> {
+ protected:
+  TempFolder folder_;
+};
+
+TEST_P(CheckQuestionsTest, FindsWhatWillNotWork) {
+  const CheckCase& c = GetParam();
+  WriteFile("vopros.txt", c.bytes);
+  const auto fits = [](int, const std::string& text) { return text.size() < kTooLong.size(); };
+  const std::vector<Problem> problems = CheckQuestions("vopros.txt", c.bytes, fits);
+  ASSERT_EQ(problems.size(), c.problems.size()) << (problems.empty() ? "" : problems.front().message);
+  for (std::size_t i = 0; i < problems.size(); ++i) {
+    EXPECT_EQ(problems[i].line, c.problems[i].line) << problems[i].message;
+    EXPECT_NE(problems[i].message.find(c.problems[i].says), std::string::npos) << problems[i].message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CheckQuestionsTest, ::testing::ValuesIn(CheckCases()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
