@@ -7,6 +7,7 @@ INSTALL := tools/install-packages
 PACKAGES := cmake ninja-build g++ libgtest-dev qt6-base-dev fonts-liberation2 fonts-dejavu-core
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev xvfb xdotool x11-utils
+PACKAGE_PACKAGES := dpkg-dev desktop-file-utils appstream
 
 # The stamps keep a built tree from checking its packages again.
 STAMP := $(BUILD)/.packages
@@ -23,13 +24,16 @@ FUZZ_TMP := $(if $(wildcard /dev/shm),/dev/shm,/tmp)
 
 BENCH_BUILD := $(BUILD)/bench
 
-.PHONY: all build test run sanitize fuzz bench clean
+PACKAGE_BUILD := $(BUILD)/package
+
+.PHONY: all build test run sanitize fuzz bench package clean
 
 all: build
 
 $(STAMP)-%: Makefile $(INSTALL)
 	@mkdir -p $(BUILD)
-	$(INSTALL) $(PACKAGES) $(if $(filter fuzz,$*),$(FUZZ_PACKAGES)) $(if $(filter bench,$*),$(BENCH_PACKAGES))
+	$(INSTALL) $(PACKAGES) $(if $(filter fuzz,$*),$(FUZZ_PACKAGES)) $(if $(filter bench,$*),$(BENCH_PACKAGES)) \
+	  $(if $(filter package,$*),$(PACKAGE_PACKAGES))
 	@touch $@
 
 $(BUILD)/CMakeCache.txt: $(STAMP)-base
@@ -75,6 +79,13 @@ bench: $(STAMP)-bench
 	cmake --build $(BENCH_BUILD)
 	$(BENCH_BUILD)/bench/file_bench
 	bench/startup.sh $(BENCH_BUILD)
+
+# A Debian package, checked by installing it into a scratch root.
+package: $(STAMP)-package
+	cmake -S . -B $(PACKAGE_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(PACKAGE_BUILD)
+	cd $(PACKAGE_BUILD) && cpack
+	tools/check-package $(PACKAGE_BUILD)/proverka_*.deb
 
 clean:
 	rm -rf $(BUILD)

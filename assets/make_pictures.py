@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the window's two pictures: the blue backdrop and the two-frame emblem.
+"""Draws the window's two pictures, the blue backdrop and the two-frame emblem,
+and the program's desktop icon in icons/.
 
 Needs Debian's python3-pil. Run from this folder: /usr/bin/python3 make_pictures.py
 The output is deterministic, so running it again changes nothing.
@@ -31,18 +32,21 @@ def backdrop():
     return Image.blend(image, glow, 0.35).point(lambda v: min(255, v))
 
 
-def emblem_frame(angle):
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
+
+
+def emblem_frame(angle, size=EMBLEM_SIZE):
     """A gold ring round a star on blue, the star turned by `angle`."""
-    size = EMBLEM_SIZE
     frame = Image.new("P", (size, size), 0)
     frame.putpalette([0, 0, 0, 250, 205, 60, 255, 245, 190, 30, 60, 150] + [0, 0, 0] * 252)
     draw = ImageDraw.Draw(frame)
-    draw.ellipse((2, 2, size - 3, size - 3), fill=1)
-    draw.ellipse((7, 7, size - 8, size - 8), fill=3)
+    scale = size / EMBLEM_SIZE
+    draw.ellipse((2 * scale, 2 * scale, size - 3 * scale, size - 3 * scale), fill=1)
+    draw.ellipse((7 * scale, 7 * scale, size - 8 * scale, size - 8 * scale), fill=3)
     centre = size / 2
     points = []
     for i in range(10):
-        r = 17 if i % 2 == 0 else 7
+        r = (17 if i % 2 == 0 else 7) * scale
         a = angle + i * math.pi / 5 - math.pi / 2
         points.append((centre + r * math.cos(a), centre + r * math.sin(a)))
     draw.polygon(points, fill=2)
@@ -54,6 +58,11 @@ def main():
     frames = [emblem_frame(0.0), emblem_frame(math.pi / 5)]
     frames[0].save("emblem.gif", save_all=True, append_images=frames[1:], duration=400, loop=0,
                    transparency=0, disposal=2)
+    # The desktop icon: the emblem's first frame, drawn afresh at each size.
+    for size in ICON_SIZES:
+        icon = emblem_frame(0.0, size).convert("RGBA")
+        icon.putdata([(0, 0, 0, 0) if p[:3] == (0, 0, 0) else p for p in icon.getdata()])
+        icon.save(f"icons/{size}.png", optimize=True)
 
 
 if __name__ == "__main__":
