@@ -77,7 +77,8 @@ fuzz: $(STAMP)-fuzz
 bench: $(STAMP)-bench
 	cmake -S . -B $(BENCH_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DPROVERKA_BENCH=ON
 	cmake --build $(BENCH_BUILD)
-	$(BENCH_BUILD)/bench/file_bench
+	$(BENCH_BUILD)/bench/file_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true \
+	  --benchmark_enable_random_interleaving=true
 	bench/startup.sh $(BENCH_BUILD)
 
 # A Debian package, checked by installing it into a scratch root.

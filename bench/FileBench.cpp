@@ -66,13 +66,16 @@ long PeakResidentKiB() {
   return usage.ru_maxrss;
 }
 
-// Collects the mean real time of each benchmark for the ratios printed last.
+// Collects the real time of each benchmark, the median where it was repeated,
+// for the ratios printed last.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> times;
 
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.aggregate_name.empty() || run.aggregate_name == "median") times[run.run_name.str()] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "Utf8.h"
 
@@ -31,7 +32,7 @@ constexpr char32_t ToCodePoint(unsigned char byte) {
 
 struct Utf8Of {
   std::array<char, 3> bytes;  // nothing in the code page lies above the Basic Multilingual Plane
-  std::size_t length;
+  unsigned char length;
 };
 
 constexpr Utf8Of EncodeUtf8(char32_t cp) {
@@ -67,12 +68,16 @@ constexpr std::array<ByteOf, kHighHalf.size()> kByCodePoint = [] {
 std::string Decode(std::string_view bytes) {
   std::size_t size = 0;
   for (const char c : bytes) size += kUtf8[static_cast<unsigned char>(c)].length;
-  std::string out(size, '\0');
+  // Every character is copied as three bytes and the end moved by its length:
+  // no branch per byte. The two spare bytes take the overhang of the last one.
+  std::string out(size + 2, '\0');
   char* next = out.data();
   for (const char c : bytes) {
     const Utf8Of& utf8 = kUtf8[static_cast<unsigned char>(c)];
-    for (std::size_t i = 0; i < utf8.length; ++i) *next++ = utf8.bytes[i];
+    std::memcpy(next, utf8.bytes.data(), utf8.bytes.size());
+    next += utf8.length;
   }
+  out.resize(size);
   return out;
 }
 
