@@ -60,18 +60,23 @@ sanitize: $(STAMP)-base
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $$(nproc)
 
-# Runs the fuzz target for FUZZ_SECONDS on FUZZ_JOBS cores, from the seeds and
-# every input kept from earlier runs.
+# Runs each fuzz target for FUZZ_SECONDS on FUZZ_JOBS cores, from its seeds,
+# after every input kept from earlier failures.
 fuzz: $(STAMP)-fuzz
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G $(GENERATOR) -DPROVERKA_FUZZ=ON -DPROVERKA_WINDOW=OFF \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 	cmake --build $(FUZZ_BUILD)
-	mkdir -p $(FUZZ_BUILD)/corpus
-	$(if $(REGRESSIONS),$(FUZZ_BUILD)/fuzz/fuzz_question_file $(REGRESSIONS))
-	cd $(FUZZ_BUILD) && TMPDIR=$(FUZZ_TMP) ./fuzz/fuzz_question_file -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=512 \
-	  -jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS) -print_final_stats=1 \
-	  corpus $(CURDIR)/fuzz/seeds
+	$(call run-fuzzer,fuzz_question_file,fuzz/seeds/question-file)
+	$(call run-fuzzer,fuzz_teacher_files,fuzz/seeds/teacher-files)
+
+# $(1): the target, $(2): its seed folder. Each keeps its corpus under the build.
+define run-fuzzer
+	mkdir -p $(FUZZ_BUILD)/$(1)/corpus
+	$(if $(REGRESSIONS),$(FUZZ_BUILD)/fuzz/$(1) $(REGRESSIONS))
+	cd $(FUZZ_BUILD)/$(1) && TMPDIR=$(FUZZ_TMP) ../fuzz/$(1) -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=512 \
+	  -jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS) -print_final_stats=1 corpus $(CURDIR)/$(2)
+endef
 
 # Benchmarks, built optimised; see docs/performance.md for what they measure.
 bench: $(STAMP)-bench
