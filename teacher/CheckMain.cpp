@@ -57,8 +57,8 @@ void KeepQuiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 const FormLayout::Label& LabelOf(int field) {
   // Field 2 is the question in Label2; fields 3 to 6 are the options in Label3 to Label6.
   const std::string name = "Label" + std::to_string(field);
-  for (const auto& spec : FormLayout::kLabels) {
-    if (name == spec.objectName) return spec;
+  for (const auto& layout : FormLayout::kLabels) {
+    if (name == layout.objectName) return layout;
   }
   throw std::logic_error("no label for field " + std::to_string(field));
 }

@@ -57,27 +57,27 @@ TEST_F(MainWindowTest, EveryControlIsWhereAndAsTheLayoutSays) {
   EXPECT_EQ(window_.windowTitle(), QString::fromUtf8("Проверка знаний"));
   EXPECT_EQ(window_.size(), QSize(684, 466));
   EXPECT_EQ(Find("Label3")->geometry(), QRect(56, 176, 617, 41));  // 840, 2640, 9255, 615 twips
-  for (const FormLayout::Label& spec : FormLayout::kLabels) {
-    SCOPED_TRACE(spec.objectName);
-    QLabel* label = Find(spec.objectName);
+  for (const FormLayout::Label& layout : FormLayout::kLabels) {
+    SCOPED_TRACE(layout.objectName);
+    QLabel* label = Find(layout.objectName);
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->geometry(), Pixels(spec.rect));
-    EXPECT_EQ(label->palette().color(QPalette::WindowText), Color(spec.text));
-    EXPECT_EQ(label->autoFillBackground(), spec.fill.has_value());
-    if (spec.fill) {
-      EXPECT_EQ(label->palette().color(QPalette::Window), Color(*spec.fill));
+    EXPECT_EQ(label->geometry(), Pixels(layout.rect));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), Color(layout.text));
+    EXPECT_EQ(label->autoFillBackground(), layout.fill.has_value());
+    if (layout.fill) {
+      EXPECT_EQ(label->palette().color(QPalette::Window), Color(*layout.fill));
     }
-    EXPECT_EQ(label->frameShape(), spec.border ? QFrame::Box : QFrame::NoFrame);
-    EXPECT_EQ(label->font().family(), QString::fromUtf8(spec.font.family));
-    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), spec.font.points);
-    EXPECT_EQ(label->font().bold(), spec.font.bold);
+    EXPECT_EQ(label->frameShape(), layout.border ? QFrame::Box : QFrame::NoFrame);
+    EXPECT_EQ(label->font().family(), QString::fromUtf8(layout.font.family));
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), layout.font.points);
+    EXPECT_EQ(label->font().bold(), layout.font.bold);
     const QString face = QFontInfo(label->font()).family();
     EXPECT_TRUE(face == QStringLiteral("Liberation Sans") || face == QStringLiteral("DejaVu Sans"))
         << face.toStdString();
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
     EXPECT_TRUE(label->wordWrap());
-    EXPECT_EQ(label->text(), QString::fromUtf8(spec.startCaption));
+    EXPECT_EQ(label->text(), QString::fromUtf8(layout.startCaption));
   }
   QLabel* emblem = Find("Image1");
   ASSERT_NE(emblem, nullptr);

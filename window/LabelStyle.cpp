@@ -20,21 +20,21 @@ QColor ToColor(const FormLayout::Rgb& rgb) { return {rgb.red, rgb.green, rgb.blu
 
 }  // namespace
 
-void StyleLabel(QLabel* label, const FormLayout::Label& spec) {
-  label->setObjectName(QString::fromUtf8(spec.objectName));
-  label->setGeometry(ToPixels(spec.rect));
-  QFont font(QString::fromUtf8(spec.font.family));
-  font.setPointSizeF(spec.font.points);
-  font.setBold(spec.font.bold);
+void StyleLabel(QLabel* label, const FormLayout::Label& layout) {
+  label->setObjectName(QString::fromUtf8(layout.objectName));
+  label->setGeometry(ToPixels(layout.rect));
+  QFont font(QString::fromUtf8(layout.font.family));
+  font.setPointSizeF(layout.font.points);
+  font.setBold(layout.font.bold);
   label->setFont(font);
   QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, ToColor(spec.text));
-  if (spec.fill) {
-    palette.setColor(QPalette::Window, ToColor(*spec.fill));
+  palette.setColor(QPalette::WindowText, ToColor(layout.text));
+  if (layout.fill) {
+    palette.setColor(QPalette::Window, ToColor(*layout.fill));
     label->setAutoFillBackground(true);
   }
   label->setPalette(palette);
-  if (spec.border) {
+  if (layout.border) {
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setLineWidth(1);
   }
@@ -42,7 +42,7 @@ void StyleLabel(QLabel* label, const FormLayout::Label& spec) {
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setWordWrap(true);
-  label->setText(QString::fromUtf8(spec.startCaption));
+  label->setText(QString::fromUtf8(layout.startCaption));
 }
 
 QString CaptionText(const std::string& utf8) {
@@ -51,10 +51,10 @@ QString CaptionText(const std::string& utf8) {
   return caption;
 }
 
-bool CaptionFits(const FormLayout::Label& spec, const QString& caption) {
+bool CaptionFits(const FormLayout::Label& layout, const QString& caption) {
   QLabel label;
-  StyleLabel(&label, spec);
+  StyleLabel(&label, layout);
   label.setText(caption);
-  const QRect rect = ToPixels(spec.rect);
+  const QRect rect = ToPixels(layout.rect);
   return label.heightForWidth(rect.width()) <= rect.height();
 }

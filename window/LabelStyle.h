@@ -17,11 +17,11 @@ QRect ToPixels(const FormLayout::Twips& twips);
 void InstallFontSubstitutes();
 
 // Gives `label` its name, place, font, colours, border and starting caption.
-void StyleLabel(QLabel* label, const FormLayout::Label& spec);
+void StyleLabel(QLabel* label, const FormLayout::Label& layout);
 
 // A caption as a label shows it: UTF-8, with CR LF as a line break.
 QString CaptionText(const std::string& utf8);
 
-// Whether `caption` shows whole in the label described by `spec`, not cut off
+// Whether `caption` shows whole in the label described by `layout`, not cut off
 // at its bottom edge.
-bool CaptionFits(const FormLayout::Label& spec, const QString& caption);
+bool CaptionFits(const FormLayout::Label& layout, const QString& caption);

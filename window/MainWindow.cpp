@@ -41,20 +41,20 @@ MainWindow::MainWindow() : background_(QString::fromUtf8(FormLayout::kBackground
 }
 
 void MainWindow::CreateLabels() {
-  for (const FormLayout::Label& spec : FormLayout::kLabels) {
+  for (const FormLayout::Label& layout : FormLayout::kLabels) {
     QLabel* label = nullptr;
-    if (spec.option == 0) {
+    if (layout.option == 0) {
       label = new QLabel(this);
     } else {
       auto* option = new OptionLabel(this);
-      const auto handler = kOptionClicks.at(static_cast<std::size_t>(spec.option - 1));
+      const auto handler = kOptionClicks.at(static_cast<std::size_t>(layout.option - 1));
       // The test cannot go on after a failure it has shown.
       connect(option, &OptionLabel::clicked, this, [this, handler] {
         if (!Forward(handler)) QCoreApplication::exit(1);
       });
       label = option;
     }
-    StyleLabel(label, spec);
+    StyleLabel(label, layout);
     for (const auto& [control, name] : kCaptionLabels) {
       if (label->objectName() == QString::fromUtf8(name)) captions_[control] = label;
     }
