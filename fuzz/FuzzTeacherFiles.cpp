@@ -1,19 +1,26 @@
 // Feeds arbitrary bytes to the teacher's tools: the journal report must place
 // or report every line without failing, and the converter must either stop
-// at a character it cannot write or give a file that converts to itself and
-// holds nothing but whole CR LF lines.
+// at a character it cannot write or give a file of whole CR LF lines that
+// converts to itself. The last holds unless the output happens to be
+// well-formed UTF-8 as well (text such as "РЎ", or "п»ї" whose bytes are a
+// byte-order mark): such a file is taken for UTF-8, as the converter
+// promises, and natural Windows-1251 text never is one.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "Convert.h"
 #include "JournalReport.h"
+#include "Utf8.h"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
+void Check(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "broken: %s\n", what);
+  std::abort();
 }
 
 bool OnlyWholeCrLfLines(std::string_view bytes) {
@@ -26,21 +33,30 @@ bool OnlyWholeCrLfLines(std::string_view bytes) {
   return bytes.empty() || bytes.substr(bytes.size() - 2) == "\r\n";
 }
 
+bool IsAscii(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
 
   const JournalReading reading = ReadJournal(bytes);
-  for (const JournalTest& test : reading.tests) Check(test.answers.size() <= 10);
+  for (const JournalTest& test : reading.tests) Check(test.answers.size() <= 10, "at most ten answers a test");
   ToCsv(reading.tests);
 
   try {
     const std::string converted = ToQuestionFileBytes(bytes);
-    Check(OnlyWholeCrLfLines(converted));
-    Check(ToQuestionFileBytes(converted) == converted);
+    Check(OnlyWholeCrLfLines(converted), "only whole CR LF lines");
+    if (!Utf8::IsValid(converted) || IsAscii(converted)) {
+      Check(ToQuestionFileBytes(converted) == converted, "converts to itself");
+    }
   } catch (const Unencodable& e) {
-    Check(e.line >= 1 && e.column >= 1);
+    Check(e.line >= 1 && e.column >= 1, "a place in the input");
   }
   return 0;
 }
