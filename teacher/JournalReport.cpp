@@ -1,6 +1,5 @@
 #include "JournalReport.h"
 
-#include <regex>
 #include <string_view>
 
 #include "BlockReader.h"
@@ -65,29 +64,33 @@ class Reader {
     return current_;
   }
 
+  // " N      K": the question number as a list item, five spaces, the option.
   bool Answer(long line, const std::string& text) {
-    static const std::regex answer(R"( (\d+)      (.*))");
-    std::smatch match;
-    if (!std::regex_match(text, match, answer)) return false;
-    const long question = std::stol(match[1].str().substr(0, 4));
+    const std::size_t digitsEnd = text.find_first_not_of("0123456789", 1);
+    if (text.empty() || text[0] != ' ' || digitsEnd == 1 || digitsEnd == std::string::npos ||
+        text.compare(digitsEnd, 6, "      ") != 0) {
+      return false;
+    }
+    const std::string number = text.substr(1, digitsEnd - 1);
+    const long question = number.size() > 4 ? 0 : std::stol(number);
     if (question == 1) CloseUnfinished();
     JournalTest& test = Current(line);
     if (question != static_cast<long>(test.answers.size()) + 1 || question > kQuestions) {
-      Warn(line, "ответ на вопрос " + match[1].str() + " не по порядку: ожидался вопрос " +
-                     std::to_string(test.answers.size() + 1));
+      Warn(line, "ответ на вопрос " + number + " не по порядку: ожидался вопрос " + std::to_string(test.answers.size() + 1));
       return true;
     }
-    test.answers.push_back(match[2].str());
+    test.answers.push_back(text.substr(digitsEnd + 6));
     return true;
   }
 
+  // "NAME G ": the name as typed, then the grade as a list item.
   bool Final(long line, const std::string& text) {
-    static const std::regex final(R"((.*) ([0-9]+) )");
-    std::smatch match;
-    if (!std::regex_match(text, match, final)) return false;
+    if (text.size() < 3 || text.back() != ' ') return false;
+    const std::size_t space = text.find_last_not_of("0123456789", text.size() - 2);
+    if (space == std::string::npos || space == text.size() - 2 || text[space] != ' ') return false;
     JournalTest& test = Current(line);
-    test.name = match[1].str();
-    test.grade = match[2].str();
+    test.name = text.substr(0, space);
+    test.grade = text.substr(space + 1, text.size() - space - 2);
     CloseUnfinished();
     return true;
   }

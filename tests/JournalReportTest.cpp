@@ -40,3 +40,16 @@ TEST(JournalReport, AnswersOutOfOrderAreReportedNotPlaced) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name is whatever the student typed or pasted, however long.
+TEST(JournalReport, TakesANameOfAnyLength) {
+  const std::string name(200000, 'x');
+  const JournalReading reading = ReadJournal(JournalHeader() + AnswerLines("1111111111") + FinalLines(name, 5));
+  ASSERT_EQ(reading.tests.size(), 1u);
+  EXPECT_EQ(reading.tests[0].name, name);
+  EXPECT_EQ(reading.tests[0].grade, "5");
+}
+
+}  // namespace
