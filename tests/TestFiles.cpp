@@ -15,7 +15,9 @@ std::string JournalHeader() { return Cp1251::Encode("---------------------------
 
 std::string AnswerLines(const std::string& options) {
   std::string text;
-  for (std::size_t i = 0; i < options.size(); ++i) text += " " + std::to_string(i + 1) + "      " + options[i] + "\r\n";
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    text.append(" ").append(std::to_string(i + 1)).append("      ").append(1, options[i]).append("\r\n");
+  }
   return text;
 }
 
