@@ -49,7 +49,7 @@ void DropPartialLine(int fd, ssize_t written) {
 }
 
 void Append(const std::string& bytes) {
-  FileDescriptor file(::open(kFileName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  FileDescriptor file(::open(kFileName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
   if (!file.IsOpen()) ThrowFailed("открыть", errno);
   ssize_t written = 0;
   do {
