@@ -26,7 +26,8 @@ std::string OneLine(std::string text) {
 
 // A number as a list item: a space where a minus would stand, the digits, a space.
 std::string ListNumber(long value) {
-  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
+  std::string item(1, value < 0 ? '-' : ' ');
+  return item.append(std::to_string(value < 0 ? -value : value)).append(" ");
 }
 
 std::string Line(const std::string& utf8) { return Cp1251::Encode(OneLine(utf8)).append(kLineEnd); }

@@ -83,7 +83,9 @@ int Check(const std::string& fileName) {
   const auto fits = [](int field, const std::string& text) { return CaptionFits(LabelOf(field), CaptionText(text)); };
   const std::vector<Problem> problems = CheckQuestions(fileName, bytes, fits);
   for (const Problem& p : problems) {
-    std::cout << fileName << (p.line > 0 ? ":" + std::to_string(p.line) : std::string()) << ": " << p.message << "\n";
+    std::cout << fileName;
+    if (p.line > 0) std::cout << ':' << p.line;
+    std::cout << ": " << p.message << "\n";
   }
   if (problems.empty()) {
     std::cout << fileName << ": проблем не найдено, программа покажет 10 вопросов так, как они записаны.\n";

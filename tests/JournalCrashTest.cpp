@@ -81,7 +81,7 @@ TEST(JournalCrashSafety, AKilledWriterLeavesWholeLinesAndLosesNoneThatReturned) 
     ASSERT_TRUE(lines.size() == returned || lines.size() == returned + 1)
         << "kill " << kill << ": " << lines.size() << " lines for " << returned << " finished operations";
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      ASSERT_EQ(lines[i], " " + std::to_string(i % 10 + 1) + "      3") << "kill " << kill;
+      ASSERT_EQ(lines[i], std::string(" ") + std::to_string(i % 10 + 1) + "      3") << "kill " << kill;
     }
     linesWritten += static_cast<long>(lines.size());
   }

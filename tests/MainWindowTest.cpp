@@ -109,7 +109,7 @@ TEST_F(MainWindowTest, OnlyTheOptionLabelsAnswer) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ClickAt(c.where());
-    if (c.answer != nullptr) journal += " " + std::to_string(question++) + "      " + c.answer + "\r\n";
+    if (c.answer != nullptr) journal += std::string(" ") + std::to_string(question++) + "      " + c.answer + "\r\n";
     EXPECT_EQ(ReadFile("test_rez.txt"), journal);
     EXPECT_EQ(Caption("Label1"), std::to_string(question));
   }
