@@ -4,9 +4,8 @@
 #include <stdlib.h>
 
 #include <QApplication>
-#include <QLabel>
-#include <cstring>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "Convert.h"

@@ -9,11 +9,6 @@
 
 namespace {
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
-  return text;
-}
-
 TEST(ToQuestionFileBytes, GivesTheProgramsFormFromAnyCommonOne) {
   const std::string target = QuestionFileBytes("2", "Сколько ног у паука?");
   const std::string utf8 = Cp1251::Decode(target);

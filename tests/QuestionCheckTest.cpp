@@ -34,11 +34,6 @@ std::string WithLine(long line, const std::string& text) {
   return bytes.replace(start, bytes.find("\r\n", start) - start, Cp1251::Encode(text));
 }
 
-std::string ReplaceAll(std::string bytes, const std::string& from, const std::string& to) {
-  for (std::size_t at = 0; (at = bytes.find(from, at)) != std::string::npos; at += to.size()) bytes.replace(at, from.size(), to);
-  return bytes;
-}
-
 const std::string kTooLong(300, 'x');  // the fake window below fits nothing this long
 
 std::vector<CheckCase> CheckCases() {

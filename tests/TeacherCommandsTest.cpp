@@ -55,9 +55,7 @@ TEST(TeacherCommands, CheckSaysHowTheFileWillRun) {
 TEST(TeacherCommands, ConvertReplacesTheFileWholeOrNotAtAll) {
   TempFolder folder;
   const std::string target = QuestionFileBytes("3");
-  std::string lf = target;
-  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
-  WriteFile("in.txt", lf);
+  WriteFile("in.txt", ReplaceAll(target, "\r\n", "\n"));
   EXPECT_EQ(RunCommand(kCheck + " --convert in.txt in.txt").status, 0);
   EXPECT_EQ(ReadFile("in.txt"), target);
 

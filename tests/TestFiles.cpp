@@ -24,3 +24,8 @@ std::string AnswerLines(const std::string& options) {
 std::string FinalLines(const std::string& name, int grade) {
   return Cp1251::Encode("Окончательный результат\r\n" + name + " " + std::to_string(grade) + " \r\n");
 }
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
+}

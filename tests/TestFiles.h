@@ -14,3 +14,6 @@ std::string JournalHeader();
 std::string AnswerLines(const std::string& options);
 
 std::string FinalLines(const std::string& name, int grade);
+
+// `text` with every `from` replaced by `to`, as when an editor changes line ends.
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to);
