@@ -1,6 +1,7 @@
 #include "BlockReader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -24,9 +25,11 @@ const char* FindNthCr(const char* p, const char* end, int n, int& counted) {
 
 }  // namespace
 
-BlockReader::BlockReader(int linesPerBlock) : linesPerBlock_(linesPerBlock) {}
+BlockReader::BlockReader(int linesPerBlock, std::size_t maxBlockBytes)
+    : linesPerBlock_(linesPerBlock), maxBlockBytes_(maxBlockBytes) {}
 
-void BlockReader::Feed(std::string_view chunk) {
+bool BlockReader::Feed(std::string_view chunk) {
+  if (tooLarge_) return false;
   if (skipLf_ && !chunk.empty()) {
     skipLf_ = false;
     if (chunk.front() == '\n') chunk.remove_prefix(1);
@@ -34,21 +37,27 @@ void BlockReader::Feed(std::string_view chunk) {
   while (!chunk.empty()) {
     int counted = 0;
     const char* cr = FindNthCr(chunk.data(), chunk.data() + chunk.size(), linesPerBlock_ - linesInRest_, counted);
-    if (cr == nullptr) {
-      rest_.append(chunk);
-      linesInRest_ += counted;
-      return;
+    const std::size_t taken = cr == nullptr ? chunk.size() : static_cast<std::size_t>(cr - chunk.data()) + 1;
+    if (rest_.size() + taken > maxBlockBytes_) {
+      tooLarge_ = true;
+      rest_.clear();
+      lastBlock_.clear();
+      return false;
     }
-    const auto blockEnd = static_cast<std::size_t>(cr - chunk.data()) + 1;
-    rest_.append(chunk.data(), blockEnd);
+    rest_.append(chunk.data(), taken);
+    if (cr == nullptr) {
+      linesInRest_ += counted;
+      return true;
+    }
     lastBlock_.swap(rest_);
     rest_.clear();
     linesInRest_ = 0;
     ++completeBlocks_;
-    chunk.remove_prefix(blockEnd);
+    chunk.remove_prefix(taken);
     skipLf_ = chunk.empty();
     if (!chunk.empty() && chunk.front() == '\n') chunk.remove_prefix(1);
   }
+  return true;
 }
 
 std::vector<std::string_view> SplitLines(std::string_view bytes) {
@@ -61,4 +70,45 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
     if (!bytes.empty() && bytes.front() == '\n') bytes.remove_prefix(1);
   }
   return lines;
+}
+
+LineSplitter::LineSplitter(std::size_t maxKept, OnLine onLine) : maxKept_(maxKept), onLine_(std::move(onLine)) {}
+
+void LineSplitter::Feed(std::string_view chunk) {
+  if (skipLf_ && !chunk.empty()) {
+    skipLf_ = false;
+    if (chunk.front() == '\n') chunk.remove_prefix(1);
+  }
+  while (!chunk.empty()) {
+    const std::size_t cr = chunk.find('\r');
+    if (cr == std::string_view::npos) return Take(chunk);
+    const std::string_view part = chunk.substr(0, cr);
+    chunk.remove_prefix(cr + 1);
+    if (kept_.empty() && length_ == 0) {
+      // The whole line is in this chunk: hand it over without copying.
+      onLine_({part.substr(0, maxKept_), part.size(), std::memchr(part.data(), '\n', part.size()) != nullptr});
+    } else {
+      Take(part);
+      Emit();
+    }
+    skipLf_ = chunk.empty();
+    if (!chunk.empty() && chunk.front() == '\n') chunk.remove_prefix(1);
+  }
+}
+
+void LineSplitter::Finish() {
+  if (length_ > 0) Emit();
+}
+
+void LineSplitter::Take(std::string_view part) {
+  if (kept_.size() < maxKept_) kept_.append(part.substr(0, maxKept_ - kept_.size()));
+  length_ += part.size();
+  hasLf_ = hasLf_ || std::memchr(part.data(), '\n', part.size()) != nullptr;
+}
+
+void LineSplitter::Emit() {
+  onLine_({kept_, length_, hasLf_});
+  kept_.clear();
+  length_ = 0;
+  hasLf_ = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,10 +12,13 @@
 // with the stream, and lines are only counted, never copied one by one.
 class BlockReader {
  public:
-  explicit BlockReader(int linesPerBlock);
+  // A block, or the unfinished rest, larger than `maxBlockBytes` stops the reading.
+  BlockReader(int linesPerBlock, std::size_t maxBlockBytes);
 
-  void Feed(std::string_view chunk);
+  // False once a block has grown too large; nothing more is taken after that.
+  bool Feed(std::string_view chunk);
 
+  bool TooLarge() const { return tooLarge_; }
   long long CompleteBlocks() const { return completeBlocks_; }
 
   // The raw bytes of the last complete block, terminators included.
@@ -25,8 +29,10 @@ class BlockReader {
 
  private:
   int linesPerBlock_;
+  std::size_t maxBlockBytes_;
   int linesInRest_ = 0;
   bool skipLf_ = false;  // the last block ended with a CR, so an LF right after it is its terminator
+  bool tooLarge_ = false;
   long long completeBlocks_ = 0;
   std::string lastBlock_;
   std::string rest_;
@@ -34,3 +40,34 @@ class BlockReader {
 
 // The lines of `bytes`, terminators removed; a last line needs no terminator.
 std::vector<std::string_view> SplitLines(std::string_view bytes);
+
+// The same cutting into lines for a stream fed a chunk at a time, for readers
+// that look at every line. Each line is handed over once it ends; only its
+// first `maxKept` bytes are kept, so one endless line cannot fill memory.
+class LineSplitter {
+ public:
+  struct Line {
+    std::string_view text;  // at most maxKept bytes
+    std::size_t length;     // the whole line's
+    bool hasLf;             // a lone LF somewhere in it
+  };
+  using OnLine = std::function<void(const Line&)>;
+
+  LineSplitter(std::size_t maxKept, OnLine onLine);
+
+  void Feed(std::string_view chunk);
+
+  // Hands over a last line that has no terminator.
+  void Finish();
+
+ private:
+  void Take(std::string_view part);
+  void Emit();
+
+  std::size_t maxKept_;
+  OnLine onLine_;
+  std::string kept_;
+  std::size_t length_ = 0;
+  bool hasLf_ = false;
+  bool skipLf_ = false;
+};

@@ -1,30 +1,31 @@
 #include "FileError.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
-
-std::string SystemReason(int err) {
-  switch (err) {
-    case ENOENT: return "файла нет";
-    case EACCES:
-    case EPERM: return "нет прав доступа";
-    case EISDIR: return "на этом месте папка, а не файл";
-    case ENOTDIR: return "часть пути не является папкой";
-    case ENOSPC: return "на диске нет места";
-    case EDQUOT: return "исчерпана дисковая квота";
-    case EROFS: return "диск доступен только для чтения";
-    case EFBIG: return "файл слишком велик";
-    case EIO: return "ошибка ввода-вывода";
-    case EMFILE:
-    case ENFILE: return "открыто слишком много файлов";
-    default: return std::strerror(err);
+std::string SystemReason(const Sys::Status& status) {
+  using Sys::Reason;
+  switch (status.reason) {
+    case Reason::Ok: return "ошибки нет";
+    case Reason::NotFound: return "файла нет";
+    case Reason::AccessDenied: return "нет прав доступа";
+    case Reason::IsFolder: return "на этом месте папка, а не файл";
+    case Reason::NotRegularFile: return "это не обычный файл (канал, устройство или сокет), такой файл не читается и не пишется";
+    case Reason::IsLink: return "это символическая ссылка, а писать через ссылку небезопасно: на её месте должен быть обычный файл";
+    case Reason::PathNotFolder: return "часть пути не является папкой";
+    case Reason::NoSpace: return "на диске нет места";
+    case Reason::QuotaExceeded: return "исчерпана дисковая квота";
+    case Reason::ReadOnlyDisk: return "диск доступен только для чтения";
+    case Reason::ReadOnlyFile: return "файл защищён от записи";
+    case Reason::HardLinked: return "у файла есть другие имена (жёсткие ссылки), и замена отделила бы его от них";
+    case Reason::TooLarge: return "файл слишком велик";
+    case Reason::IoError: return "ошибка ввода-вывода";
+    case Reason::TooManyOpen: return "открыто слишком много файлов";
+    case Reason::InUse: return "файл занят другой программой";
+    case Reason::NetworkGone: return "сетевой диск недоступен";
+    case Reason::Other: break;
   }
+  return "системная ошибка с кодом " + std::to_string(status.code);
 }
 
 std::string CurrentFolder() {
-  std::error_code ec;
-  const auto path = std::filesystem::current_path(ec);
-  return ec ? std::string("(текущая папка недоступна)") : path.string();
+  const std::string folder = Sys::CurrentFolder();
+  return folder.empty() ? std::string("(текущая папка недоступна)") : folder;
 }

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "SystemFile.h"
+
 // A question file or journal operation that failed. The message is Russian and
 // meant to be shown to the user as it stands.
 class FileError : public std::runtime_error {
@@ -10,8 +12,8 @@ class FileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The system's reason for `err` (an errno value), in Russian where we know it.
-std::string SystemReason(int err);
+// The reason behind `status`, in Russian, to follow a colon in a message.
+std::string SystemReason(const Sys::Status& status);
 
 // The absolute path of the current folder, for messages about relative names.
 std::string CurrentFolder();

@@ -1,37 +1,38 @@
 #include "QuestionFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <string_view>
-#include <vector>
+#include <chrono>
+#include <thread>
 
-#include "BlockReader.h"
 #include "Cp1251.h"
-#include "FileDescriptor.h"
 #include "FileError.h"
 #include "RussianPlural.h"
+#include "SystemFile.h"
 
 namespace {
 
-constexpr int kLinesPerBlock = QuestionTable::kRecords * QuestionTable::kFields;
+using Clock = std::chrono::steady_clock;
+
+// How long a load waits for a save in progress to finish, and how often it looks again.
+constexpr auto kSettleTime = std::chrono::milliseconds(1000);
+constexpr auto kRetryPause = std::chrono::milliseconds(5);
+
+constexpr std::size_t kReadChunk = 64 * 1024;
 
 std::string Where(const std::string& fileName) {
   return "«" + fileName + "» в папке «" + CurrentFolder() + "»";
 }
 
-[[noreturn]] void ThrowCannotOpen(const std::string& fileName, int err) {
-  if (err == ENOENT) {
+[[noreturn]] void ThrowCannotOpen(const std::string& fileName, const Sys::Status& status) {
+  if (status.reason == Sys::Reason::NotFound) {
     throw FileError("Не найден файл вопросов " + Where(fileName) +
                     ". Положите файл с вопросами в эту папку и запустите программу снова.");
   }
-  throw FileError("Не удалось открыть файл вопросов " + Where(fileName) + ": " + SystemReason(err) + ".");
+  throw FileError("Не удалось открыть файл вопросов " + Where(fileName) + ": " + SystemReason(status) + ".");
 }
 
-[[noreturn]] void ThrowCannotRead(const std::string& fileName, int err) {
-  throw FileError("Не удалось прочитать файл вопросов " + Where(fileName) + ": " + SystemReason(err) + ".");
+[[noreturn]] void ThrowCannotRead(const std::string& fileName, const Sys::Status& status) {
+  throw FileError("Не удалось прочитать файл вопросов " + Where(fileName) + ": " + SystemReason(status) + ".");
 }
 
 // Why the last block came up short, where its lines show it.
@@ -46,27 +47,19 @@ std::string LikelyCause(const std::vector<std::string_view>& lines) {
   return "";
 }
 
-[[noreturn]] void ThrowLinesRanOut(const std::string& fileName, long long linesFound,
-                                   const std::vector<std::string_view>& lastLines) {
+// The table, or the error that the file as read does not give one.
+QuestionTable TableOrThrow(const QuestionReader& reader, const std::string& fileName) {
+  if (reader.TooLarge()) {
+    throw FileError("Файл вопросов " + Where(fileName) +
+                    " не похож на файл вопросов: в нём строка или 60 строк подряд длиннее 1 МБ, а десять вопросов "
+                    "с вариантами ответов занимают несколько килобайт. Проверьте, что это тот файл.");
+  }
+  if (reader.Loads()) return reader.Table();
   throw FileError("Файл вопросов " + Where(fileName) + " прочитан не до конца: в нём " +
-                  CountWithNoun(linesFound, "строка", "строки", "строк") +
+                  CountWithNoun(reader.LineCount(), "строка", "строки", "строк") +
                   ", а число строк должно быть кратно 60 (10 вопросов по 6 строк: номер верного "
                   "ответа, вопрос и четыре варианта ответа)." +
-                  LikelyCause(lastLines));
-}
-
-void ReadAll(const std::string& fileName, int fd, BlockReader& blocks) {
-  std::array<char, 64 * 1024> buffer;
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-    if (got > 0) {
-      blocks.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-    } else if (got == 0) {
-      return;
-    } else if (errno != EINTR) {
-      ThrowCannotRead(fileName, errno);
-    }
-  }
+                  LikelyCause(reader.UnfinishedLines()));
 }
 
 QuestionTable TableOf(const std::vector<std::string_view>& lines) {
@@ -76,6 +69,31 @@ QuestionTable TableOf(const std::vector<std::string_view>& lines) {
         Cp1251::Decode(lines[i]);
   }
   return table;
+}
+
+struct Reading {
+  QuestionReader reader;
+  bool settled = false;  // nothing was written to the file while it was read
+};
+
+// One pass over the file as it is now.
+Reading ReadOnce(const std::string& fileName) {
+  Sys::File file;
+  if (const Sys::Status s = Sys::File::OpenForReading(fileName, file); !s.Ok()) ThrowCannotOpen(fileName, s);
+  Sys::Snapshot before;
+  if (const Sys::Status s = file.Take(before); !s.Ok()) ThrowCannotRead(fileName, s);
+  Reading reading;
+  std::array<char, kReadChunk> buffer;
+  long long total = 0;
+  for (std::size_t got = 1; got > 0;) {
+    if (const Sys::Status s = file.Read(buffer.data(), buffer.size(), got); !s.Ok()) ThrowCannotRead(fileName, s);
+    total += static_cast<long long>(got);
+    if (!reading.reader.Feed(std::string_view(buffer.data(), got))) return reading;
+  }
+  Sys::Snapshot after;
+  if (const Sys::Status s = file.Take(after); !s.Ok()) ThrowCannotRead(fileName, s);
+  reading.settled = before == after && total == after.size;
+  return reading;
 }
 
 }  // namespace
@@ -88,16 +106,53 @@ std::string& QuestionTable::Field(int record, int field) {
   return fields_.at(static_cast<std::size_t>((record - 1) * kFields + (field - 1)));
 }
 
+QuestionReader::QuestionReader() : blocks_(QuestionTable::kLinesPerBlock, kMaxBlockBytes) {}
+
+bool QuestionReader::Feed(std::string_view chunk) {
+  fed_ = fed_ || !chunk.empty();
+  return blocks_.Feed(chunk);
+}
+
+bool QuestionReader::Loads() const {
+  if (TooLarge()) return false;
+  if (blocks_.Rest().empty()) return true;
+  return UnfinishedLines().size() == static_cast<std::size_t>(QuestionTable::kLinesPerBlock);
+}
+
+QuestionTable QuestionReader::Table() const {
+  // The last block's sixtieth line may lack its terminator, and then it is all in the rest.
+  return TableOf(SplitLines(blocks_.Rest().empty() ? blocks_.LastBlock() : blocks_.Rest()));
+}
+
+long long QuestionReader::LineCount() const {
+  return blocks_.CompleteBlocks() * QuestionTable::kLinesPerBlock + static_cast<long long>(UnfinishedLines().size());
+}
+
+std::vector<std::string_view> QuestionReader::UnfinishedLines() const { return SplitLines(blocks_.Rest()); }
+
 QuestionTable LoadQuestions(const std::string& fileName) {
-  BlockReader blocks(kLinesPerBlock);
-  {
-    const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.IsOpen()) ThrowCannotOpen(fileName, errno);
-    ReadAll(fileName, file.Get(), blocks);
+  const Clock::time_point giveUp = Clock::now() + kSettleTime;
+  for (;;) {
+    const Reading reading = ReadOnce(fileName);
+    const bool waitedEnough = Clock::now() >= giveUp;
+    const QuestionReader& reader = reading.reader;
+    if (reader.TooLarge() || (reading.settled && reader.Loads() && (!reader.Empty() || waitedEnough))) {
+      return TableOrThrow(reader, fileName);
+    }
+    if (waitedEnough) {
+      if (!reading.settled) {
+        throw FileError("Файл вопросов " + Where(fileName) +
+                        " всё время меняется, пока программа его читает. Дождитесь, когда его закончат "
+                        "сохранять, и запустите программу снова.");
+      }
+      return TableOrThrow(reader, fileName);
+    }
+    std::this_thread::sleep_for(kRetryPause);
   }
-  if (blocks.Rest().empty()) return TableOf(SplitLines(blocks.LastBlock()));
-  // The last block's sixtieth line may lack its terminator; any other shortfall is an error.
-  const std::vector<std::string_view> rest = SplitLines(blocks.Rest());
-  if (rest.size() == static_cast<std::size_t>(kLinesPerBlock)) return TableOf(rest);
-  ThrowLinesRanOut(fileName, blocks.CompleteBlocks() * kLinesPerBlock + static_cast<long long>(rest.size()), rest);
+}
+
+QuestionTable LoadQuestionBytes(std::string_view bytes, const std::string& fileName) {
+  QuestionReader reader;
+  reader.Feed(bytes);
+  return TableOrThrow(reader, fileName);
 }

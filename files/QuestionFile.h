@@ -1,7 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "BlockReader.h"
 
 // Ten questions, each a record of six text fields, both numbered from 1 as in
 // the file: the key, the question, then options 1 to 4.
@@ -12,6 +17,7 @@ class QuestionTable {
   static constexpr int kKeyField = 1;
   static constexpr int kQuestionField = 2;
   static constexpr int kFirstOptionField = 3;
+  static constexpr int kLinesPerBlock = kRecords * kFields;
 
   const std::string& Field(int record, int field) const;
   std::string& Field(int record, int field);
@@ -20,8 +26,49 @@ class QuestionTable {
   std::array<std::string, kRecords * kFields> fields_;
 };
 
-// Reads a question file: Windows-1251 text, one field a line, lines ended by CR
-// or CR LF, sixty lines a block; when there are several blocks the last wins.
-// Throws FileError, with a message a teacher can act on, when the file cannot be
-// opened or read or its lines run out inside a block.
+// The bytes of a question file, fed a chunk at a time: Windows-1251 text, one
+// field a line, lines ended by CR or CR LF, sixty lines a block; when there
+// are several blocks the last wins. Memory stays bounded by the block limit.
+class QuestionReader {
+ public:
+  // Ten questions with four options each fill a few kilobytes; a block a
+  // thousand times larger than any real one is not a question file, and the
+  // limit keeps a huge or endless input from filling memory.
+  static constexpr std::size_t kMaxBlockBytes = 1u << 20;
+
+  QuestionReader();
+
+  // False once a block has grown past kMaxBlockBytes; nothing more is taken.
+  bool Feed(std::string_view chunk);
+
+  bool TooLarge() const { return blocks_.TooLarge(); }
+  bool Empty() const { return !fed_; }
+
+  // Whether what was fed loads: nothing at all, or a whole number of blocks
+  // (the last line of the last one may lack its terminator).
+  bool Loads() const;
+
+  // The questions the program shows; only when Loads().
+  QuestionTable Table() const;
+
+  // For messages about a file that does not load: how many lines it has, and
+  // the lines of the block it did not finish.
+  long long LineCount() const;
+  std::vector<std::string_view> UnfinishedLines() const;
+
+ private:
+  BlockReader blocks_;
+  bool fed_ = false;
+};
+
+// Reads the question file `fileName` from the current folder. A file caught
+// while an editor saves it (empty, not a whole number of blocks, or changing
+// while read) is read again after a short wait, for about a second, before an
+// empty table is accepted or an error given. Throws FileError, with a message
+// a teacher can act on, when the file cannot be opened or read, is not a
+// regular file, or does not load.
 QuestionTable LoadQuestions(const std::string& fileName);
+
+// The same judgement of bytes already in memory, read once; `fileName` names
+// them in messages.
+QuestionTable LoadQuestionBytes(std::string_view bytes, const std::string& fileName);

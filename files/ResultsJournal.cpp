@@ -1,20 +1,22 @@
 #include "ResultsJournal.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <chrono>
 #include <string_view>
+#include <thread>
 
 #include "Cp1251.h"
-#include "FileDescriptor.h"
 #include "FileError.h"
+#include "SystemFile.h"
 
 namespace ResultsJournal {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+
+// Another copy of the program holds the lock for one append and flush; far
+// longer means something else is holding it, and the test must not hang.
+constexpr auto kLockPatience = std::chrono::seconds(5);
+constexpr auto kLockRetry = std::chrono::milliseconds(2);
 
 // A CR or LF inside an item would split the line or forge another one.
 std::string OneLine(std::string text) {
@@ -32,37 +34,58 @@ std::string ListNumber(long value) {
 
 std::string Line(const std::string& utf8) { return Cp1251::Encode(OneLine(utf8)).append(kLineEnd); }
 
-[[noreturn]] void ThrowFailed(const char* step, int err) {
-  throw FileError(std::string("Не удалось ") + step + " журнал результатов «" + kFileName + "» в папке «" +
-                  CurrentFolder() + "»: " + SystemReason(err) +
+std::string InFolder() { return "журнал результатов «" + std::string(kFileName) + "» в папке «" + CurrentFolder() + "»"; }
+
+[[noreturn]] void ThrowFailed(const char* step, const Sys::Status& status) {
+  throw FileError(std::string("Не удалось ") + step + " " + InFolder() + ": " + SystemReason(status) +
                   ". Ответы больше не записываются; проверьте, что в этой папке можно создавать и "
                   "изменять файлы и на диске есть место.");
 }
 
-// Takes back the bytes of a short write, so the journal never ends in half a
-// line; left alone if someone else has appended since.
-void DropPartialLine(int fd, ssize_t written) {
-  struct stat info {};
-  const off_t end = ::lseek(fd, 0, SEEK_CUR);
-  if (end >= written && ::fstat(fd, &info) == 0 && info.st_size == end) {
-    [[maybe_unused]] const int ignored = ::ftruncate(fd, end - written);
+void Lock(Sys::File& file) {
+  const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
+  for (bool taken = false;;) {
+    if (const Sys::Status s = file.TryLock(taken); !s.Ok()) ThrowFailed("заблокировать", s);
+    if (taken) return;
+    if (std::chrono::steady_clock::now() >= giveUp) {
+      throw FileError("Не удалось дописать " + InFolder() +
+                      ": его больше 5 секунд держит занятым другая программа. Закройте программы, открывшие "
+                      "журнал, и запустите тест снова.");
+    }
+    std::this_thread::sleep_for(kLockRetry);
   }
 }
 
-void Append(const std::string& bytes) {
-  FileDescriptor file(::open(kFileName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
-  if (!file.IsOpen()) ThrowFailed("открыть", errno);
-  ssize_t written = 0;
-  do {
-    written = ::write(file.Get(), bytes.data(), bytes.size());
-  } while (written < 0 && errno == EINTR);
-  if (written < 0) ThrowFailed("дописать", errno);
-  if (static_cast<std::size_t>(written) != bytes.size()) {
-    DropPartialLine(file.Get(), written);
-    ThrowFailed("дописать", ENOSPC);  // a regular file takes less only when space runs out
+// What ends a line that a program killed mid-write left unfinished, so that
+// the next line starts on a line of its own.
+std::string EndOfTornLine(Sys::File& file, long long size) {
+  if (size == 0) return "";
+  char tail[2] = {};
+  const std::size_t wanted = size >= 2 ? 2 : 1;
+  std::size_t got = 0;
+  if (const Sys::Status s = file.ReadAt(size - static_cast<long long>(wanted), tail, wanted, got); !s.Ok()) {
+    ThrowFailed("прочитать конец", s);
   }
-  if (::fsync(file.Get()) != 0) ThrowFailed("сохранить на диск", errno);
-  if (const int err = file.Close()) ThrowFailed("закрыть", err);
+  const std::string_view last(tail, got);
+  if (last.size() == 2 && last == kLineEnd) return "";
+  return last.back() == '\r' ? "\n" : std::string(kLineEnd);
+}
+
+// One operation: under the lock every writer of the journal takes, the lines
+// go in with one write and reach the disk before it returns. A failed write
+// takes back what it added, so the journal never ends in half a line.
+void Append(const std::string& lines) {
+  Sys::File file;
+  if (const Sys::Status s = Sys::File::OpenForAppending(kFileName, file); !s.Ok()) ThrowFailed("открыть", s);
+  Lock(file);
+  long long size = 0;
+  if (const Sys::Status s = file.Size(size); !s.Ok()) ThrowFailed("открыть", s);
+  if (const Sys::Status s = file.Write(EndOfTornLine(file, size) + lines); !s.Ok()) {
+    file.Truncate(size);
+    ThrowFailed("дописать", s);
+  }
+  if (const Sys::Status s = file.Flush(); !s.Ok()) ThrowFailed("сохранить на диск", s);
+  if (const Sys::Status s = file.Close(); !s.Ok()) ThrowFailed("закрыть", s);
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <string>
 
 // The results journal, "test_rez.txt" in the current folder: Windows-1251 text
-// with CR LF line ends, only ever appended to. Each operation builds its lines,
-// appends them with one write, flushes them to disk and closes the file before
-// it returns; any failed step throws FileError.
+// with CR LF line ends, only ever appended to, and only as a regular file never
+// reached through a symbolic link. Each operation takes the lock that every
+// writer of the journal uses, ends a line left torn by a killed writer, appends
+// its lines with one write, flushes them to disk and closes the file before it
+// returns; any failed step throws FileError.
 namespace ResultsJournal {
 
 inline constexpr const char* kFileName = "test_rez.txt";

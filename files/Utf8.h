@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace Utf8 {
@@ -14,5 +15,13 @@ char32_t Next(std::string_view text, std::size_t& pos);
 
 // True when all of `text` is well-formed UTF-8.
 bool IsValid(std::string_view text);
+
+// The length of `text` without a sequence at its end that the next chunk of
+// a stream may finish; a reader of chunks carries those bytes over.
+std::size_t CompletePrefix(std::string_view text);
+
+// A short start of `text` for quoting in a message: at most `maxBytes`, cut
+// between characters, with "…" where something was left out.
+std::string Shorten(std::string_view text, std::size_t maxBytes);
 
 }  // namespace Utf8

@@ -10,11 +10,11 @@
 
 #include "Convert.h"
 #include "FileError.h"
+#include "FileStream.h"
 #include "FormLayout.h"
 #include "LabelStyle.h"
 #include "QuestionCheck.h"
 #include "RussianPlural.h"
-#include "WholeFile.h"
 
 namespace {
 
@@ -53,6 +53,13 @@ Windows-1251; 2 — файл не удалось прочитать или за�
 // The toolkit's own notices (about the session, fonts and so on) mean nothing to a teacher.
 void KeepQuiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
+[[noreturn]] void ThrowCannotWrite(const std::string& name, const Sys::Status& status) {
+  std::string advice = ".";
+  if (status.reason == Sys::Reason::ReadOnlyFile) advice = ": снимите с него защиту от записи или укажите другой файл.";
+  if (status.reason == Sys::Reason::HardLinked) advice = ": запишите результат в новый файл и перенесите его сами.";
+  throw FileError("не удалось записать файл «" + name + "»: " + SystemReason(status) + advice + " Файл не изменён.");
+}
+
 const FormLayout::Label& LabelOf(int field) {
   // Field 2 is the question in Label2; fields 3 to 6 are the options in Label3 to Label6.
   const std::string name = "Label" + std::to_string(field);
@@ -62,14 +69,23 @@ const FormLayout::Label& LabelOf(int field) {
   throw std::logic_error("no label for field " + std::to_string(field));
 }
 
-int Check(const std::string& fileName) {
-  std::string bytes;
-  try {
-    bytes = ReadWholeFile(fileName);
-  } catch (const FileError& e) {
-    std::cout << fileName << ": " << e.what() << "\n";
-    return kCannotRead;
+void Print(const std::string& fileName, const std::vector<Problem>& problems) {
+  StandardOutput out;
+  for (const Problem& p : problems) {
+    out << fileName;
+    if (p.line > 0) out << ":" << std::to_string(p.line);
+    out << ": " << p.message << "\n";
   }
+  if (problems.empty()) {
+    out << fileName << ": проблем не найдено, программа покажет 10 вопросов так, как они записаны.\n";
+  } else {
+    out << fileName << ": " << CountWithNoun(static_cast<long long>(problems.size()), "проблема", "проблемы", "проблем")
+        << ".\n";
+  }
+  out.Finish();
+}
+
+int Check(const std::string& fileName) {
   // The same labels as the window's, laid out without a display.
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   qInstallMessageHandler(KeepQuiet);
@@ -79,32 +95,50 @@ int Check(const std::string& fileName) {
   QApplication app(argc, argv);
   InstallFontSubstitutes();
   // The window adds a line break after each caption; an empty last line being cut off shows nothing.
-  const auto fits = [](int field, const std::string& text) { return CaptionFits(LabelOf(field), CaptionText(text)); };
-  const std::vector<Problem> problems = CheckQuestions(fileName, bytes, fits);
-  for (const Problem& p : problems) {
-    std::cout << fileName;
-    if (p.line > 0) std::cout << ':' << p.line;
-    std::cout << ": " << p.message << "\n";
+  QuestionCheck check(fileName, [](int field, const std::string& text) { return CaptionFits(LabelOf(field), CaptionText(text)); });
+  try {
+    ReadInChunks(fileName, [&check](std::string_view chunk) { return check.Feed(chunk); });
+  } catch (const FileError& e) {
+    StandardOutput out;
+    out << fileName << ": " << e.what() << "\n";
+    out.Finish();
+    return kCannotRead;
   }
-  if (problems.empty()) {
-    std::cout << fileName << ": проблем не найдено, программа покажет 10 вопросов так, как они записаны.\n";
-    return kClean;
-  }
-  std::cout << fileName << ": " << CountWithNoun(static_cast<long long>(problems.size()), "проблема", "проблемы", "проблем")
-            << ".\n";
-  return kProblems;
+  const std::vector<Problem> problems = check.Finish();
+  Print(fileName, problems);
+  return problems.empty() ? kClean : kProblems;
 }
 
+// Two passes: the first finds the encoding, the second converts; the file must
+// not change in between. OUT is replaced only once all of it is written.
 int Convert(const std::string& in, const std::string& out) {
   try {
-    ReplaceFile(out, ToQuestionFileBytes(ReadWholeFile(in)));
-    std::cout << out << ": записан в Windows-1251 с концами строк CR LF.\n";
+    Sys::Replacement replacement;
+    if (const Sys::Status s = replacement.Begin(out); !s.Ok()) ThrowCannotWrite(out, s);
+    EncodingGuess guess;
+    const Sys::Snapshot first = ReadInChunks(in, [&guess](std::string_view chunk) { return guess.Feed(chunk); });
+    QuestionFileConverter converter(guess.Utf8(), [&replacement, &out](std::string_view piece) {
+      if (const Sys::Status s = replacement.Write(piece); !s.Ok()) ThrowCannotWrite(out, s);
+    });
+    const Sys::Snapshot second = ReadInChunks(in, [&converter](std::string_view chunk) {
+      converter.Feed(chunk);
+      return true;
+    });
+    if (!(first == second)) {
+      throw FileError("файл «" + in + "» изменился, пока его перекодировали: " + out +
+                      " не изменён. Дождитесь, когда его закончат сохранять, и повторите.");
+    }
+    converter.Finish();
+    if (const Sys::Status s = replacement.Commit(); !s.Ok()) ThrowCannotWrite(out, s);
+    StandardOutput report;
+    report << out << ": записан в Windows-1251 с концами строк CR LF.\n";
+    report.Finish();
     return kClean;
   } catch (const Unencodable& e) {
     std::cout << in << ":" << e.line << ":" << e.column << ": " << e.what() << " " << out << " не изменён.\n";
     return kProblems;
   } catch (const FileError& e) {
-    std::cout << e.what() << "\n";
+    std::cerr << e.what() << "\n";
     return kCannotRead;
   }
 }

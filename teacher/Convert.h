@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // A character of the input that Windows-1251 has no byte for.
 class Unencodable : public std::runtime_error {
@@ -12,8 +14,47 @@ class Unencodable : public std::runtime_error {
   long column;
 };
 
-// Turns the bytes of a question file written in any common way (UTF-8 with or
-// without a byte-order mark, or Windows-1251; CR LF, CR or LF line ends) into
-// what the program reads: Windows-1251, every line ended by CR LF, and no
-// empty lines after the last. Throws Unencodable.
+// First pass over a question file written in any common way: whether it is
+// UTF-8 (it starts with a byte-order mark, or is well-formed UTF-8 throughout)
+// or else Windows-1251.
+class EncodingGuess {
+ public:
+  // False once the answer is known before the end.
+  bool Feed(std::string_view chunk);
+  bool Utf8() const;
+
+ private:
+  bool started_ = false;
+  bool byteOrderMark_ = false;
+  bool valid_ = true;
+  std::string carry_;  // a sequence the next chunk may finish
+};
+
+// Second pass: turns the input into what the program reads: Windows-1251,
+// every line ended by CR LF (from CR LF, CR or LF), and no empty lines after
+// the last. Output goes to `out` a piece at a time. Throws Unencodable.
+class QuestionFileConverter {
+ public:
+  QuestionFileConverter(bool utf8, std::function<void(std::string_view)> out);
+
+  void Feed(std::string_view chunk);
+  void Finish();
+
+ private:
+  void Put(char32_t cp, std::string_view source);
+  void Emit(std::string_view bytes);
+
+  bool utf8_;
+  std::function<void(std::string_view)> out_;
+  std::string carry_;
+  std::string pending_;
+  bool started_ = false;
+  bool afterCr_ = false;
+  bool wroteText_ = false;
+  long long heldBreaks_ = 0;  // line ends not written until text follows them
+  long line_ = 1;
+  long column_ = 1;
+};
+
+// Both passes over bytes in memory.
 std::string ToQuestionFileBytes(const std::string& input);

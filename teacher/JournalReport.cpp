@@ -1,129 +1,251 @@
 #include "JournalReport.h"
 
-#include <string_view>
+#include <algorithm>
+#include <utility>
 
-#include "BlockReader.h"
 #include "Cp1251.h"
+#include "Utf8.h"
 
 namespace {
 
 constexpr int kQuestions = 10;
 
+// The program writes no line longer than a name of 32,767 characters; anything
+// longer is not from it, and only its start is kept.
+constexpr std::size_t kMaxLine = 64 * 1024;
+constexpr std::size_t kQuoted = 60;
+
+// Tests that never finish (closed windows) are given up on once this many
+// others are waiting, so memory stays bounded on any journal.
+constexpr std::size_t kMaxOpen = 64;
+constexpr std::size_t kMaxWaiting = 1024;
+
 const std::string kRule = "---------------------------";
 const std::string kColumns = "№ вопроса    -   ответ";
 const std::string kFinalTitle = "Окончательный результат";
 
-class Reader {
- public:
-  JournalReading Read(const std::string& bytes) {
-    const std::vector<std::string_view> lines = SplitLines(bytes);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const long number = static_cast<long>(i) + 1;
-      const std::string line = Cp1251::Decode(lines[i]);
-      const std::string next = i + 1 < lines.size() ? Cp1251::Decode(lines[i + 1]) : std::string();
-      if (line == kRule && next == kColumns) {
-        StartRun();
-        ++i;
-      } else if (line == kFinalTitle) {
-        if (i + 1 < lines.size() && Final(number + 1, next)) {
-          ++i;
-        } else {
-          Warn(number, "за строкой «" + kFinalTitle + "» нет строки с именем и оценкой");
-        }
-      } else if (!Answer(number, line)) {
-        Warn(number, "непонятная строка «" + line + "»");
-      }
+const std::string kConcurrent = "тест шёл одновременно с другим; ответы отнесены к нему по номерам вопросов";
+const std::string kAmbiguous = "тест шёл одновременно с другим; ответы нельзя отличить от чужих и не указаны";
+const std::string kNoAnswers = "ответов этого теста в журнале нет";
+
+}  // namespace
+
+JournalReader::JournalReader(OnTest onTest, OnWarning onWarning)
+    : onTest_(std::move(onTest)),
+      onWarning_(std::move(onWarning)),
+      lines_(kMaxLine, [this](const LineSplitter::Line& line) { TakeLine(line); }) {}
+
+void JournalReader::Feed(std::string_view chunk) { lines_.Feed(chunk); }
+
+void JournalReader::Finish() {
+  lines_.Finish();
+  if (heldLine_ != 0) Take(0, nullptr);
+  for (Live& live : live_) live.closed = true;
+  Emit();
+}
+
+void JournalReader::TakeLine(const LineSplitter::Line& line) {
+  ++lineNumber_;
+  if (line.length > line.text.size()) {
+    Warn(lineNumber_, "строка длиннее 64 КБ, программа таких не пишет: пропущена");
+    return Take(lineNumber_, nullptr);
+  }
+  const std::string text = Cp1251::Decode(line.text);
+  Take(lineNumber_, &text);
+}
+
+// Line `number`; `text` is nullptr at the end of the journal or for a line
+// too long to be read, which can only end what a held line began.
+void JournalReader::Take(long long number, const std::string* text) {
+  if (heldLine_ != 0) {
+    const long long heldLine = std::exchange(heldLine_, 0);
+    const std::string held = std::move(held_);
+    if (held == kRule && text != nullptr && *text == kColumns) return StartRun();
+    if (held == kFinalTitle) {
+      if (text != nullptr && Final(number, *text)) return;
+      Warn(heldLine, "за строкой «" + kFinalTitle + "» нет строки с именем и оценкой");
+    } else {
+      Warn(heldLine, "непонятная строка «" + Utf8::Shorten(held, kQuoted) + "»");
     }
-    CloseUnfinished();
-    return std::move(reading_);
   }
-
- private:
-  void Warn(long line, std::string message) { reading_.warnings.push_back({line, std::move(message)}); }
-
-  void StartRun() {
-    CloseUnfinished();
-    ++run_;
-    testInRun_ = 0;
+  if (text == nullptr) return;
+  if (*text == kRule || *text == kFinalTitle) {
+    heldLine_ = number;
+    held_ = *text;
+  } else if (text->empty()) {
+    Warn(number, "пустая строка");
+  } else if (!Answer(number, *text)) {
+    Warn(number, "непонятная строка «" + Utf8::Shorten(*text, kQuoted) + "»");
   }
+}
 
-  void CloseUnfinished() {
-    if (open_) reading_.tests.push_back(std::move(current_));
-    open_ = false;
+void JournalReader::Warn(long long line, std::string message) { onWarning_({line, std::move(message)}); }
+
+void JournalReader::StartRun() {
+  // A test still open is left as it is: it may have been closed, or may go on in another window.
+  current_ = nullptr;
+  ++run_;
+  testInRun_ = 0;
+}
+
+void JournalReader::StartTest(long long line) {
+  if (run_ == 0) {
+    Warn(line, "ответы до первого заголовка журнала: отнесены к запуску 1");
+    run_ = 1;
   }
+  Live& live = live_.emplace_back();
+  live.test.run = run_;
+  live.test.test = ++testInRun_;
+  live.lastLine = line;
+  current_ = &live;
+  const auto open = std::count_if(live_.begin(), live_.end(), [](const Live& l) { return !l.closed; });
+  if (static_cast<std::size_t>(open) > kMaxOpen || live_.size() > kMaxWaiting) {
+    live_.front().closed = true;
+    Emit();
+  }
+}
 
-  JournalTest& Current(long line) {
-    if (!open_) {
-      if (run_ == 0) {
-        Warn(line, "ответы до первого заголовка журнала: отнесены к запуску 1");
-        run_ = 1;
-      }
-      current_ = JournalTest{run_, ++testInRun_, "", {}, ""};
-      open_ = true;
+// " N      K": the question number as a list item, five spaces, the option.
+bool JournalReader::Answer(long long line, const std::string& text) {
+  const std::size_t digitsEnd = text.find_first_not_of("0123456789", 1);
+  if (text.empty() || text[0] != ' ' || digitsEnd == 1 || digitsEnd == std::string::npos ||
+      text.compare(digitsEnd, 6, "      ") != 0) {
+    return false;
+  }
+  const std::string number = text.substr(1, digitsEnd - 1);
+  const long question = number.size() > 4 ? 0 : std::stol(number);
+  if (question == 1) StartTest(line);
+  Live* live = question == 1 ? current_ : question >= 2 && question <= kQuestions ? Choose(line, question - 1) : nullptr;
+  if (live == nullptr) {
+    Warn(line, "ответ на вопрос " + Utf8::Shorten(number, 8) + " не продолжает ни один начатый тест");
+    return true;
+  }
+  live->answered = static_cast<int>(question);
+  live->lastLine = line;
+  if (!live->ambiguous) live->test.answers.push_back(text.substr(digitsEnd + 6));
+  return true;
+}
+
+// "NAME G ": the name as typed, then the grade as a list item.
+bool JournalReader::Final(long long line, const std::string& text) {
+  if (text.size() < 3 || text.back() != ' ') return false;
+  const std::size_t space = text.find_last_not_of("0123456789", text.size() - 2);
+  if (space == std::string::npos || space == text.size() - 2 || text[space] != ' ') return false;
+  Live* live = Choose(line, kQuestions);
+  if (live == nullptr) {
+    StartTest(line);
+    live = current_;
+    live->test.note = kNoAnswers;
+  }
+  live->test.name = text.substr(0, space);
+  live->test.grade = text.substr(space + 1, text.size() - space - 2);
+  if (live == current_) current_ = nullptr;
+  Close(*live);
+  return true;
+}
+
+// The open test that takes a line following answer `answered`, or nullptr.
+JournalReader::Live* JournalReader::Choose(long long line, int answered) {
+  std::vector<Live*> can;
+  for (Live& live : live_) {
+    if (!live.closed && live.answered == answered) can.push_back(&live);
+  }
+  if (can.empty()) return nullptr;
+  const bool anyKnownAlive = std::any_of(can.begin(), can.end(), [](const Live* l) { return l->concurrent; });
+  const bool currentCan = std::find(can.begin(), can.end(), current_) != can.end();
+  if (can.size() > 1 && currentCan && !anyKnownAlive) {
+    // The others were left when a window closed, most likely; remember the choice in case one goes on.
+    for (Live* other : can) {
+      if (other != current_) other->rivals.push_back(current_);
     }
     return current_;
   }
-
-  // " N      K": the question number as a list item, five spaces, the option.
-  bool Answer(long line, const std::string& text) {
-    const std::size_t digitsEnd = text.find_first_not_of("0123456789", 1);
-    if (text.empty() || text[0] != ' ' || digitsEnd == 1 || digitsEnd == std::string::npos ||
-        text.compare(digitsEnd, 6, "      ") != 0) {
-      return false;
+  Live* chosen = can.front();
+  if (can.size() > 1) {
+    Warn(line, "строка могла принадлежать нескольким тестам, шедшим одновременно: их ответы не указаны");
+    for (Live* live : can) {
+      live->ambiguous = true;
+      Overlapped(*live);
     }
-    const std::string number = text.substr(1, digitsEnd - 1);
-    const long question = number.size() > 4 ? 0 : std::stol(number);
-    if (question == 1) CloseUnfinished();
-    JournalTest& test = Current(line);
-    if (question != static_cast<long>(test.answers.size()) + 1 || question > kQuestions) {
-      Warn(line, "ответ на вопрос " + number + " не по порядку: ожидался вопрос " + std::to_string(test.answers.size() + 1));
-      return true;
-    }
-    test.answers.push_back(text.substr(digitsEnd + 6));
-    return true;
+  } else if (std::any_of(live_.begin(), live_.end(), [chosen](const Live& l) { return l.lastLine > chosen->lastLine; })) {
+    Warn(line, "тест, начатый раньше, продолжился после начала другого: тесты шли одновременно");
+    if (!chosen->rivals.empty()) chosen->ambiguous = true;
+    Overlapped(*chosen);
   }
+  return chosen;
+}
 
-  // "NAME G ": the name as typed, then the grade as a list item.
-  bool Final(long line, const std::string& text) {
-    if (text.size() < 3 || text.back() != ' ') return false;
-    const std::size_t space = text.find_last_not_of("0123456789", text.size() - 2);
-    if (space == std::string::npos || space == text.size() - 2 || text[space] != ' ') return false;
-    JournalTest& test = Current(line);
-    test.name = text.substr(0, space);
-    test.grade = text.substr(space + 1, text.size() - space - 2);
-    CloseUnfinished();
-    return true;
+// `live` went on while other tests wrote their lines: all of them overlapped.
+void JournalReader::Overlapped(Live& live) {
+  live.concurrent = true;
+  for (Live& other : live_) {
+    if (other.lastLine > live.lastLine) other.concurrent = true;
   }
+  if (!live.ambiguous) return;
+  live.test.answers.clear();
+  for (Live* rival : live.rivals) {
+    rival->ambiguous = true;
+    rival->concurrent = true;
+    rival->test.answers.clear();
+  }
+}
 
-  JournalReading reading_;
-  JournalTest current_;
-  bool open_ = false;
-  long run_ = 0;
-  long testInRun_ = 0;
-};
+void JournalReader::Close(Live& live) {
+  live.closed = true;
+  Emit();
+}
 
+void JournalReader::Emit() {
+  while (!live_.empty() && live_.front().closed) {
+    Live& front = live_.front();
+    if (front.ambiguous) front.test.note = kAmbiguous;
+    else if (front.concurrent) front.test.note = kConcurrent;
+    if (current_ == &front) current_ = nullptr;
+    onTest_(front.test);
+    live_.pop_front();
+  }
+}
+
+namespace {
+
+// A cell a spreadsheet would run as a formula starts with one of these; a
+// leading apostrophe makes it text, as spreadsheets expect.
 std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  const std::string cell = !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos ? "'" + text : text;
+  if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
   std::string quoted = "\"";
-  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  for (const char c : cell) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";
 }
 
 }  // namespace
 
-JournalReading ReadJournal(const std::string& bytes) { return Reader().Read(bytes); }
-
-std::string ToCsv(const std::vector<JournalTest>& tests) {
+std::string CsvHeader() {
   std::string csv = "запуск,тест,имя";
   for (int q = 1; q <= kQuestions; ++q) csv += ",ответ " + std::to_string(q);
-  csv += ",оценка\r\n";
-  for (const JournalTest& test : tests) {
-    csv += std::to_string(test.run) + "," + std::to_string(test.test) + "," + CsvField(test.name);
-    for (int q = 0; q < kQuestions; ++q) {
-      csv += ",";
-      if (q < static_cast<int>(test.answers.size())) csv += CsvField(test.answers[static_cast<std::size_t>(q)]);
-    }
-    csv += "," + test.grade + "\r\n";
+  return csv + ",оценка,замечание\r\n";
+}
+
+std::string CsvRow(const JournalTest& test) {
+  std::string csv = std::to_string(test.run) + "," + std::to_string(test.test) + "," + CsvField(test.name);
+  for (int q = 0; q < kQuestions; ++q) {
+    csv += ",";
+    if (q < static_cast<int>(test.answers.size())) csv += CsvField(test.answers[static_cast<std::size_t>(q)]);
   }
+  return csv + "," + CsvField(test.grade) + "," + CsvField(test.note) + "\r\n";
+}
+
+JournalReading ReadJournal(std::string_view bytes) {
+  JournalReading reading;
+  JournalReader reader([&reading](const JournalTest& t) { reading.tests.push_back(t); },
+                       [&reading](const JournalWarning& w) { reading.warnings.push_back(w); });
+  reader.Feed(bytes);
+  reader.Finish();
+  return reading;
+}
+
+std::string ToCsv(const std::vector<JournalTest>& tests) {
+  std::string csv = CsvHeader();
+  for (const JournalTest& test : tests) csv += CsvRow(test);
   return csv;
 }

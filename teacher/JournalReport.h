@@ -1,31 +1,95 @@
 #pragma once
 
+#include <functional>
+#include <list>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "BlockReader.h"
 
 // One test as the journal recorded it.
 struct JournalTest {
-  long run;   // counted from the journal's headers, from 1
-  long test;  // within its run, from 1
+  long run = 0;   // counted from the journal's headers, from 1
+  long test = 0;  // within its run, from 1
   std::string name;
   std::vector<std::string> answers;  // in question order
   std::string grade;                 // empty for a test left unfinished
+  std::string note;                  // why answers are missing, when they are
 };
 
 // A journal line the report could not place.
 struct JournalWarning {
-  long line;
+  long long line;
   std::string message;
 };
 
+// Reads a results journal fed a chunk at a time and hands over each test,
+// in the order the tests started, once nothing more can join it. Never fails:
+// what it cannot place becomes a warning and the reading goes on.
+//
+// Answer lines do not say whose they are. One program writes a test's answers
+// 1 to 10 in order, so a line goes to the one test that expects its number.
+// When several could take it, the test on screen last is taken to be the one
+// still going; should an earlier test turn out to be alive after all, or no
+// such choice be possible, the tests concerned ran at the same time: they
+// keep their names and grades and lose the answers that cannot be placed.
+class JournalReader {
+ public:
+  using OnTest = std::function<void(const JournalTest&)>;
+  using OnWarning = std::function<void(const JournalWarning&)>;
+
+  JournalReader(OnTest onTest, OnWarning onWarning);
+  JournalReader(const JournalReader&) = delete;
+  JournalReader& operator=(const JournalReader&) = delete;
+
+  void Feed(std::string_view chunk);
+  void Finish();
+
+ private:
+  // A test the journal has started and the reader has not yet handed over.
+  struct Live {
+    JournalTest test;
+    long long lastLine = 0;
+    int answered = 0;
+    bool closed = false;
+    bool concurrent = false;    // it went on after another test had started
+    bool ambiguous = false;     // a line of it may have gone to another test, or one of theirs to it
+    std::vector<Live*> rivals;  // tests given a line that this one could have taken
+  };
+
+  void TakeLine(const LineSplitter::Line& line);
+  void Take(long long number, const std::string* text);
+  void Warn(long long line, std::string message);
+  void StartRun();
+  bool Answer(long long line, const std::string& text);
+  bool Final(long long line, const std::string& text);
+  void StartTest(long long line);
+  Live* Choose(long long line, int answered);
+  void Overlapped(Live& live);
+  void Close(Live& live);
+  void Emit();
+
+  OnTest onTest_;
+  OnWarning onWarning_;
+  LineSplitter lines_;
+  long long lineNumber_ = 0;
+  long long heldLine_ = 0;  // a line whose meaning depends on the next: a header's rule or the final title
+  std::string held_;
+  std::list<Live> live_;  // in the order the tests started; the front goes out once it is closed
+  Live* current_ = nullptr;
+  long run_ = 0;
+  long testInRun_ = 0;
+};
+
+// The CSV the report prints, in UTF-8: a header row, then a row per test.
+std::string CsvHeader();
+std::string CsvRow(const JournalTest& test);
+
+// The whole of a journal in memory, for tests.
 struct JournalReading {
   std::vector<JournalTest> tests;
   std::vector<JournalWarning> warnings;
 };
-
-// Reads the bytes of a results journal. Never fails: what it cannot place
-// becomes a warning and the reading goes on.
-JournalReading ReadJournal(const std::string& bytes);
-
-// The tests as CSV in UTF-8, with a header row.
+JournalReading ReadJournal(std::string_view bytes);
 std::string ToCsv(const std::vector<JournalTest>& tests);

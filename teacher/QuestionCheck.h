@@ -2,11 +2,15 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "BlockReader.h"
+#include "QuestionFile.h"
 
 // One thing in a question file that will not work as its teacher meant.
 struct Problem {
-  long line;  // 1-based; 0 for the file as a whole
+  long long line;  // 1-based; 0 for the file as a whole
   std::string message;
 };
 
@@ -14,8 +18,43 @@ struct Problem {
 // shows whole in its label, as the window lays it out.
 using FitsInWindow = std::function<bool(int field, const std::string& text)>;
 
-// Everything wrong with the question file `fileName`, whose bytes are `bytes`,
-// in the order of its lines. An empty list means the program will show the
-// file's ten questions as written. Reading is the program's own: the verdict
-// on whether the file loads is LoadQuestions'.
-std::vector<Problem> CheckQuestions(const std::string& fileName, const std::string& bytes, const FitsInWindow& fits);
+// Everything wrong with a question file, fed once a chunk at a time. Whether
+// the file loads, and what the program then shows, is decided by the
+// program's own QuestionReader fed the same bytes; the checker adds what it
+// sees line by line. Memory stays bounded whatever the file's size.
+class QuestionCheck {
+ public:
+  QuestionCheck(std::string fileName, FitsInWindow fits);
+
+  // False once the file is known to be no question file at all.
+  bool Feed(std::string_view chunk);
+
+  // The problems in the order of their lines; none means the program will
+  // show the file's ten questions as written.
+  std::vector<Problem> Finish();
+
+ private:
+  void TakeLine(const LineSplitter::Line& line);
+  void Add(long long line, std::string message);
+  void CheckLineCount();
+  void CheckLineEnds();
+  void CheckEncoding();
+  void CheckBlocks();
+  void CheckRecords(const QuestionTable& table);
+  void CheckField(long long line, int record, int field, const std::string& text);
+  void CheckKey(long long line, int record, const std::string& key);
+
+  std::string fileName_;
+  FitsInWindow fits_;
+  QuestionReader reader_;
+  LineSplitter lines_;
+  long long lineCount_ = 0;
+  bool anyCr_ = false;
+  bool lastLineEmpty_ = false;
+  long long firstLfLine_ = 0;     // the first line holding a lone LF
+  bool anyHighByte_ = false;
+  bool utf8_ = true;              // every line is well-formed UTF-8
+  long long firstHighLine_ = 0;   // where the first byte above 0x7F is
+  std::string firstHighWord_;     // a short start of the word it is in
+  std::vector<Problem> problems_;
+};

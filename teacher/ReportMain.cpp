@@ -3,26 +3,55 @@
 #include <string>
 
 #include "FileError.h"
+#include "FileStream.h"
 #include "JournalReport.h"
-#include "WholeFile.h"
+
+namespace {
+
+// The first warnings are shown in full; the rest are only counted.
+constexpr long long kWarningsShown = 20;
+
+const char* const kHelp =
+    "Использование: proverka-report [ЖУРНАЛ]\n"
+    "Читает журнал результатов (по умолчанию test_rez.txt) и выводит таблицу CSV в UTF-8:\n"
+    "строку заголовков, затем по строке на каждый тест — номер запуска программы, номер\n"
+    "теста в запуске, имя, десять ответов, оценку и замечание. У незаконченного теста\n"
+    "оценка пуста. Если в одной папке несколько учеников проходили тест одновременно,\n"
+    "их ответы в журнале перемешаны: у таких тестов есть имя и оценка, а ответы, которые\n"
+    "нельзя отнести к тесту, не указаны; об этом говорит замечание. Ячейки, которые\n"
+    "таблица приняла бы за формулу (начинаются с =, +, -, @), начинаются с апострофа.\n"
+    "Строки журнала, которые не удалось разобрать, перечисляются в stderr с номерами.\n";
+
+int Report(const std::string& journal) {
+  StandardOutput out;
+  long long warnings = 0;
+  JournalReader reader([&out](const JournalTest& test) { out << CsvRow(test); },
+                       [&warnings, &journal](const JournalWarning& w) {
+                         if (++warnings <= kWarningsShown) std::cerr << journal << ":" << w.line << ": " << w.message << "\n";
+                       });
+  out << CsvHeader();
+  ReadInChunks(journal, [&reader](std::string_view chunk) {
+    reader.Feed(chunk);
+    return true;
+  });
+  reader.Finish();
+  out.Finish();
+  if (warnings > kWarningsShown) {
+    std::cerr << journal << ": и ещё " << warnings - kWarningsShown << " таких строк.\n";
+  }
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   const std::string first = argc > 1 ? argv[1] : "";
   if (first == "--help" || first == "-h" || argc > 2) {
-    (argc > 2 ? std::cerr : std::cout)
-        << "Использование: proverka-report [ЖУРНАЛ]\n"
-           "Читает журнал результатов (по умолчанию test_rez.txt) и выводит таблицу CSV в UTF-8:\n"
-           "строку заголовков, затем по строке на каждый тест — номер запуска программы, номер\n"
-           "теста в запуске, имя, десять ответов и оценку. У незаконченного теста оценка пуста.\n"
-           "Строки журнала, которые не удалось разобрать, перечисляются в stderr с номерами.\n";
+    (argc > 2 ? std::cerr : std::cout) << kHelp;
     return argc > 2 ? 2 : 0;
   }
-  const std::string journal = argc == 2 ? first : "test_rez.txt";
   try {
-    const JournalReading reading = ReadJournal(ReadWholeFile(journal));
-    std::cout << ToCsv(reading.tests);
-    for (const JournalWarning& w : reading.warnings) std::cerr << journal << ":" << w.line << ": " << w.message << "\n";
-    return 0;
+    return Report(argc == 2 ? first : "test_rez.txt");
   } catch (const FileError& e) {
     std::cerr << e.what() << "\n";
     return 2;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -15,6 +16,7 @@
 #include "Cp1251.h"
 #include "ResultsJournal.h"
 #include "TempFolder.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -52,40 +54,77 @@ std::string ReadAll(int fd) {
 
 std::string OrEmpty(const char* name) { return ::access(name, F_OK) == 0 ? ReadFile(name) : std::string(); }
 
-TEST(JournalCrashSafety, AKilledWriterLeavesWholeLinesAndLosesNoneThatReturned) {
-  TempFolder folder;
-  std::mt19937 random(20261222);
-  constexpr int kKills = 500;
-  long linesWritten = 0;
-  for (int kill = 0; kill < kKills; ++kill) {
-    const std::string before = OrEmpty(ResultsJournal::kFileName);
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    std::int16_t n = 0;
-    const pid_t pid = StartWriter(report[1], [&n] { ResultsJournal::WriteAnswer(n = static_cast<std::int16_t>(n % 10 + 1), "3"); });
-    ::close(report[1]);
-    ::usleep(std::uniform_int_distribution<useconds_t>(0, 4000)(random));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
-    const std::size_t returned = ReadAll(report[0]).size();
-    ::close(report[0]);
+// After a kill the journal holds what it held before, then the killed
+// writer's whole lines, then perhaps the start of one more (a write cut short
+// at a page boundary). The next operation must start on a line of its own.
+struct AfterKill {
+  std::vector<std::string> lines;  // whole lines the writer added
+  std::string torn;                // a start of one more, or empty
+};
 
-    const std::string after = OrEmpty(ResultsJournal::kFileName);
-    ASSERT_EQ(after.compare(0, before.size(), before), 0) << "kill " << kill << " changed earlier lines";
-    bool whole = false;
-    const std::vector<std::string> lines = SplitCrLf(after.substr(before.size()), whole);
-    ASSERT_TRUE(whole) << "kill " << kill << " left part of a line";
-    // The last operation may have written its line and been killed before it could say so.
-    ASSERT_TRUE(lines.size() == returned || lines.size() == returned + 1)
-        << "kill " << kill << ": " << lines.size() << " lines for " << returned << " finished operations";
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      ASSERT_EQ(lines[i], std::string(" ") + std::to_string(i % 10 + 1) + "      3") << "kill " << kill;
-    }
-    linesWritten += static_cast<long>(lines.size());
+AfterKill Examine(const std::string& before, const std::string& after) {
+  EXPECT_EQ(after.compare(0, before.size(), before), 0) << "earlier lines changed";
+  bool whole = false;
+  std::string added = after.substr(std::min(before.size(), after.size()));
+  // A torn line found at the start was ended first.
+  if (before.size() >= 2 && before.compare(before.size() - 2, 2, "\r\n") != 0 && added.rfind("\r\n", 0) == 0) {
+    added.erase(0, 2);
   }
-  RecordProperty("lines", std::to_string(linesWritten));
+  AfterKill result{SplitCrLf(added, whole), ""};
+  if (!whole) result.torn = added.substr(added.rfind("\r\n") == std::string::npos ? 0 : added.rfind("\r\n") + 2);
+  return result;
+}
+
+// Long lines make a write that a kill can cut short; short ones do not.
+struct KillCase {
+  const char* name;
+  std::string option;  // an answer's text, as long as the case needs
+};
+
+TEST(JournalCrashSafety, AKilledWriterNeverSwallowsTheNextLine) {
+  const KillCase cases[] = {{"short lines", "3"}, {"lines of 12,000 bytes", std::string(12000, '3')}};
+  for (const KillCase& c : cases) {
+    TempFolder folder;
+    std::mt19937 random(20261222);
+    constexpr int kKills = 250;
+    int torn = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+      // Each kill starts from a short journal, so that reading it back stays cheap.
+      const std::string before = kill % 2 == 0 ? JournalHeader() : JournalHeader() + "torn";
+      WriteFile(ResultsJournal::kFileName, before);
+      int report[2];
+      ASSERT_EQ(::pipe(report), 0);
+      std::int16_t n = 0;
+      const pid_t pid = StartWriter(report[1], [&n, &c] {
+        ResultsJournal::WriteAnswer(n = static_cast<std::int16_t>(n % 10 + 1), c.option);
+      });
+      ::close(report[1]);
+      ::usleep(std::uniform_int_distribution<useconds_t>(0, 4000)(random));
+      ::kill(pid, SIGKILL);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+      const std::size_t returned = ReadAll(report[0]).size();
+      ::close(report[0]);
+
+      const AfterKill after = Examine(before, OrEmpty(ResultsJournal::kFileName));
+      // The last operation may have written its line and been killed before it could say so.
+      ASSERT_TRUE(after.lines.size() == returned || after.lines.size() == returned + 1)
+          << c.name << ", kill " << kill << ": " << after.lines.size() << " lines for " << returned << " operations";
+      for (std::size_t i = 0; i < after.lines.size(); ++i) {
+        ASSERT_EQ(after.lines[i], " " + std::to_string(i % 10 + 1) + "      " + c.option) << c.name << ", kill " << kill;
+      }
+      torn += after.torn.empty() ? 0 : 1;
+      // The next start's header begins on a line of its own, right after what the kill left.
+      const std::string kept = OrEmpty(ResultsJournal::kFileName);
+      ResultsJournal::WriteHeader();
+      const std::string header = JournalHeader();
+      const bool endsInLineEnd = kept.size() >= 2 && kept.compare(kept.size() - 2, 2, "\r\n") == 0;
+      ASSERT_EQ(OrEmpty(ResultsJournal::kFileName), kept + (endsInLineEnd ? "" : "\r\n") + header)
+          << c.name << ", kill " << kill;
+    }
+    RecordProperty(std::string("torn lines, ") + c.name, std::to_string(torn));
+  }
 }
 
 TEST(JournalCrashSafety, TwoWritersAtOnceNeverMixTheirLines) {
@@ -110,17 +149,25 @@ TEST(JournalCrashSafety, TwoWritersAtOnceNeverMixTheirLines) {
     ::waitpid(writers[w], nullptr, 0);
     ::close(report[w][0]);
   }
+  // Killing them may have torn the very last line; the next operation ends it.
+  ResultsJournal::WriteHeader();
+  std::string journal = ReadFile(ResultsJournal::kFileName);
+  const std::string header = JournalHeader();
+  ASSERT_EQ(journal.substr(journal.size() - header.size()), header);
+  journal.resize(journal.size() - header.size());
   bool whole = false;
-  const std::vector<std::string> lines = SplitCrLf(ReadFile(ResultsJournal::kFileName), whole);
+  std::vector<std::string> lines = SplitCrLf(journal, whole);
   ASSERT_TRUE(whole);
-  ASSERT_EQ(lines.size() % 2, 0u);
-  std::size_t seen[2] = {0, 0};
   const std::string title = Cp1251::Encode("Окончательный результат");
-  for (std::size_t i = 0; i < lines.size(); i += 2) {
-    ASSERT_EQ(lines[i], title) << "line " << i + 1;
-    const bool first = lines[i + 1] == names[0] + " 4 ";
-    ASSERT_TRUE(first || lines[i + 1] == names[1] + " 5 ") << "line " << i + 2 << " is mixed";
-    ++seen[first ? 0 : 1];
+  std::size_t seen[2] = {0, 0};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] == title && i + 1 < lines.size() && (lines[i + 1] == names[0] + " 4 " || lines[i + 1] == names[1] + " 5 ")) {
+      ++seen[lines[i + 1][0] == 'A' ? 0 : 1];
+      ++i;
+      continue;
+    }
+    // Only the last operation, cut short by the kill, may be incomplete.
+    ASSERT_GE(i + 2, lines.size()) << "line " << i + 1 << " is mixed or torn";
   }
   EXPECT_GE(seen[0], finished[0]);
   EXPECT_GE(seen[1], finished[1]);

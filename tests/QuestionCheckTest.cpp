@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "Cp1251.h"
+#include "QuestionFile.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 
 namespace {
 
 struct Expected {
-  long line;
+  long long line;
   std::string says;
 };
 
@@ -57,19 +58,26 @@ std::vector<CheckCase> CheckCases() {
       {"TwoBlocks", sample + WithLine(61 - 60, "1"), {{1, "только последний (строки 61–120)"}}},
       {"LooksLikeUtf8", Cp1251::Decode(sample), {{2, "UTF-8"}}},
       {"CutOffInTheWindow", WithLine(44, kTooLong), {{44, "текст вопроса 8 не помещается"}}},
+      {"NulByte", WithLine(3, std::string("54\0", 3)), {{3, "нулевой байт"}}},
+      {"UnassignedByte", WithLine(8, "Столица\u0098"), {{8, "байт 0x98"}}},
+      {"NoLineEndsAtAll", std::string(QuestionReader::kMaxBlockBytes + 10, 'x'), {{0, "это не файл вопросов"}}},
   };
 }
 
-class CheckQuestionsTest : public ::testing::TestWithParam<CheckCase> {
- protected:
-  TempFolder folder_;
-};
+class CheckQuestionsTest : public ::testing::TestWithParam<CheckCase> {};
+
+// Small chunks put line ends, CR LF pairs and UTF-8 sequences across the edges of reads.
+std::vector<Problem> CheckInChunks(const std::string& bytes, std::size_t chunk) {
+  QuestionCheck check("vopros.txt", [](int, const std::string& text) { return text.size() < kTooLong.size(); });
+  for (std::size_t at = 0; at < bytes.size() && check.Feed(std::string_view(bytes).substr(at, chunk)); at += chunk) {
+  }
+  return check.Finish();
+}
 
 TEST_P(CheckQuestionsTest, FindsWhatWillNotWork) {
   const CheckCase& c = GetParam();
-  WriteFile("vopros.txt", c.bytes);
-  const auto fits = [](int, const std::string& text) { return text.size() < kTooLong.size(); };
-  const std::vector<Problem> problems = CheckQuestions("vopros.txt", c.bytes, fits);
+  const std::vector<Problem> problems = CheckInChunks(c.bytes, 7);
+  EXPECT_EQ(CheckInChunks(c.bytes, 1 << 16).size(), problems.size());
   ASSERT_EQ(problems.size(), c.problems.size()) << (problems.empty() ? "" : problems.front().message);
   for (std::size_t i = 0; i < problems.size(); ++i) {
     EXPECT_EQ(problems[i].line, c.problems[i].line) << problems[i].message;

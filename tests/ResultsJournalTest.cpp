@@ -42,11 +42,24 @@ TEST(ResultsJournal, WritesEachKindOfLineByteForByte) {
   }
 }
 
-TEST(ResultsJournal, AppendsAfterWhatIsThere) {
-  TempFolder folder;
-  WriteFile("test_rez.txt", "earlier\r\n");
-  ResultsJournal::WriteAnswer(2, "1");
-  EXPECT_EQ(ReadFile("test_rez.txt"), "earlier\r\n 2      1\r\n");
+// What a killed writer may have left at the end, and how the next line starts.
+TEST(ResultsJournal, AppendsOnALineOfItsOwn) {
+  const struct {
+    const char* name;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"whole lines", "earlier\r\n", "earlier\r\n 2      1\r\n"},
+      {"a torn line", "earl", "earl\r\n 2      1\r\n"},
+      {"torn between CR and LF", "earlier\r", "earlier\r\n 2      1\r\n"},
+      {"one byte", "e", "e\r\n 2      1\r\n"},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    WriteFile("test_rez.txt", c.before);
+    ResultsJournal::WriteAnswer(2, "1");
+    EXPECT_EQ(ReadFile("test_rez.txt"), c.after) << c.name;
+  }
 }
 
 void ExpectFailureMessage(const std::function<void()>& write, const std::string& reason) {
@@ -67,10 +80,30 @@ TEST(ResultsJournalFailure, AFolderInPlaceOfTheJournal) {
   ExpectFailureMessage([] { ResultsJournal::WriteHeader(); }, "папка");
 }
 
-TEST(ResultsJournalFailure, AFullDisk) {
-  TempFolder folder;
-  ASSERT_EQ(::symlink("/dev/full", "test_rez.txt"), 0);
-  ExpectFailureMessage([] { ResultsJournal::WriteAnswer(1, "1"); }, "нет места");
+// A folder every student may write to: the journal is never reached through a
+// link, nor anything but a regular file, and refusing one never waits.
+TEST(ResultsJournalFailure, RefusesWhatIsNotAPlainFile) {
+  const struct {
+    const char* name;
+    std::function<void()> plant;
+    const char* reason;
+  } cases[] = {
+      {"a link to another file", [] { WriteFile("other.txt", "someone else's\n");
+         ::symlink("other.txt", "test_rez.txt"); },
+       "символическая ссылка"},
+      {"a dangling link", [] { ::symlink("elsewhere.txt", "test_rez.txt"); }, "символическая ссылка"},
+      {"a FIFO with no reader", [] { ::mkfifo("test_rez.txt", 0644); }, "не обычный файл"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    c.plant();
+    ExpectFailureMessage([] { ResultsJournal::WriteAnswer(1, "1"); }, c.reason);
+    EXPECT_NE(::access("elsewhere.txt", F_OK), 0);
+    if (::access("other.txt", F_OK) == 0) {
+      EXPECT_EQ(ReadFile("other.txt"), "someone else's\n");
+    }
+  }
 }
 
 // A file size limit stands in for a disk that fills up in the middle of a write.
@@ -84,7 +117,7 @@ TEST(ResultsJournalFailure, AWriteCutShortLeavesEarlierLinesWhole) {
   rlimit tight = old;
   tight.rlim_cur = earlier.size() + 4;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
-  ExpectFailureMessage([] { ResultsJournal::WriteAnswer(2, "3"); }, "нет места");
+  ExpectFailureMessage([] { ResultsJournal::WriteAnswer(2, "3"); }, "слишком велик");
   ::setrlimit(RLIMIT_FSIZE, &old);
   ::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(ReadFile("test_rez.txt"), earlier);

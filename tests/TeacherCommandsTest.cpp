@@ -73,7 +73,7 @@ TEST(TeacherCommands, ReportPrintsCsvAndWarnsOnStandardError) {
   WriteFile("test_rez.txt", JournalHeader() + AnswerLines("1234123412") + FinalLines("Оля", 3) + "???\r\n");
   const Outcome report = RunCommand(kReport + " 2>/dev/null");  // the table alone
   EXPECT_EQ(report.status, 0);
-  EXPECT_NE(report.output.find("1,1,Оля,1,2,3,4,1,2,3,4,1,2,3\r\n"), std::string::npos) << report.output;
+  EXPECT_NE(report.output.find("1,1,Оля,1,2,3,4,1,2,3,4,1,2,3,\r\n"), std::string::npos) << report.output;
   const Outcome warnings = RunCommand(kReport + " 2>&1 >/dev/null");  // the warnings alone
   EXPECT_NE(warnings.output.find("test_rez.txt:15: непонятная строка «???»"), std::string::npos) << warnings.output;
   EXPECT_EQ(RunCommand(kReport + " nothing.txt").status, 2);

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The few calls that touch the operating system: opening, reading, appending,
+// flushing, locking, replacing a file whole, and the current folder. The build
+// picks one implementation (POSIX or Windows); nothing above this header knows
+// which. No call here throws or blocks on a file that is not a regular one:
+// each returns a Status, and the caller words the message.
+namespace Sys {
+
+// Why a call failed, in terms both implementations share.
+enum class Reason {
+  Ok,
+  NotFound,
+  AccessDenied,
+  IsFolder,
+  NotRegularFile,  // a FIFO, device or socket
+  IsLink,          // refused: the name is a symbolic link
+  PathNotFolder,
+  NoSpace,
+  QuotaExceeded,
+  ReadOnlyDisk,
+  ReadOnlyFile,   // the file's own permissions forbid writing
+  HardLinked,     // the file has other names that replacing it would cut off
+  TooLarge,
+  IoError,
+  TooManyOpen,
+  InUse,          // another program holds it
+  NetworkGone,
+  Other,
+};
+
+struct Status {
+  Reason reason = Reason::Ok;
+  long code = 0;  // the system's own number, for Reason::Other
+
+  bool Ok() const { return reason == Reason::Ok; }
+};
+
+// What a file looked like at one moment: two equal snapshots of an open file
+// mean nothing was written to it in between.
+struct Snapshot {
+  long long size = 0;
+  long long modified = 0;  // nanoseconds, or the system's finest unit
+  long long changed = 0;
+
+  bool operator==(const Snapshot&) const = default;
+};
+
+class Replacement;
+
+class File {
+ public:
+  File() = default;
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  // An existing regular file, for reading; a link to one is followed. Anything
+  // else (a FIFO, a device) is refused at once, without waiting on it.
+  static Status OpenForReading(const std::string& name, File& file);
+
+  // A regular file for appending, created if missing, whose tail can be read
+  // back. Never opened through a symbolic link.
+  static Status OpenForAppending(const std::string& name, File& file);
+
+  // The process's standard output; closing it reports what a last flush lost.
+  static File StandardOutput();
+
+  bool IsOpen() const;
+
+  // Reads at most `size` bytes; `got` is 0 at the end of the file.
+  Status Read(char* buffer, std::size_t size, std::size_t& got);
+  Status ReadAt(long long offset, char* buffer, std::size_t size, std::size_t& got);
+  Status Rewind();
+
+  // Writes all of `bytes`, at the end for a file opened for appending.
+  Status Write(std::string_view bytes);
+
+  // Takes the exclusive lock every writer of the file uses; `taken` is false
+  // when another holder has it. The lock goes with Close.
+  Status TryLock(bool& taken);
+
+  Status Size(long long& size);
+  Status Take(Snapshot& snapshot);
+  Status Truncate(long long size);
+
+  // Waits until what was written is on the disk.
+  Status Flush();
+
+  Status Close();
+
+ private:
+  friend class Replacement;
+  explicit File(long long handle, bool owned) : handle_(handle), owned_(owned) {}
+
+  long long handle_ = -1;
+  bool owned_ = true;
+};
+
+// A new version of a file, written aside and put in its place whole: the old
+// file stays as it was until Commit, and nothing is left behind if the
+// program dies first. A link is written through to its target; the new
+// version keeps the old one's permissions and, where allowed, its owner. A
+// read-only file, or one with other names (hard links), is refused.
+class Replacement {
+ public:
+  Replacement() = default;
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+  ~Replacement();
+
+  Status Begin(const std::string& name);
+  Status Write(std::string_view bytes);
+  Status Commit();
+
+ private:
+  void Abandon();
+
+  File file_;
+  std::string target_;     // the path written, links resolved
+  std::string temporary_;  // a visible name, only where the system lacks anonymous files
+  bool keepMode_ = false;
+  unsigned mode_ = 0;
+  long long owner_ = -1;
+  long long group_ = -1;
+};
+
+// The absolute path of the current folder, for messages about relative names;
+// empty if it cannot be found.
+std::string CurrentFolder();
+
+}  // namespace Sys

@@ -1,0 +1,285 @@
+// The system calls behind SystemFile.h, for Linux and other POSIX systems.
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+#include <utility>
+
+#include "SystemFile.h"
+
+namespace Sys {
+namespace {
+
+Status FromErrno(int err) {
+  switch (err) {
+    case 0: return {};
+    case ENOENT: return {Reason::NotFound, err};
+    case EACCES:
+    case EPERM: return {Reason::AccessDenied, err};
+    case EISDIR: return {Reason::IsFolder, err};
+    case ENOTDIR: return {Reason::PathNotFolder, err};
+    case ELOOP: return {Reason::IsLink, err};
+    case ENOSPC: return {Reason::NoSpace, err};
+    case EDQUOT: return {Reason::QuotaExceeded, err};
+    case EROFS: return {Reason::ReadOnlyDisk, err};
+    case EFBIG: return {Reason::TooLarge, err};
+    case EIO: return {Reason::IoError, err};
+    case EMFILE:
+    case ENFILE: return {Reason::TooManyOpen, err};
+    case EBUSY:
+    case ETXTBSY: return {Reason::InUse, err};
+    case ENXIO:
+    case ENODEV: return {Reason::NotRegularFile, err};
+    case ESTALE:
+    case ENOLINK:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ECONNRESET: return {Reason::NetworkGone, err};
+    default: return {Reason::Other, err};
+  }
+}
+
+Status LastError() { return FromErrno(errno); }
+
+int Fd(long long handle) { return static_cast<int>(handle); }
+
+// A freshly opened descriptor must be a regular file; anything else is closed.
+Status KeepIfRegular(int fd, long long& handle) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const Status status = LastError();
+    ::close(fd);
+    return status;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return {S_ISDIR(info.st_mode) ? Reason::IsFolder : Reason::NotRegularFile, 0};
+  }
+  handle = fd;
+  return {};
+}
+
+long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A name beside `path` that nothing has yet.
+std::string UnusedNameBeside(const std::string& path) {
+  static std::mt19937_64 random{std::random_device{}()};
+  for (;;) {
+    const std::string candidate = path + ".tmp" + std::to_string(random() % 1000000000);
+    struct stat info {};
+    if (::lstat(candidate.c_str(), &info) != 0 && errno == ENOENT) return candidate;
+  }
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, -1)), owned_(other.owned_) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, -1);
+    owned_ = other.owned_;
+  }
+  return *this;
+}
+
+File::~File() { Close(); }
+
+Status File::OpenForReading(const std::string& name, File& file) {
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  long long handle = -1;
+  const Status status = KeepIfRegular(fd, handle);
+  if (status.Ok()) file = File(handle, true);
+  return status;
+}
+
+Status File::OpenForAppending(const std::string& name, File& file) {
+  // Read access too, to look at the last line before adding to it.
+  const int fd = ::open(name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return LastError();
+  long long handle = -1;
+  const Status status = KeepIfRegular(fd, handle);
+  if (status.Ok()) file = File(handle, true);
+  return status;
+}
+
+File File::StandardOutput() { return File(STDOUT_FILENO, true); }
+
+bool File::IsOpen() const { return handle_ >= 0; }
+
+Status File::Read(char* buffer, std::size_t size, std::size_t& got) {
+  for (;;) {
+    const ssize_t n = ::read(Fd(handle_), buffer, size);
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return {};
+    }
+    if (errno != EINTR) return LastError();
+  }
+}
+
+Status File::ReadAt(long long offset, char* buffer, std::size_t size, std::size_t& got) {
+  for (;;) {
+    const ssize_t n = ::pread(Fd(handle_), buffer, size, static_cast<off_t>(offset));
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return {};
+    }
+    if (errno != EINTR) return LastError();
+  }
+}
+
+Status File::Rewind() { return ::lseek(Fd(handle_), 0, SEEK_SET) == 0 ? Status{} : LastError(); }
+
+Status File::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(Fd(handle_), bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return LastError();
+    if (n == 0) return {Reason::NoSpace, ENOSPC};
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+Status File::TryLock(bool& taken) {
+  for (;;) {
+    if (::flock(Fd(handle_), LOCK_EX | LOCK_NB) == 0) {
+      taken = true;
+      return {};
+    }
+    if (errno == EWOULDBLOCK) {
+      taken = false;
+      return {};
+    }
+    if (errno != EINTR) return LastError();
+  }
+}
+
+Status File::Size(long long& size) {
+  Snapshot snapshot;
+  const Status status = Take(snapshot);
+  size = snapshot.size;
+  return status;
+}
+
+Status File::Take(Snapshot& snapshot) {
+  struct stat info {};
+  if (::fstat(Fd(handle_), &info) != 0) return LastError();
+  snapshot = {static_cast<long long>(info.st_size), Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
+  return {};
+}
+
+Status File::Truncate(long long size) {
+  return ::ftruncate(Fd(handle_), static_cast<off_t>(size)) == 0 ? Status{} : LastError();
+}
+
+Status File::Flush() {
+  for (;;) {
+    if (::fsync(Fd(handle_)) == 0) return {};
+    if (errno != EINTR) return LastError();
+  }
+}
+
+Status File::Close() {
+  if (handle_ < 0) return {};
+  const int fd = Fd(std::exchange(handle_, -1));
+  if (!owned_) return {};
+  // Linux releases the descriptor even when close reports an error, so it is never retried.
+  return ::close(fd) == 0 ? Status{} : LastError();
+}
+
+Replacement::~Replacement() { Abandon(); }
+
+void Replacement::Abandon() {
+  file_.Close();
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+Status Replacement::Begin(const std::string& name) {
+  target_ = name;
+  struct stat info {};
+  if (::lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    char resolved[PATH_MAX];
+    if (::realpath(name.c_str(), resolved) == nullptr) return LastError();
+    target_ = resolved;
+  }
+  if (::stat(target_.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) return {S_ISDIR(info.st_mode) ? Reason::IsFolder : Reason::NotRegularFile, 0};
+    if (info.st_nlink > 1) return {Reason::HardLinked, 0};
+    // The write bits count even for a user whom the system would let write anyway.
+    if ((info.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0) return {Reason::ReadOnlyFile, 0};
+    keepMode_ = true;
+    mode_ = info.st_mode & 07777;
+    owner_ = info.st_uid;
+    group_ = info.st_gid;
+  } else if (errno != ENOENT) {
+    return LastError();
+  }
+  // A file with no name until Commit: a kill before then leaves nothing behind.
+  int fd = ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    temporary_ = target_ + ".XXXXXX";
+    fd = ::mkstemp(temporary_.data());
+    if (fd < 0) temporary_.clear();
+  }
+  if (fd < 0) return LastError();
+  file_ = File(fd, true);
+  return {};
+}
+
+Status Replacement::Write(std::string_view bytes) { return file_.Write(bytes); }
+
+Status Replacement::Commit() {
+  const int fd = Fd(file_.handle_);
+  if (keepMode_ && ::fchown(fd, static_cast<uid_t>(owner_), static_cast<gid_t>(group_)) != 0 && errno != EPERM) {
+    return LastError();
+  }
+  if (::fchmod(fd, keepMode_ ? static_cast<mode_t>(mode_) : NewFileMode()) != 0) return LastError();
+  if (Status s = file_.Flush(); !s.Ok()) return s;
+  std::string named = temporary_;
+  if (named.empty()) {
+    named = UnusedNameBeside(target_);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) != 0) return LastError();
+    temporary_ = named;
+  }
+  if (Status s = file_.Close(); !s.Ok()) return s;
+  if (::rename(named.c_str(), target_.c_str()) != 0) return LastError();
+  temporary_.clear();
+  // The rename itself reaches the disk with its folder.
+  const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+  return {};
+}
+
+std::string CurrentFolder() {
+  char path[PATH_MAX];
+  return ::getcwd(path, sizeof path) != nullptr ? std::string(path) : std::string();
+}
+
+}  // namespace Sys
