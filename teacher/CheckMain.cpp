@@ -156,5 +156,10 @@ int main(int argc, char* argv[]) {
     std::cerr << kHelp;
     return kCannotRead;
   }
-  return Check(argc == 2 ? first : "vopros.txt");
+  try {
+    return Check(argc == 2 ? first : "vopros.txt");
+  } catch (const FileError& e) {  // the report itself could not be written
+    std::cerr << e.what() << "\n";
+    return kCannotRead;
+  }
 }

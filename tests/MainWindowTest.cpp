@@ -172,6 +172,29 @@ TEST_F(MainWindowTest, ATestWithARepeatGoesToTheJournal) {
                                           AnswerLines("4444444444") + FinalLines("Мария", 2));
 }
 
+// A double click on the tenth answer: its second press lands on the box that
+// has just opened under the pointer, and must not start a new test.
+TEST_F(MainWindowTest, TheRepeatBoxIgnoresAClickThatBelongsToTheLastAnswer) {
+  Start();
+  bool stillOpen = false;
+  bool answeredLater = false;
+  WhenModalOpens([&stillOpen, &answeredLater](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    QAbstractButton* ok = box->buttons().at(0)->text() == QStringLiteral("OK") ? box->buttons().at(0) : box->buttons().at(1);
+    const QPoint onOk = ok->mapTo(box, ok->rect().center());
+    QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, onOk);
+    stillOpen = box->isVisible();
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, onOk);
+    answeredLater = !box->isVisible();
+  });
+  for (int i = 0; i < 10; ++i) Click("Label3");
+  EXPECT_TRUE(stillOpen);
+  EXPECT_TRUE(answeredLater);
+  EXPECT_EQ(Caption("Label1"), "1");  // the later click was OK: a new test
+}
+
 TEST_F(MainWindowTest, CaptionsShowAsPlainTextLineBreaksIncluded) {
   std::string text = "1\r\n<b>жирный</b> & <i>x</i>\r\n  a  \r\n";
   for (int line = 4; line <= 60; ++line) text += "x\r\n";

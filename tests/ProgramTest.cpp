@@ -106,6 +106,14 @@ const RunCase kRuns[] = {
        ::mkdir("test_rez.txt", 0755);
      },
      {}, "test_rez.txt", 1},
+    {"QuestionFileIsAFifo", [] { ::mkfifo("vopros.txt", 0644); }, {}, "не обычный файл", 1},
+    {"QuestionFileLinksToADevice", [] { ::symlink("/dev/urandom", "vopros.txt"); }, {}, "не обычный файл", 1},
+    {"JournalIsAFifo",
+     [] {
+       WriteFile("vopros.txt", QuestionFileBytes("1"));
+       ::mkfifo("test_rez.txt", 0644);
+     },
+     {}, "не обычный файл", 1},
     {"QuestionFileGoneMidTest", [] { WriteFile("vopros.txt", QuestionFileBytes("1")); },
      [] {
        ::unlink("vopros.txt");

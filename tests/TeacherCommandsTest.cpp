@@ -1,8 +1,11 @@
 // The teacher's tools as commands: their output and exit status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "TempFolder.h"
@@ -77,6 +80,116 @@ TEST(TeacherCommands, ReportPrintsCsvAndWarnsOnStandardError) {
   const Outcome warnings = RunCommand(kReport + " 2>&1 >/dev/null");  // the warnings alone
   EXPECT_NE(warnings.output.find("test_rez.txt:15: непонятная строка «???»"), std::string::npos) << warnings.output;
   EXPECT_EQ(RunCommand(kReport + " nothing.txt").status, 2);
+}
+
+// Nothing that is not a regular file is read, and refusing it never waits.
+TEST(TeacherCommands, RefuseWhatIsNotAPlainFileAtOnce) {
+  TempFolder folder;
+  WriteFile("vopros.txt", QuestionFileBytes("1"));
+  ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+  const struct {
+    std::string command;
+    int status;
+    std::string says;
+  } cases[] = {
+      {kCheck + " fifo", 2, "fifo: не удалось открыть файл «fifo»: это не обычный файл"},
+      {kReport + " fifo", 2, "это не обычный файл"},
+      {kCheck + " --convert fifo out.txt", 2, "это не обычный файл"},
+      {kCheck + " /dev/stdin < vopros.txt", 0, "проблем не найдено"},
+      {"cat vopros.txt | " + kCheck + " /dev/stdin", 2, "это не обычный файл"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = RunCommand("timeout 10 " + c.command);
+    EXPECT_EQ(outcome.status, c.status) << c.command << "\n" << outcome.output;
+    EXPECT_NE(outcome.output.find(c.says), std::string::npos) << c.command << "\n" << outcome.output;
+  }
+}
+
+TEST(TeacherCommands, OutputThatIsLostIsAFailure) {
+  TempFolder folder;
+  WriteFile("vopros.txt", QuestionFileBytes("1"));
+  WriteFile("test_rez.txt", JournalHeader() + AnswerLines("1234123412") + FinalLines("Оля", 3));
+  for (const std::string& command : {kCheck, kReport}) {
+    const Outcome outcome = RunCommand(command + " > /dev/full");
+    EXPECT_EQ(outcome.status, 2) << command << "\n" << outcome.output;
+    EXPECT_NE(outcome.output.find("не удалось вывести результат"), std::string::npos) << outcome.output;
+  }
+}
+
+// The checker reads a file once, so a file swapped for another while it runs
+// is judged as one of the two, never as a mixture.
+TEST(TeacherCommands, CheckJudgesOneVersionOfAFileBeingSwapped) {
+  TempFolder folder;
+  const std::string good = QuestionFileBytes("1");
+  WriteFile("good.txt", good);
+  WriteFile("short.txt", good.substr(0, good.rfind("\r\n", good.size() - 3) + 2));
+  const Outcome outcome = RunCommand(
+      "(for i in $(seq 2000); do cp good.txt a.tmp && mv a.tmp vopros.txt; cp short.txt b.tmp && mv b.tmp vopros.txt; "
+      "done) & swapper=$!; for i in $(seq 40); do " + kCheck + " >/dev/null; echo $?; done; kill $swapper; wait");
+  for (std::size_t at = 0; at < outcome.output.size(); at += 2) {
+    EXPECT_TRUE(outcome.output.compare(at, 2, "0\n") == 0 || outcome.output.compare(at, 2, "1\n") == 0 ||
+                outcome.output.compare(at, 2, "2\n") == 0)
+        << outcome.output;
+  }
+}
+
+struct Stat {
+  mode_t mode;
+  nlink_t links;
+  bool isLink;
+};
+
+Stat StatOf(const char* name) {
+  struct stat info {};
+  ::lstat(name, &info);
+  return {info.st_mode & 07777, info.st_nlink, S_ISLNK(info.st_mode)};
+}
+
+TEST(TeacherCommands, ConvertRespectsWhatOutIs) {
+  const std::string target = QuestionFileBytes("3");
+  const std::string lf = ReplaceAll(target, "\r\n", "\n");
+  {
+    TempFolder folder;  // through a link to its target, which is written
+    WriteFile("in.txt", lf);
+    WriteFile("real.txt", "old");
+    ASSERT_EQ(::symlink("real.txt", "out.txt"), 0);
+    EXPECT_EQ(RunCommand(kCheck + " --convert in.txt out.txt").status, 0);
+    EXPECT_TRUE(StatOf("out.txt").isLink);
+    EXPECT_EQ(ReadFile("real.txt"), target);
+  }
+  {
+    TempFolder folder;  // the answer key stays private
+    WriteFile("in.txt", lf);
+    ::chmod("in.txt", 0600);
+    EXPECT_EQ(RunCommand(kCheck + " --convert in.txt in.txt").status, 0);
+    EXPECT_EQ(StatOf("in.txt").mode, 0600u);
+    EXPECT_EQ(ReadFile("in.txt"), target);
+  }
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    const char* says;
+  } refused[] = {
+      {"a read-only OUT", [] { ::chmod("out.txt", 0444); }, "защищён от записи: снимите с него защиту"},
+      {"an OUT with another name", [] { ::link("out.txt", "other-name.txt"); }, "жёсткие ссылки"},
+  };
+  for (const auto& c : refused) {
+    TempFolder folder;
+    WriteFile("in.txt", lf);
+    WriteFile("out.txt", "as it was");
+    c.prepare();
+    const Outcome outcome = RunCommand(kCheck + " --convert in.txt out.txt");
+    EXPECT_EQ(outcome.status, 2) << c.name << "\n" << outcome.output;
+    EXPECT_NE(outcome.output.find(c.says), std::string::npos) << c.name << "\n" << outcome.output;
+    EXPECT_EQ(ReadFile("out.txt"), "as it was") << c.name;
+  }
+}
+
+TEST(TeacherCommands, AConvertKilledMidwayLeavesNothingBehind) {
+  TempFolder folder;
+  ASSERT_EQ(RunCommand("yes 'строка текста' | head -c 200000000 > in.txt").status, 0);
+  RunCommand(kCheck + " --convert in.txt out.txt & sleep 0.3; kill -9 $!; wait");
+  EXPECT_EQ(RunCommand("ls").output, "in.txt\n");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "Prompts.h"
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include "FormLayout.h"
 
@@ -37,6 +39,12 @@ bool AskOkCancel(QWidget* parent, const QString& prompt, const QString& title) {
   QPushButton* cancel = box.addButton(Cancel(), QMessageBox::RejectRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(cancel);
+  // The box opens under the pointer that gave the last answer: the second
+  // press of a double click there must not answer the box too.
+  for (QPushButton* button : {ok, cancel}) button->setAttribute(Qt::WA_TransparentForMouseEvents);
+  QTimer::singleShot(QApplication::doubleClickInterval(), &box, [ok, cancel] {
+    for (QPushButton* button : {ok, cancel}) button->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  });
   box.exec();
   return box.clickedButton() == ok;
 }
