@@ -7,7 +7,8 @@ INSTALL := tools/install-packages
 PACKAGES := cmake ninja-build g++ libgtest-dev qt6-base-dev fonts-liberation2 fonts-dejavu-core
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev xvfb xdotool x11-utils
-PACKAGE_PACKAGES := dpkg-dev desktop-file-utils appstream
+# CPack's DEB generator runs `file` on what it packs.
+PACKAGE_PACKAGES := dpkg-dev desktop-file-utils appstream file
 
 # The stamps keep a built tree from checking its packages again.
 STAMP := $(BUILD)/.packages
@@ -85,6 +86,7 @@ bench: $(STAMP)-bench
 	$(BENCH_BUILD)/bench/file_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true \
 	  --benchmark_enable_random_interleaving=true
 	bench/startup.sh $(BENCH_BUILD)
+	bench/large-inputs.sh $(BENCH_BUILD)
 
 # A Debian package, checked by installing it into a scratch root.
 package: $(STAMP)-package

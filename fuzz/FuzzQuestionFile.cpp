@@ -2,11 +2,8 @@
 // conversion, and checks the reader against a plain in-memory model of the
 // format: split the bytes at CR or CR LF; the load succeeds exactly when the
 // line count is a multiple of sixty, and then the table is the last block.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,14 +30,6 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
   return lines;
 }
 
-const std::string& ScratchFile() {
-  static const std::string path = [] {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir != nullptr ? dir : "/tmp") + "/proverka-fuzz-" + std::to_string(::getpid()) + ".txt";
-  }();
-  return path;
-}
-
 void Check(bool ok) {
   if (!ok) std::abort();
 }
@@ -55,19 +44,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Anything taken as UTF-8 encodes to at most one byte a byte.
   Check(Cp1251::Encode(bytes).size() <= bytes.size());
 
-  {
-    std::ofstream out(ScratchFile(), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  // The model below has no block limit; inputs are far smaller anyway.
+  if (size > QuestionReader::kMaxBlockBytes) return 0;
   const std::vector<std::string_view> lines = SplitLines(bytes);
   const bool wellFormed = lines.size() % 60 == 0;
+  // Fed in two chunks cut anywhere, the reader judges the bytes as it does whole.
+  QuestionReader halves;
+  halves.Feed(bytes.substr(0, size / 3));
+  halves.Feed(bytes.substr(size / 3));
+  Check(halves.Loads() == wellFormed);
   try {
-    const QuestionTable table = LoadQuestions(ScratchFile());
+    const QuestionTable table = LoadQuestionBytes(bytes, "vopros.txt");
     Check(wellFormed);
     const std::size_t last = lines.empty() ? 0 : lines.size() - 60;
     for (int i = 0; i < 60; ++i) {
       const std::string expected = lines.empty() ? std::string() : Cp1251::Decode(lines[last + i]);
       Check(table.Field(i / 6 + 1, i % 6 + 1) == expected);
+      Check(halves.Table().Field(i / 6 + 1, i % 6 + 1) == expected);
     }
   } catch (const FileError&) {
     Check(!wellFormed);

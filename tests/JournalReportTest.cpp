@@ -85,7 +85,8 @@ TEST(JournalReport, ManyWindowsAtOnceNeverMixAnswers) {
     for (int s = 0; s < kStudents; ++s) {
       streams[s].push_back(JournalHeader());
       for (int q = 1; q <= 10; ++q) streams[s].push_back(Answer(q, option(s, q)));
-      streams[s].push_back(FinalLines("S" + std::to_string(s), 2 + s % 4));
+      std::string name = "S";
+      streams[s].push_back(FinalLines(name.append(std::to_string(s)), 2 + s % 4));
     }
     std::string journal;
     std::vector<std::size_t> next(kStudents, 0);

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Peak resident memory and time of the program's loading and of the three tools
+# on inputs of 256 MiB and 1 GiB: a file with no line end at all, a question
+# file of valid blocks, and a journal. The ratio of the two times shows whether
+# the work grows linearly with the input (4 for linear).
+# Usage: bench/large-inputs.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
+scratch=$(mktemp -d "$build/large-inputs.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch"
+
+# $1: MiB, $2: a file whose bytes are repeated, whole, to about that size, $3: the file made.
+repeat_to() {
+  python3 -c 'import sys
+unit = open(sys.argv[2], "rb").read()
+count = int(sys.argv[1]) * 1048576 // len(unit)
+with open(sys.argv[3], "wb") as out:
+    chunk = unit * max(1, 1048576 // len(unit))
+    for _ in range(count // (1048576 // len(unit) or 1)):
+        out.write(chunk)' "$@"
+}
+
+printf -- '---------------------------\r\n\xb9 \xe2\xee\xef\xf0\xee\xf1\xe0    -   \xee\xf2\xe2\xe5\xf2\r\n' >journal-test
+for q in 1 2 3 4 5 6 7 8 9 10; do printf ' %d      3\r\n' "$q" >>journal-test; done
+printf '\xce\xea\xee\xed\xf7\xe0\xf2\xe5\xeb\xfc\xed\xfb\xe9 \xf0\xe5\xe7\xf3\xeb\xfc\xf2\xe0\xf2\r\n=\xc8\xe2\xe0\xed\xee\xe2 4 \r\n' >>journal-test
+
+measure() {  # label, command...: prints label, seconds and peak KiB
+  local label=$1
+  shift
+  /usr/bin/time -o "$scratch/time" -f '%e %M' "$@" >/dev/null 2>&1 || true
+  read -r seconds kib < <(tail -n 1 "$scratch/time")
+  printf '%-24s %8s s %8s KiB\n' "$label" "$seconds" "$kib"
+}
+
+for mib in 256 1024; do
+  echo "== ${mib} MiB"
+  head -c $((mib * 1048576)) /dev/zero | tr '\0' x >no-line-end.txt || true
+  repeat_to "$mib" "$root/examples/vopros.txt" blocks.txt
+  repeat_to "$mib" journal-test journal.txt
+  measure "load, no line end" "$build/bench/load_question_file" no-line-end.txt
+  measure "load, valid blocks" "$build/bench/load_question_file" blocks.txt
+  measure "check, no line end" "$build/teacher/proverka-check" no-line-end.txt
+  measure "check, valid blocks" "$build/teacher/proverka-check" blocks.txt
+  measure "convert, valid blocks" "$build/teacher/proverka-check" --convert blocks.txt out.txt
+  measure "report, journal" "$build/teacher/proverka-report" journal.txt
+  measure "report, no line end" "$build/teacher/proverka-report" no-line-end.txt
+  rm -f no-line-end.txt blocks.txt journal.txt out.txt
+done
