@@ -79,9 +79,8 @@ struct Reading {
 // One pass over the file as it is now.
 Reading ReadOnce(const std::string& fileName) {
   Sys::File file;
-  if (const Sys::Status s = Sys::File::OpenForReading(fileName, file); !s.Ok()) ThrowCannotOpen(fileName, s);
   Sys::Snapshot before;
-  if (const Sys::Status s = file.Take(before); !s.Ok()) ThrowCannotRead(fileName, s);
+  if (const Sys::Status s = Sys::File::OpenForReading(fileName, file, &before); !s.Ok()) ThrowCannotOpen(fileName, s);
   Reading reading;
   std::array<char, kReadChunk> buffer;
   long long total = 0;

@@ -63,7 +63,8 @@ class File {
 
   // An existing regular file, for reading; a link to one is followed. Anything
   // else (a FIFO, a device) is refused at once, without waiting on it.
-  static Status OpenForReading(const std::string& name, File& file);
+  // `opened`, if given, is what the file looked like as it was opened.
+  static Status OpenForReading(const std::string& name, File& file, Snapshot* opened = nullptr);
 
   // A regular file for appending, created if missing, whose tail can be read
   // back. Never opened through a symbolic link.

@@ -48,8 +48,14 @@ Status LastError() { return FromErrno(errno); }
 
 int Fd(long long handle) { return static_cast<int>(handle); }
 
+long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+
+Snapshot SnapshotOf(const struct stat& info) {
+  return {static_cast<long long>(info.st_size), Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
+}
+
 // A freshly opened descriptor must be a regular file; anything else is closed.
-Status KeepIfRegular(int fd, long long& handle) {
+Status KeepIfRegular(int fd, long long& handle, Snapshot* opened) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     const Status status = LastError();
@@ -61,10 +67,9 @@ Status KeepIfRegular(int fd, long long& handle) {
     return {S_ISDIR(info.st_mode) ? Reason::IsFolder : Reason::NotRegularFile, 0};
   }
   handle = fd;
+  if (opened != nullptr) *opened = SnapshotOf(info);
   return {};
 }
-
-long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -103,12 +108,12 @@ File& File::operator=(File&& other) noexcept {
 
 File::~File() { Close(); }
 
-Status File::OpenForReading(const std::string& name, File& file) {
+Status File::OpenForReading(const std::string& name, File& file, Snapshot* opened) {
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.
   const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return LastError();
   long long handle = -1;
-  const Status status = KeepIfRegular(fd, handle);
+  const Status status = KeepIfRegular(fd, handle, opened);
   if (status.Ok()) file = File(handle, true);
   return status;
 }
@@ -118,7 +123,7 @@ Status File::OpenForAppending(const std::string& name, File& file) {
   const int fd = ::open(name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return LastError();
   long long handle = -1;
-  const Status status = KeepIfRegular(fd, handle);
+  const Status status = KeepIfRegular(fd, handle, nullptr);
   if (status.Ok()) file = File(handle, true);
   return status;
 }
@@ -186,7 +191,7 @@ Status File::Size(long long& size) {
 Status File::Take(Snapshot& snapshot) {
   struct stat info {};
   if (::fstat(Fd(handle_), &info) != 0) return LastError();
-  snapshot = {static_cast<long long>(info.st_size), Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
+  snapshot = SnapshotOf(info);
   return {};
 }
 
