@@ -14,7 +14,8 @@
 
 namespace {
 
-std::vector<std::string_view> SplitLines(std::string_view bytes) {
+// The model's own cutting into lines, written apart from the reader's on purpose.
+std::vector<std::string_view> ModelLines(std::string_view bytes) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
   while (start < bytes.size()) {
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The model below has no block limit; inputs are far smaller anyway.
   if (size > QuestionReader::kMaxBlockBytes) return 0;
-  const std::vector<std::string_view> lines = SplitLines(bytes);
+  const std::vector<std::string_view> lines = ModelLines(bytes);
   const bool wellFormed = lines.size() % 60 == 0;
   // Fed in two chunks cut anywhere, the reader judges the bytes as it does whole.
   QuestionReader halves;
