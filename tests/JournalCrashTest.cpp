@@ -1,14 +1,14 @@
 // The journal against processes that die or write at the same time: a killed
-// writer must leave only whole lines, keep every line whose operation returned
-// and change nothing that was there before; two writers never mix their lines.
+// writer keeps every line whose operation returned and changes nothing that
+// was there before; the start of a line it was killed in is ended by the next
+// operation; two writers never mix their lines.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,19 +20,50 @@
 
 namespace {
 
-// Runs `work` in a child process that reports each finished step by writing
-// one byte to `report`. Returns the child's pid.
-pid_t StartWriter(int report, const std::function<void()>& work) {
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  try {
-    for (;;) {
-      work();
-      if (::write(report, "+", 1) != 1) ::_exit(2);
-    }
-  } catch (...) {
-    ::_exit(1);
-  }
+std::string ReadAll(int fd) {
+  std::string out;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(got));
+  return out;
+}
+
+// A writer process, and the pipe on which it reports each operation that
+// returned. It is running once Start returns: it has finished one operation.
+struct Writer {
+  pid_t pid = -1;
+  int report = -1;
+};
+
+Writer Start(std::vector<std::string> args) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  ::posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  args.insert(args.begin(), JOURNAL_WRITER);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  Writer writer;
+  writer.report = pipeEnds[0];
+  if (::posix_spawn(&writer.pid, JOURNAL_WRITER, &actions, nullptr, argv.data(), environ) != 0) writer.pid = -1;
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeEnds[1]);
+  char first = 0;
+  if (writer.pid < 0 || ::read(writer.report, &first, 1) != 1) ADD_FAILURE() << "the writer did not start";
+  return writer;
+}
+
+// Kills the writer and returns how many operations it reported, the first included.
+std::size_t Kill(const Writer& writer) {
+  ::kill(writer.pid, SIGKILL);
+  int status = 0;
+  ::waitpid(writer.pid, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+  const std::size_t returned = 1 + ReadAll(writer.report).size();
+  ::close(writer.report);
+  return returned;
 }
 
 std::vector<std::string> SplitCrLf(const std::string& bytes, bool& whole) {
@@ -45,12 +76,6 @@ std::vector<std::string> SplitCrLf(const std::string& bytes, bool& whole) {
   return lines;
 }
 
-std::string ReadAll(int fd) {
-  std::string out;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(got));
-  return out;
-}
 
 std::string OrEmpty(const char* name) { return ::access(name, F_OK) == 0 ? ReadFile(name) : std::string(); }
 
@@ -92,20 +117,10 @@ TEST(JournalCrashSafety, AKilledWriterNeverSwallowsTheNextLine) {
       // Each kill starts from a short journal, so that reading it back stays cheap.
       const std::string before = kill % 2 == 0 ? JournalHeader() : JournalHeader() + "torn";
       WriteFile(ResultsJournal::kFileName, before);
-      int report[2];
-      ASSERT_EQ(::pipe(report), 0);
-      std::int16_t n = 0;
-      const pid_t pid = StartWriter(report[1], [&n, &c] {
-        ResultsJournal::WriteAnswer(n = static_cast<std::int16_t>(n % 10 + 1), c.option);
-      });
-      ::close(report[1]);
+      const Writer writer = Start({"answer", c.option});
       ::usleep(std::uniform_int_distribution<useconds_t>(0, 4000)(random));
-      ::kill(pid, SIGKILL);
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-      ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
-      const std::size_t returned = ReadAll(report[0]).size();
-      ::close(report[0]);
+      const std::size_t returned = Kill(writer);
+      ASSERT_FALSE(HasFailure()) << c.name << ", kill " << kill;
 
       const AfterKill after = Examine(before, OrEmpty(ResultsJournal::kFileName));
       // The last operation may have written its line and been killed before it could say so.
@@ -132,23 +147,13 @@ TEST(JournalCrashSafety, TwoWritersAtOnceNeverMixTheirLines) {
   // Long names make a write that is not atomic show up as mixed lines.
   const std::string names[] = {std::string(3000, 'A'), std::string(3000, 'B')};
   constexpr std::size_t kEach = 150;
-  int report[2][2];
-  pid_t writers[2];
-  for (int w = 0; w < 2; ++w) {
-    ASSERT_EQ(::pipe(report[w]), 0);
-    writers[w] = StartWriter(report[w][1], [name = names[w], w] { ResultsJournal::WriteFinal(name, 4 + w); });
-    ::close(report[w][1]);
-  }
-  std::size_t finished[2] = {0, 0};
+  const Writer writers[2] = {Start({"final", names[0], "4"}), Start({"final", names[1], "5"})};
+  std::size_t finished[2] = {1, 1};
   for (int w = 0; w < 2; ++w) {
     char byte;
-    while (finished[w] < kEach && ::read(report[w][0], &byte, 1) == 1) ++finished[w];
+    while (finished[w] < kEach && ::read(writers[w].report, &byte, 1) == 1) ++finished[w];
   }
-  for (int w = 0; w < 2; ++w) {
-    ::kill(writers[w], SIGKILL);
-    ::waitpid(writers[w], nullptr, 0);
-    ::close(report[w][0]);
-  }
+  for (const Writer& writer : writers) Kill(writer);
   // Killing them may have torn the very last line; the next operation ends it.
   ResultsJournal::WriteHeader();
   std::string journal = ReadFile(ResultsJournal::kFileName);

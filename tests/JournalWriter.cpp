@@ -1,0 +1,30 @@
+// A writer for the journal's crash tests: appends to the journal in the
+// current folder until it is killed, and writes one byte to standard output
+// after each operation that returned.
+//   journal_writer answer OPTION      answers 1 to 10, over and over
+//   journal_writer final NAME GRADE   final lines, over and over
+// A fresh program rather than a fork of the test, so that starting one costs
+// the same however much memory the test process has come to hold.
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+#include "ResultsJournal.h"
+
+int main(int argc, char* argv[]) {
+  const std::string kind = argc > 1 ? argv[1] : "";
+  if (!(kind == "answer" && argc == 3) && !(kind == "final" && argc == 4)) return 2;
+  try {
+    for (std::int16_t n = 1;; n = static_cast<std::int16_t>(n % 10 + 1)) {
+      if (kind == "answer") {
+        ResultsJournal::WriteAnswer(n, argv[2]);
+      } else {
+        ResultsJournal::WriteFinal(argv[2], std::stoi(argv[3]));
+      }
+      if (::write(STDOUT_FILENO, "+", 1) != 1) return 3;
+    }
+  } catch (...) {
+    return 1;
+  }
+}
