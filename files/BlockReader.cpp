@@ -41,6 +41,7 @@ bool BlockReader::Feed(std::string_view chunk) {
     if (rest_.size() + taken > maxBlockBytes_) {
       tooLarge_ = true;
       rest_.clear();
+      linesInRest_ = 0;
       lastBlock_.clear();
       return false;
     }
@@ -58,6 +59,12 @@ bool BlockReader::Feed(std::string_view chunk) {
     if (!chunk.empty() && chunk.front() == '\n') chunk.remove_prefix(1);
   }
   return true;
+}
+
+int BlockReader::LinesInRest() const {
+  if (rest_.empty()) return 0;
+  const bool ended = rest_.back() == '\r' || (rest_.size() >= 2 && rest_.compare(rest_.size() - 2, 2, "\r\n") == 0);
+  return linesInRest_ + (ended ? 0 : 1);
 }
 
 std::vector<std::string_view> SplitLines(std::string_view bytes) {

@@ -27,6 +27,9 @@ class BlockReader {
   // The raw bytes after it: the start of a block that the stream did not finish.
   const std::string& Rest() const { return rest_; }
 
+  // How many lines the rest holds, its last one counted even without a terminator.
+  int LinesInRest() const;
+
  private:
   int linesPerBlock_;
   std::size_t maxBlockBytes_;

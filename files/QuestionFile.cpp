@@ -114,8 +114,7 @@ bool QuestionReader::Feed(std::string_view chunk) {
 
 bool QuestionReader::Loads() const {
   if (TooLarge()) return false;
-  if (blocks_.Rest().empty()) return true;
-  return UnfinishedLines().size() == static_cast<std::size_t>(QuestionTable::kLinesPerBlock);
+  return blocks_.Rest().empty() || blocks_.LinesInRest() == QuestionTable::kLinesPerBlock;
 }
 
 QuestionTable QuestionReader::Table() const {
@@ -124,7 +123,7 @@ QuestionTable QuestionReader::Table() const {
 }
 
 long long QuestionReader::LineCount() const {
-  return blocks_.CompleteBlocks() * QuestionTable::kLinesPerBlock + static_cast<long long>(UnfinishedLines().size());
+  return blocks_.CompleteBlocks() * QuestionTable::kLinesPerBlock + blocks_.LinesInRest();
 }
 
 std::vector<std::string_view> QuestionReader::UnfinishedLines() const { return SplitLines(blocks_.Rest()); }
@@ -133,12 +132,11 @@ QuestionTable LoadQuestions(const std::string& fileName) {
   const Clock::time_point giveUp = Clock::now() + kSettleTime;
   for (;;) {
     const Reading reading = ReadOnce(fileName);
-    const bool waitedEnough = Clock::now() >= giveUp;
     const QuestionReader& reader = reading.reader;
-    if (reader.TooLarge() || (reading.settled && reader.Loads() && (!reader.Empty() || waitedEnough))) {
-      return TableOrThrow(reader, fileName);
-    }
-    if (waitedEnough) {
+    // What a save in progress looks like: an empty or ragged file, or one that changed under the reading.
+    const bool maybeMidSave = !reading.settled || !reader.Loads() || reader.Empty();
+    if (reader.TooLarge() || !maybeMidSave) return TableOrThrow(reader, fileName);
+    if (Clock::now() >= giveUp) {
       if (!reading.settled) {
         throw FileError("Файл вопросов " + Where(fileName) +
                         " всё время меняется, пока программа его читает. Дождитесь, когда его закончат "
