@@ -1,6 +1,5 @@
 #include "QuestionFile.h"
 
-#include <array>
 #include <chrono>
 #include <thread>
 
@@ -16,8 +15,6 @@ using Clock = std::chrono::steady_clock;
 // How long a load waits for a save in progress to finish, and how often it looks again.
 constexpr auto kSettleTime = std::chrono::milliseconds(1000);
 constexpr auto kRetryPause = std::chrono::milliseconds(5);
-
-constexpr std::size_t kReadChunk = 64 * 1024;
 
 std::string Where(const std::string& fileName) {
   return "«" + fileName + "» в папке «" + CurrentFolder() + "»";
@@ -82,13 +79,10 @@ Reading ReadOnce(const std::string& fileName) {
   Sys::Snapshot before;
   if (const Sys::Status s = Sys::File::OpenForReading(fileName, file, &before); !s.Ok()) ThrowCannotOpen(fileName, s);
   Reading reading;
-  std::array<char, kReadChunk> buffer;
   long long total = 0;
-  for (std::size_t got = 1; got > 0;) {
-    if (const Sys::Status s = file.Read(buffer.data(), buffer.size(), got); !s.Ok()) ThrowCannotRead(fileName, s);
-    total += static_cast<long long>(got);
-    if (!reading.reader.Feed(std::string_view(buffer.data(), got))) return reading;
-  }
+  const auto feed = [&reading](std::string_view chunk) { return reading.reader.Feed(chunk); };
+  if (const Sys::Status s = Sys::ReadChunks(file, feed, total); !s.Ok()) ThrowCannotRead(fileName, s);
+  if (reading.reader.TooLarge()) return reading;
   Sys::Snapshot after;
   if (const Sys::Status s = file.Take(after); !s.Ok()) ThrowCannotRead(fileName, s);
   reading.settled = before == after && total == after.size;

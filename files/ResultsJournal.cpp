@@ -78,10 +78,10 @@ void Append(const std::string& lines) {
   Sys::File file;
   if (const Sys::Status s = Sys::File::OpenForAppending(kFileName, file); !s.Ok()) ThrowFailed("открыть", s);
   Lock(file);
-  long long size = 0;
-  if (const Sys::Status s = file.Size(size); !s.Ok()) ThrowFailed("открыть", s);
-  if (const Sys::Status s = file.Write(EndOfTornLine(file, size) + lines); !s.Ok()) {
-    file.Truncate(size);
+  Sys::Snapshot now;
+  if (const Sys::Status s = file.Take(now); !s.Ok()) ThrowFailed("открыть", s);
+  if (const Sys::Status s = file.Write(EndOfTornLine(file, now.size) + lines); !s.Ok()) {
+    file.Truncate(now.size);
     ThrowFailed("дописать", s);
   }
   if (const Sys::Status s = file.Flush(); !s.Ok()) ThrowFailed("сохранить на диск", s);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -73,8 +74,6 @@ class File {
   // The process's standard output; closing it reports what a last flush lost.
   static File StandardOutput();
 
-  bool IsOpen() const;
-
   // Reads at most `size` bytes; `got` is 0 at the end of the file.
   Status Read(char* buffer, std::size_t size, std::size_t& got);
   Status ReadAt(long long offset, char* buffer, std::size_t size, std::size_t& got);
@@ -87,7 +86,6 @@ class File {
   // when another holder has it. The lock goes with Close.
   Status TryLock(bool& taken);
 
-  Status Size(long long& size);
   Status Take(Snapshot& snapshot);
   Status Truncate(long long size);
 
@@ -103,6 +101,10 @@ class File {
   long long handle_ = -1;
   bool owned_ = true;
 };
+
+// Reads `file` from where it stands to its end, handing each chunk to `take`
+// until it returns false; `total` is how many bytes were read.
+Status ReadChunks(File& file, const std::function<bool(std::string_view)>& take, long long& total);
 
 // A new version of a file, written aside and put in its place whole: the old
 // file stays as it was until Commit, and nothing is left behind if the

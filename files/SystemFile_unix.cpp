@@ -130,8 +130,6 @@ Status File::OpenForAppending(const std::string& name, File& file) {
 
 File File::StandardOutput() { return File(STDOUT_FILENO, true); }
 
-bool File::IsOpen() const { return handle_ >= 0; }
-
 Status File::Read(char* buffer, std::size_t size, std::size_t& got) {
   for (;;) {
     const ssize_t n = ::read(Fd(handle_), buffer, size);
@@ -179,13 +177,6 @@ Status File::TryLock(bool& taken) {
     }
     if (errno != EINTR) return LastError();
   }
-}
-
-Status File::Size(long long& size) {
-  Snapshot snapshot;
-  const Status status = Take(snapshot);
-  size = snapshot.size;
-  return status;
 }
 
 Status File::Take(Snapshot& snapshot) {

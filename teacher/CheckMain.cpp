@@ -97,7 +97,7 @@ int Check(const std::string& fileName) {
   // The window adds a line break after each caption; an empty last line being cut off shows nothing.
   QuestionCheck check(fileName, [](int field, const std::string& text) { return CaptionFits(LabelOf(field), CaptionText(text)); });
   try {
-    ReadInChunks(fileName, [&check](std::string_view chunk) { return check.Feed(chunk); });
+    InputFile(fileName).Read([&check](std::string_view chunk) { return check.Feed(chunk); });
   } catch (const FileError& e) {
     StandardOutput out;
     out << fileName << ": " << e.what() << "\n";
@@ -115,12 +115,13 @@ int Convert(const std::string& in, const std::string& out) {
   try {
     Sys::Replacement replacement;
     if (const Sys::Status s = replacement.Begin(out); !s.Ok()) ThrowCannotWrite(out, s);
+    InputFile input(in);
     EncodingGuess guess;
-    const Sys::Snapshot first = ReadInChunks(in, [&guess](std::string_view chunk) { return guess.Feed(chunk); });
+    const Sys::Snapshot first = input.Read([&guess](std::string_view chunk) { return guess.Feed(chunk); });
     QuestionFileConverter converter(guess.Utf8(), [&replacement, &out](std::string_view piece) {
       if (const Sys::Status s = replacement.Write(piece); !s.Ok()) ThrowCannotWrite(out, s);
     });
-    const Sys::Snapshot second = ReadInChunks(in, [&converter](std::string_view chunk) {
+    const Sys::Snapshot second = input.Read([&converter](std::string_view chunk) {
       converter.Feed(chunk);
       return true;
     });

@@ -1,11 +1,12 @@
 #include "FileStream.h"
 
-#include <array>
+#include <utility>
 
 #include "FileError.h"
 
 namespace {
 
+// Output is written in pieces of this size.
 constexpr std::size_t kChunk = 64 * 1024;
 
 [[noreturn]] void Fail(const char* what, const std::string& name, const Sys::Status& status) {
@@ -18,16 +19,17 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 }  // namespace
 
-Sys::Snapshot ReadInChunks(const std::string& name, const std::function<bool(std::string_view)>& take) {
-  Sys::File file;
-  if (const Sys::Status s = Sys::File::OpenForReading(name, file); !s.Ok()) Fail("открыть", name, s);
-  std::array<char, kChunk> buffer;
-  for (std::size_t got = 1; got > 0;) {
-    if (const Sys::Status s = file.Read(buffer.data(), buffer.size(), got); !s.Ok()) Fail("прочитать", name, s);
-    if (got > 0 && !take(std::string_view(buffer.data(), got))) break;
-  }
+InputFile::InputFile(std::string name) : name_(std::move(name)) {
+  if (const Sys::Status s = Sys::File::OpenForReading(name_, file_); !s.Ok()) Fail("открыть", name_, s);
+}
+
+Sys::Snapshot InputFile::Read(const std::function<bool(std::string_view)>& take) {
+  long long total = 0;
+  Sys::Status s = file_.Rewind();
+  if (s.Ok()) s = Sys::ReadChunks(file_, take, total);
   Sys::Snapshot snapshot;
-  if (const Sys::Status s = file.Take(snapshot); !s.Ok()) Fail("прочитать", name, s);
+  if (s.Ok()) s = file_.Take(snapshot);
+  if (!s.Ok()) Fail("прочитать", name_, s);
   return snapshot;
 }
 

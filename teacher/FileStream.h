@@ -10,10 +10,21 @@
 // same whatever the size of the file. Failures throw FileError with a Russian
 // message naming the file.
 
-// Hands the regular file `name` to `take` a chunk at a time, until the end or
-// until `take` returns false. Returns what the file looked like when it was
-// done, so that a second pass can tell whether it changed in between.
-Sys::Snapshot ReadInChunks(const std::string& name, const std::function<bool(std::string_view)>& take);
+// A regular file opened for reading, read whole a chunk at a time, as often
+// as a tool needs to pass over it.
+class InputFile {
+ public:
+  explicit InputFile(std::string name);
+
+  // Hands the file, from its start, to `take` a chunk at a time, until the end
+  // or until `take` returns false. Returns what the file looked like then, so
+  // that a second pass can tell whether it changed in between.
+  Sys::Snapshot Read(const std::function<bool(std::string_view)>& take);
+
+ private:
+  std::string name_;
+  Sys::File file_;
+};
 
 // Standard output, buffered, with every write checked: output that does not
 // arrive (a full disk, a closed pipe) is an error, not a silent success.

@@ -30,7 +30,7 @@ int Report(const std::string& journal) {
                          if (++warnings <= kWarningsShown) std::cerr << journal << ":" << w.line << ": " << w.message << "\n";
                        });
   out << CsvHeader();
-  ReadInChunks(journal, [&reader](std::string_view chunk) {
+  InputFile(journal).Read([&reader](std::string_view chunk) {
     reader.Feed(chunk);
     return true;
   });

@@ -1,0 +1,19 @@
+// The parts of SystemFile.h that are the same on every system.
+#include <array>
+
+#include "SystemFile.h"
+
+namespace Sys {
+
+Status ReadChunks(File& file, const std::function<bool(std::string_view)>& take, long long& total) {
+  std::array<char, 64 * 1024> buffer;
+  total = 0;
+  for (;;) {
+    std::size_t got = 0;
+    if (const Status s = file.Read(buffer.data(), buffer.size(), got); !s.Ok()) return s;
+    total += static_cast<long long>(got);
+    if (got == 0 || !take(std::string_view(buffer.data(), got))) return {};
+  }
+}
+
+}  // namespace Sys
