@@ -18,58 +18,59 @@ std::string CodePointName(char32_t cp) {
 
 }  // namespace
 
-bool EncodingGuess::Feed(std::string_view chunk) {
-  std::string text = carry_ + std::string(chunk);
-  if (!started_ && text.size() < kByteOrderMark.size() && kByteOrderMark.substr(0, text.size()) == text) {
-    carry_ = text;
-    return true;
+std::string_view Utf8Chunks::Next(std::string_view chunk) {
+  std::string_view text = chunk;
+  if (!carry_.empty()) {
+    joined_ = carry_;
+    joined_.append(chunk);
+    text = joined_;
   }
-  if (!started_) byteOrderMark_ = text.substr(0, kByteOrderMark.size()) == kByteOrderMark;
-  started_ = true;
-  if (byteOrderMark_) return false;
+  if (!started_) {
+    if (text.size() < kByteOrderMark.size() && kByteOrderMark.substr(0, text.size()) == text) {
+      carry_ = std::string(text);  // perhaps the start of a mark: wait for more
+      return {};
+    }
+    started_ = true;
+    byteOrderMark_ = text.substr(0, kByteOrderMark.size()) == kByteOrderMark;
+    if (byteOrderMark_) text.remove_prefix(kByteOrderMark.size());
+  }
   const std::size_t complete = Utf8::CompletePrefix(text);
-  valid_ = Utf8::IsValid(std::string_view(text).substr(0, complete));
-  carry_ = text.substr(complete);
+  carry_ = std::string(text.substr(complete));
+  return text.substr(0, complete);
+}
+
+bool EncodingGuess::Feed(std::string_view chunk) {
+  const std::string_view text = chunks_.Next(chunk);
+  if (chunks_.SawByteOrderMark()) return false;
+  valid_ = valid_ && Utf8::IsValid(text);
   return valid_;
 }
 
-bool EncodingGuess::Utf8() const { return byteOrderMark_ || (valid_ && carry_.empty()); }
+bool EncodingGuess::Utf8() const { return chunks_.SawByteOrderMark() || (valid_ && chunks_.Unfinished().empty()); }
 
 QuestionFileConverter::QuestionFileConverter(bool utf8, std::function<void(std::string_view)> out)
     : utf8_(utf8), out_(std::move(out)) {}
 
 void QuestionFileConverter::Feed(std::string_view chunk) {
   // Windows-1251 input becomes UTF-8 first: every byte is a whole character.
-  std::string text = utf8_ ? carry_ + std::string(chunk) : Cp1251::Decode(chunk);
-  std::string_view view = text;
-  if (utf8_ && !started_ && view.size() < kByteOrderMark.size() && kByteOrderMark.substr(0, view.size()) == view) {
-    carry_ = text;
-    return;
-  }
-  if (utf8_ && !started_ && view.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    view.remove_prefix(kByteOrderMark.size());
-  }
-  started_ = true;
-  const std::size_t complete = Utf8::CompletePrefix(view);
-  for (std::size_t pos = 0; pos < complete;) {
-    const std::size_t start = pos;
-    const char32_t cp = Utf8::Next(view, pos);
-    Put(cp, view.substr(start, pos - start));
-  }
-  carry_ = std::string(view.substr(complete));
+  if (utf8_) return PutAll(chunks_.Next(chunk));
+  PutAll(Cp1251::Decode(chunk));
 }
 
 void QuestionFileConverter::Finish() {
   // A sequence the input never finished is a character that cannot be written.
-  for (std::size_t pos = 0; pos < carry_.size();) {
-    const std::size_t start = pos;
-    const char32_t cp = Utf8::Next(carry_, pos);
-    Put(cp, std::string_view(carry_).substr(start, pos - start));
-  }
-  carry_.clear();
+  PutAll(chunks_.Unfinished());
   if (wroteText_) pending_ += "\r\n";
   out_(pending_);
   pending_.clear();
+}
+
+void QuestionFileConverter::PutAll(std::string_view utf8) {
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const std::size_t start = pos;
+    const char32_t cp = Utf8::Next(utf8, pos);
+    Put(cp, utf8.substr(start, pos - start));
+  }
 }
 
 void QuestionFileConverter::Put(char32_t cp, std::string_view source) {

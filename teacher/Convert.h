@@ -14,6 +14,23 @@ class Unencodable : public std::runtime_error {
   long column;
 };
 
+// UTF-8 text that arrives in chunks: each chunk gives the whole characters
+// so far, keeping back a sequence the next chunk may finish, and a byte-order
+// mark at the very start is dropped.
+class Utf8Chunks {
+ public:
+  std::string_view Next(std::string_view chunk);
+  bool SawByteOrderMark() const { return byteOrderMark_; }
+  // What no chunk finished, once the input has ended.
+  const std::string& Unfinished() const { return carry_; }
+
+ private:
+  std::string joined_;
+  std::string carry_;
+  bool started_ = false;
+  bool byteOrderMark_ = false;
+};
+
 // First pass over a question file written in any common way: whether it is
 // UTF-8 (it starts with a byte-order mark, or is well-formed UTF-8 throughout)
 // or else Windows-1251.
@@ -24,10 +41,8 @@ class EncodingGuess {
   bool Utf8() const;
 
  private:
-  bool started_ = false;
-  bool byteOrderMark_ = false;
+  Utf8Chunks chunks_;
   bool valid_ = true;
-  std::string carry_;  // a sequence the next chunk may finish
 };
 
 // Second pass: turns the input into what the program reads: Windows-1251,
@@ -41,14 +56,14 @@ class QuestionFileConverter {
   void Finish();
 
  private:
+  void PutAll(std::string_view utf8);
   void Put(char32_t cp, std::string_view source);
   void Emit(std::string_view bytes);
 
   bool utf8_;
   std::function<void(std::string_view)> out_;
-  std::string carry_;
+  Utf8Chunks chunks_;
   std::string pending_;
-  bool started_ = false;
   bool afterCr_ = false;
   bool wroteText_ = false;
   long long heldBreaks_ = 0;  // line ends not written until text follows them

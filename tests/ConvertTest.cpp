@@ -9,6 +9,19 @@
 
 namespace {
 
+// Both passes fed a few bytes at a time, as the tool reads a file: marks, CR LF
+// pairs and UTF-8 sequences fall across the edges of chunks.
+std::string ConvertInChunks(const std::string& input, std::size_t chunk) {
+  EncodingGuess guess;
+  for (std::size_t at = 0; at < input.size() && guess.Feed(std::string_view(input).substr(at, chunk)); at += chunk) {
+  }
+  std::string out;
+  QuestionFileConverter converter(guess.Utf8(), [&out](std::string_view piece) { out.append(piece); });
+  for (std::size_t at = 0; at < input.size(); at += chunk) converter.Feed(std::string_view(input).substr(at, chunk));
+  converter.Finish();
+  return out;
+}
+
 TEST(ToQuestionFileBytes, GivesTheProgramsFormFromAnyCommonOne) {
   const std::string target = QuestionFileBytes("2", "Сколько ног у паука?");
   const std::string utf8 = Cp1251::Decode(target);
@@ -23,7 +36,10 @@ TEST(ToQuestionFileBytes, GivesTheProgramsFormFromAnyCommonOne) {
       {"Windows-1251, LF, no final line end", ReplaceAll(target, "\r\n", "\n").substr(0, target.size() - 61)},
       {"empty lines at the end", ReplaceAll(utf8, "\r\n", "\n") + "\n\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ToQuestionFileBytes(c.input), target) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToQuestionFileBytes(c.input), target) << c.name;
+    for (const std::size_t chunk : {1, 2, 5}) EXPECT_EQ(ConvertInChunks(c.input, chunk), target) << c.name << ", chunks of " << chunk;
+  }
 }
 
 TEST(ToQuestionFileBytes, StopsAtACharacterTheCodePageLacks) {
