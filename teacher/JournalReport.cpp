@@ -1,6 +1,7 @@
 #include "JournalReport.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "Cp1251.h"
@@ -18,7 +19,7 @@ constexpr std::size_t kQuoted = 60;
 // Tests that never finish (closed windows) are given up on once this many
 // others are waiting, so memory stays bounded on any journal.
 constexpr std::size_t kMaxOpen = 64;
-constexpr std::size_t kMaxWaiting = 1024;
+constexpr std::size_t kMaxWaiting = 256;
 
 const std::string kRule = "---------------------------";
 const std::string kColumns = "№ вопроса    -   ответ";
@@ -40,7 +41,8 @@ void JournalReader::Feed(std::string_view chunk) { lines_.Feed(chunk); }
 void JournalReader::Finish() {
   lines_.Finish();
   if (heldLine_ != 0) Take(0, nullptr);
-  for (Live& live : live_) live.closed = true;
+  for (Live* live : open_) live->closed = true;
+  open_.clear();
   Emit();
 }
 
@@ -96,13 +98,16 @@ void JournalReader::StartTest(long long line) {
   Live& live = live_.emplace_back();
   live.test.run = run_;
   live.test.test = ++testInRun_;
-  live.lastLine = line;
+  Place(live, line);
   current_ = &live;
-  const auto open = std::count_if(live_.begin(), live_.end(), [](const Live& l) { return !l.closed; });
-  if (static_cast<std::size_t>(open) > kMaxOpen || live_.size() > kMaxWaiting) {
-    live_.front().closed = true;
-    Emit();
-  }
+  open_.push_back(&live);
+  // The front is the oldest test still open: everything behind it waits for it.
+  if (open_.size() > kMaxOpen || live_.size() > kMaxWaiting) Close(live_.front());
+}
+
+void JournalReader::Place(Live& live, long long line) {
+  live.lastLine = line;
+  lastPlaced_ = line;
 }
 
 // " N      K": the question number as a list item, five spaces, the option.
@@ -121,7 +126,7 @@ bool JournalReader::Answer(long long line, const std::string& text) {
     return true;
   }
   live->answered = static_cast<int>(question);
-  live->lastLine = line;
+  Place(*live, line);
   if (!live->ambiguous) live->test.answers.push_back(text.substr(digitsEnd + 6));
   return true;
 }
@@ -147,9 +152,7 @@ bool JournalReader::Final(long long line, const std::string& text) {
 // The open test that takes a line following answer `answered`, or nullptr.
 JournalReader::Live* JournalReader::Choose(long long line, int answered) {
   std::vector<Live*> can;
-  for (Live& live : live_) {
-    if (!live.closed && live.answered == answered) can.push_back(&live);
-  }
+  std::copy_if(open_.begin(), open_.end(), std::back_inserter(can), [answered](const Live* l) { return l->answered == answered; });
   if (can.empty()) return nullptr;
   const bool anyKnownAlive = std::any_of(can.begin(), can.end(), [](const Live* l) { return l->concurrent; });
   const bool currentCan = std::find(can.begin(), can.end(), current_) != can.end();
@@ -167,7 +170,7 @@ JournalReader::Live* JournalReader::Choose(long long line, int answered) {
       live->ambiguous = true;
       Overlapped(*live);
     }
-  } else if (std::any_of(live_.begin(), live_.end(), [chosen](const Live& l) { return l.lastLine > chosen->lastLine; })) {
+  } else if (lastPlaced_ > chosen->lastLine) {  // another test wrote since this one's last line
     Warn(line, "тест, начатый раньше, продолжился после начала другого: тесты шли одновременно");
     if (!chosen->rivals.empty()) chosen->ambiguous = true;
     Overlapped(*chosen);
@@ -192,6 +195,7 @@ void JournalReader::Overlapped(Live& live) {
 
 void JournalReader::Close(Live& live) {
   live.closed = true;
+  open_.erase(std::find(open_.begin(), open_.end(), &live));
   Emit();
 }
 

@@ -65,6 +65,7 @@ class JournalReader {
   bool Answer(long long line, const std::string& text);
   bool Final(long long line, const std::string& text);
   void StartTest(long long line);
+  void Place(Live& live, long long line);
   Live* Choose(long long line, int answered);
   void Overlapped(Live& live);
   void Close(Live& live);
@@ -76,7 +77,9 @@ class JournalReader {
   long long lineNumber_ = 0;
   long long heldLine_ = 0;  // a line whose meaning depends on the next: a header's rule or the final title
   std::string held_;
-  std::list<Live> live_;  // in the order the tests started; the front goes out once it is closed
+  std::list<Live> live_;      // in the order the tests started; the front goes out once it is closed
+  std::vector<Live*> open_;  // those of them not yet closed, in the same order
+  long long lastPlaced_ = 0;  // the last line given to a test
   Live* current_ = nullptr;
   long run_ = 0;
   long testInRun_ = 0;
