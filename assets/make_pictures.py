@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Draws the window's two pictures, the blue backdrop and the two-frame emblem,
-and the program's desktop icon in icons/.
+and the program's desktop icon in icons/, also as one Windows icon.
 
 Needs Debian's python3-pil. Run from this folder: /usr/bin/python3 make_pictures.py
 The output is deterministic, so running it again changes nothing.
 """
 import math
+import struct
 
 from PIL import Image, ImageDraw, ImageFilter
 
@@ -63,6 +64,24 @@ def main():
         icon = emblem_frame(0.0, size).convert("RGBA")
         icon.putdata([(0, 0, 0, 0) if p[:3] == (0, 0, 0) else p for p in icon.getdata()])
         icon.save(f"icons/{size}.png", optimize=True)
+    write_ico("icons/proverka.ico", [f"icons/{size}.png" for size in ICON_SIZES])
+
+
+def write_ico(name, pngs):
+    """A Windows icon holding the PNGs as they are (Windows Vista and later read PNG entries)."""
+    images = []
+    for png in pngs:
+        with open(png, "rb") as f:
+            images.append(f.read())
+    header = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(header) + 16 * len(images)
+    entries = b""
+    for data in images:
+        width, height = struct.unpack(">II", data[16:24])
+        entries += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    with open(name, "wb") as f:
+        f.write(header + entries + b"".join(images))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "QuestionFile.h"
 
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include "Cp1251.h"
@@ -14,7 +15,15 @@ using Clock = std::chrono::steady_clock;
 
 // How long a load waits for a save in progress to finish, and how often it looks again.
 constexpr auto kSettleTime = std::chrono::milliseconds(1000);
-constexpr auto kRetryPause = std::chrono::milliseconds(5);
+constexpr int kRetryPauseMicroseconds = 5000;
+
+// A pause of a random length around the usual one: a fixed one could keep
+// falling in step with a program that saves at a steady rate, and find the
+// file mid-save every time.
+std::chrono::microseconds RetryPause() {
+  thread_local std::minstd_rand random(static_cast<unsigned>(Clock::now().time_since_epoch().count()));
+  return std::chrono::microseconds(kRetryPauseMicroseconds / 5 + static_cast<int>(random() % (kRetryPauseMicroseconds * 8 / 5)));
+}
 
 std::string Where(const std::string& fileName) {
   return "«" + fileName + "» в папке «" + CurrentFolder() + "»";
@@ -138,7 +147,7 @@ QuestionTable LoadQuestions(const std::string& fileName) {
       }
       return TableOrThrow(reader, fileName);
     }
-    std::this_thread::sleep_for(kRetryPause);
+    std::this_thread::sleep_for(RetryPause());
   }
 }
 

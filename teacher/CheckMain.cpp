@@ -1,20 +1,21 @@
 // proverka-check: tells a teacher what in a question file will not work as
 // meant, and converts a file written in an ordinary editor into the form the
 // program reads.
-#include <stdlib.h>
-
 #include <QApplication>
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Convert.h"
 #include "FileError.h"
 #include "FileStream.h"
 #include "FormLayout.h"
+#include "HeadlessPlatform.h"
 #include "LabelStyle.h"
 #include "QuestionCheck.h"
 #include "RussianPlural.h"
+#include "SystemProcess.h"
 
 namespace {
 
@@ -86,8 +87,8 @@ void Print(const std::string& fileName, const std::vector<Problem>& problems) {
 }
 
 int Check(const std::string& fileName) {
-  // The same labels as the window's, laid out without a display.
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The same labels as the window's, laid out without showing a window.
+  UseHeadlessPlatform();
   qInstallMessageHandler(KeepQuiet);
   int argc = 1;
   char name[] = "proverka-check";
@@ -147,18 +148,20 @@ int Convert(const std::string& in, const std::string& out) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const std::string first = argc > 1 ? argv[1] : "";
+  const Sys::Utf8Console console;
+  const std::vector<std::string> args = Sys::Arguments(argc, argv);
+  const std::string first = args.empty() ? "" : args[0];
   if (first == "--help" || first == "-h") {
     std::cout << kHelp;
     return kClean;
   }
-  if (first == "--convert" && argc == 4) return Convert(argv[2], argv[3]);
-  if (argc > 2 || first.rfind("--", 0) == 0) {
+  if (first == "--convert" && args.size() == 3) return Convert(args[1], args[2]);
+  if (args.size() > 1 || first.rfind("--", 0) == 0) {
     std::cerr << kHelp;
     return kCannotRead;
   }
   try {
-    return Check(argc == 2 ? first : "vopros.txt");
+    return Check(args.empty() ? "vopros.txt" : first);
   } catch (const FileError& e) {  // the report itself could not be written
     std::cerr << e.what() << "\n";
     return kCannotRead;

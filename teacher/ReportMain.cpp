@@ -1,10 +1,12 @@
 // proverka-report: the results journal as a table, one row per test.
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "FileError.h"
 #include "FileStream.h"
 #include "JournalReport.h"
+#include "SystemProcess.h"
 
 namespace {
 
@@ -45,13 +47,15 @@ int Report(const std::string& journal) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const std::string first = argc > 1 ? argv[1] : "";
-  if (first == "--help" || first == "-h" || argc > 2) {
-    (argc > 2 ? std::cerr : std::cout) << kHelp;
-    return argc > 2 ? 2 : 0;
+  const Sys::Utf8Console console;
+  const std::vector<std::string> args = Sys::Arguments(argc, argv);
+  const std::string first = args.empty() ? "" : args[0];
+  if (first == "--help" || first == "-h" || args.size() > 1) {
+    (args.size() > 1 ? std::cerr : std::cout) << kHelp;
+    return args.size() > 1 ? 2 : 0;
   }
   try {
-    return Report(argc == 2 ? first : "test_rez.txt");
+    return Report(args.empty() ? "test_rez.txt" : first);
   } catch (const FileError& e) {
     std::cerr << e.what() << "\n";
     return 2;

@@ -1,32 +1,14 @@
 #include "Cp1251.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 
-namespace {
+#include "TestSystem.h"
 
-// The C library's own converter serves as an independent reference.
-std::string IconvDecode(char byte) {
-  iconv_t cd = iconv_open("UTF-8", "CP1251");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return "<no iconv>";
-  char in[1] = {byte};
-  char out[8] = {};
-  char* inPtr = in;
-  char* outPtr = out;
-  std::size_t inLeft = 1;
-  std::size_t outLeft = sizeof out;
-  const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
-  iconv_close(cd);
-  return ok ? std::string(out, sizeof out - outLeft) : "<unassigned>";
-}
-
-}  // namespace
-
-TEST(Cp1251, DecodesEveryByteAsTheCLibraryDoes) {
+TEST(Cp1251, DecodesEveryByteAsTheSystemDoes) {
   for (int b = 0; b < 256; ++b) {
-    const std::string expected = b == 0x98 ? "\xC2\x98" : IconvDecode(static_cast<char>(b));
+    const std::string expected = b == 0x98 ? "\xC2\x98" : ReferenceDecode1251(static_cast<char>(b));
     EXPECT_EQ(Cp1251::Decode(std::string(1, static_cast<char>(b))), expected) << "byte " << b;
   }
 }

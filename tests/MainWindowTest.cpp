@@ -1,7 +1,6 @@
 #include "MainWindow.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QApplication>

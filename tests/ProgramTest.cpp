@@ -1,19 +1,19 @@
 #include "Program.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "MainWindow.h"
 #include "ModalScript.h"
+#include "TestSystem.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 
@@ -58,6 +58,7 @@ class RunTest : public ::testing::TestWithParam<RunCase> {
 TEST_P(RunTest, EndsWithTheRightStatus) {
   const RunCase& c = GetParam();
   c.prepare();
+  if (IsSkipped()) return;
   AnswerNamePrompt("Олег");
   bool errorShown = false;
   bool reached = false;  // the window showed and took events
@@ -103,20 +104,20 @@ const RunCase kRuns[] = {
     {"JournalNotWritable",
      [] {
        WriteFile("vopros.txt", QuestionFileBytes("1"));
-       ::mkdir("test_rez.txt", 0755);
+       std::filesystem::create_directory("test_rez.txt");
      },
      {}, "test_rez.txt", 1},
-    {"QuestionFileIsAFifo", [] { ::mkfifo("vopros.txt", 0644); }, {}, "не обычный файл", 1},
-    {"QuestionFileLinksToADevice", [] { ::symlink("/dev/urandom", "vopros.txt"); }, {}, "не обычный файл", 1},
+    {"QuestionFileIsAFifo", [] { PlantFifo("vopros.txt"); }, {}, "не обычный файл", 1},
+    {"QuestionFileLinksToADevice", [] { PlantDeviceLink("vopros.txt"); }, {}, "не обычный файл", 1},
     {"JournalIsAFifo",
      [] {
        WriteFile("vopros.txt", QuestionFileBytes("1"));
-       ::mkfifo("test_rez.txt", 0644);
+       PlantFifo("test_rez.txt");
      },
      {}, "не обычный файл", 1},
     {"QuestionFileGoneMidTest", [] { WriteFile("vopros.txt", QuestionFileBytes("1")); },
      [] {
-       ::unlink("vopros.txt");
+       std::filesystem::remove("vopros.txt");
        ClickOption();
      },
      "Не найден файл вопросов", 1},

@@ -1,7 +1,6 @@
 #include "QuestionFile.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "FileError.h"
 #include "TempFolder.h"
+#include "TestSystem.h"
 
 namespace {
 
@@ -84,12 +84,6 @@ TEST_P(LoadQuestionsTest, ReadsAsTheFormatSays) {
 INSTANTIATE_TEST_SUITE_P(Files, LoadQuestionsTest, ::testing::ValuesIn(LoadCases()),
                          [](const auto& info) { return info.param.name; });
 
-int OpenDescriptors() {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
-  return count;
-}
-
 TEST(LoadQuestionsFailure, NamesTheFileAndFolderWhenMissing) {
   TempFolder folder;
   try {
@@ -104,7 +98,7 @@ TEST(LoadQuestionsFailure, NamesTheFileAndFolderWhenMissing) {
 
 TEST(LoadQuestionsFailure, ReportsAFolderInPlaceOfTheFile) {
   TempFolder folder;
-  ::mkdir("vopros.txt", 0755);
+  std::filesystem::create_directory("vopros.txt");
   try {
     LoadQuestions("vopros.txt");
     FAIL() << "the load should have failed";
@@ -116,9 +110,9 @@ TEST(LoadQuestionsFailure, ReportsAFolderInPlaceOfTheFile) {
 TEST(LoadQuestionsFailure, LeavesNoFileOpen) {
   TempFolder folder;
   WriteFile("vopros.txt", NumberedLines(59, "L"));
-  const int before = OpenDescriptors();
+  const int before = OpenHandles();
   EXPECT_THROW(LoadQuestions("vopros.txt"), FileError);
-  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(OpenHandles(), before);
 }
 
 TEST(SampleQuestions, AreTenWellFormedQuestions) {

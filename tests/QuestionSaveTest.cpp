@@ -1,11 +1,10 @@
 // A teacher saves the question file while a student is mid-test: the program
 // must never take a save in progress for the questions.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -20,35 +19,36 @@ namespace {
 
 using std::chrono::milliseconds;
 
-void WriteRaw(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+// Unbuffered, so that each part reaches the file when it is written.
+std::FILE* OpenUnbuffered(const char* mode) {
+  std::FILE* file = std::fopen("vopros.txt", mode);
+  if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
+  return file;
 }
+
+void WriteRaw(std::FILE* file, std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), file); }
 
 // One save as an editor makes it, over and over until told to stop.
 using Save = std::function<void(const std::string& questions)>;
 
 void InPlace(const std::string& questions, std::size_t parts) {
-  const int fd = ::open("vopros.txt", O_WRONLY | O_TRUNC);
+  std::FILE* file = OpenUnbuffered("wb");
   std::this_thread::sleep_for(milliseconds(1));
   const std::size_t part = questions.size() / parts + 1;
   for (std::size_t at = 0; at < questions.size(); at += part) {
-    WriteRaw(fd, std::string_view(questions).substr(at, part));
+    WriteRaw(file, std::string_view(questions).substr(at, part));
     if (at + part < questions.size()) std::this_thread::sleep_for(milliseconds(1));
   }
-  ::close(fd);
+  std::fclose(file);
   std::this_thread::sleep_for(milliseconds(3));
 }
 
 void AppendBlock(const std::string& questions) {
-  const int fd = ::open("vopros.txt", O_WRONLY | O_APPEND);
-  WriteRaw(fd, std::string_view(questions).substr(0, questions.size() / 2));
+  std::FILE* file = OpenUnbuffered("ab");
+  WriteRaw(file, std::string_view(questions).substr(0, questions.size() / 2));
   std::this_thread::sleep_for(milliseconds(1));
-  WriteRaw(fd, std::string_view(questions).substr(questions.size() / 2));
-  ::close(fd);
+  WriteRaw(file, std::string_view(questions).substr(questions.size() / 2));
+  std::fclose(file);
   std::this_thread::sleep_for(milliseconds(3));
 }
 

@@ -1,15 +1,13 @@
 #include "ResultsJournal.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "FileError.h"
+#include "TestSystem.h"
 #include "TempFolder.h"
 
 namespace {
@@ -76,7 +74,7 @@ void ExpectFailureMessage(const std::function<void()>& write, const std::string&
 
 TEST(ResultsJournalFailure, AFolderInPlaceOfTheJournal) {
   TempFolder folder;
-  ::mkdir("test_rez.txt", 0755);
+  std::filesystem::create_directory("test_rez.txt");
   ExpectFailureMessage([] { ResultsJournal::WriteHeader(); }, "папка");
 }
 
@@ -89,37 +87,32 @@ TEST(ResultsJournalFailure, RefusesWhatIsNotAPlainFile) {
     const char* reason;
   } cases[] = {
       {"a link to another file", [] { WriteFile("other.txt", "someone else's\n");
-         ::symlink("other.txt", "test_rez.txt"); },
+         PlantLink("other.txt", "test_rez.txt"); },
        "символическая ссылка"},
-      {"a dangling link", [] { ::symlink("elsewhere.txt", "test_rez.txt"); }, "символическая ссылка"},
-      {"a FIFO with no reader", [] { ::mkfifo("test_rez.txt", 0644); }, "не обычный файл"},
+      {"a dangling link", [] { PlantLink("elsewhere.txt", "test_rez.txt"); }, "символическая ссылка"},
+      {"a FIFO with no reader", [] { PlantFifo("test_rez.txt"); }, "не обычный файл"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
     c.plant();
+    if (IsSkipped()) continue;
     ExpectFailureMessage([] { ResultsJournal::WriteAnswer(1, "1"); }, c.reason);
-    EXPECT_NE(::access("elsewhere.txt", F_OK), 0);
-    if (::access("other.txt", F_OK) == 0) {
+    EXPECT_FALSE(std::filesystem::exists("elsewhere.txt"));
+    if (std::filesystem::exists("other.txt")) {
       EXPECT_EQ(ReadFile("other.txt"), "someone else's\n");
     }
   }
 }
 
-// A file size limit stands in for a disk that fills up in the middle of a write.
 TEST(ResultsJournalFailure, AWriteCutShortLeavesEarlierLinesWhole) {
   TempFolder folder;
   const std::string earlier = kHeader + " 1      2\r\n";
   WriteFile("test_rez.txt", earlier);
-  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  rlimit tight = old;
-  tight.rlim_cur = earlier.size() + 4;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+  LimitFileSize(static_cast<long long>(earlier.size()) + 4);
+  if (IsSkipped()) return;
   ExpectFailureMessage([] { ResultsJournal::WriteAnswer(2, "3"); }, "слишком велик");
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  ::signal(SIGXFSZ, oldHandler);
+  LiftFileSizeLimit();
   EXPECT_EQ(ReadFile("test_rez.txt"), earlier);
 }
 

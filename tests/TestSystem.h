@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+// What the tests need of the system that differs between POSIX and Windows.
+
+// Things that are not plain files, put where the program expects one. Where
+// the system has no such thing, the test is marked skipped (check
+// ::testing::Test::IsSkipped() after planting) and nothing is made.
+void PlantFifo(const std::string& name);
+void PlantLink(const std::string& target, const std::string& name);
+// A link to a device, which holds no questions however long it is read.
+void PlantDeviceLink(const std::string& name);
+
+// A file size limit, standing in for a disk that fills up in the middle of a
+// write: writing past `bytes` fails (with no signal) until it is lifted.
+void LimitFileSize(long long bytes);
+void LiftFileSizeLimit();
+
+// How many files, folders and other handles the process has open.
+int OpenHandles();
+
+// One Windows-1251 byte as UTF-8, decoded by the system's own converter (the
+// C library's iconv, or Windows itself): a reference independent of ours.
+// "<unassigned>" where the converter has no character for it.
+std::string ReferenceDecode1251(char byte);
