@@ -9,6 +9,10 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev xvfb xdotool x11-utils
 # CPack's DEB generator runs `file` on what it packs.
 PACKAGE_PACKAGES := dpkg-dev desktop-file-utils appstream file
+# The cross compilers, and apt's source tools for Qt's source.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev
+# Wine, and a display with a window manager for the student's run.
+WINE_PACKAGES := wine wine64 xvfb xdotool openbox
 
 # The stamps keep a built tree from checking its packages again.
 STAMP := $(BUILD)/.packages
@@ -27,14 +31,17 @@ BENCH_BUILD := $(BUILD)/bench
 
 PACKAGE_BUILD := $(BUILD)/package
 
-.PHONY: all build test run sanitize fuzz bench package clean
+WINDOWS_BUILD := $(BUILD)/windows
+
+.PHONY: all build test run sanitize fuzz bench package windows windows-test clean
 
 all: build
 
 $(STAMP)-%: Makefile $(INSTALL)
 	@mkdir -p $(BUILD)
 	$(INSTALL) $(PACKAGES) $(if $(filter fuzz,$*),$(FUZZ_PACKAGES)) $(if $(filter bench,$*),$(BENCH_PACKAGES)) \
-	  $(if $(filter package,$*),$(PACKAGE_PACKAGES))
+	  $(if $(filter package,$*),$(PACKAGE_PACKAGES)) $(if $(filter windows%,$*),$(WINDOWS_PACKAGES)) \
+	  $(if $(filter windows-test,$*),$(WINE_PACKAGES))
 	@touch $@
 
 $(BUILD)/CMakeCache.txt: $(STAMP)-base
@@ -94,6 +101,16 @@ package: $(STAMP)-package
 	cmake --build $(PACKAGE_BUILD)
 	cd $(PACKAGE_BUILD) && cpack
 	tools/check-package $(PACKAGE_BUILD)/proverka_*.deb
+
+# proverka for Windows, cross-built with a static Qt, and its zip; the Qt
+# build is kept outside build/ (see tools/build-windows).
+windows: $(STAMP)-windows
+	tools/build-windows $(WINDOWS_BUILD)
+
+# The Windows build's tests under Wine, and a student's run compared with the
+# Linux program's.
+windows-test: windows build $(STAMP)-windows-test
+	tools/test-windows $(WINDOWS_BUILD) $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
