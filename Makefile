@@ -33,7 +33,7 @@ PACKAGE_BUILD := $(BUILD)/package
 
 WINDOWS_BUILD := $(BUILD)/windows
 
-.PHONY: all build test run sanitize fuzz bench package windows windows-test clean
+.PHONY: all build test run sanitize fuzz bench package windows windows-test bench-windows clean
 
 all: build
 
@@ -111,6 +111,11 @@ windows: $(STAMP)-windows
 # Linux program's.
 windows-test: windows build $(STAMP)-windows-test
 	tools/test-windows $(WINDOWS_BUILD) $(BUILD)
+
+# Start-up of the Windows program under Wine, against a bare static Qt
+# program under Wine; see docs/performance.md.
+bench-windows: windows $(STAMP)-windows-test
+	STARTUP_RUNNER=$(CURDIR)/tools/wine-run STARTUP_SUFFIX=.exe bench/startup.sh $(WINDOWS_BUILD)
 
 clean:
 	rm -rf $(BUILD)

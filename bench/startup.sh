@@ -1,20 +1,34 @@
 #!/usr/bin/env bash
 # Measures, under Xvfb, the time from exec to the name prompt on screen and the
 # resident memory once question 1 is shown, for proverka and for a bare Qt
-# Widgets program; prints the median of RUNS runs of each and the ratios.
+# Widgets program, run by turns; prints the median of RUNS runs of each and
+# the ratios.
 # Usage: bench/startup.sh BUILD_DIR [RUNS]
+# For a Windows build, STARTUP_RUNNER=tools/wine-run and STARTUP_SUFFIX=.exe
+# run the programs under Wine, with a window manager to take keys.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-9}
 root=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d)
-trap 'kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+trap '[ -n "${runner:-}" ] && wineserver -k 2>/dev/null; kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+export DISPLAY=$display
+runner=${STARTUP_RUNNER:-}
+suffix=${STARTUP_SUFFIX:-}
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
+if [ -n "$runner" ]; then
+  export WINEPREFIX=${WINEPREFIX:-$build/wine}
+  openbox >/dev/null 2>&1 &
+  # One Wine server for every run, started before the first is timed.
+  wineserver -p
+  "$runner" wineboot --init >/dev/null 2>&1
+else
+  export QT_QPA_PLATFORM=xcb
+fi
 cp "$root/examples/vopros.txt" "$scratch/vopros.txt"
 
 now_ns() { date +%s%N; }
@@ -27,7 +41,7 @@ wait_for_window() {  # title -> waits until a visible window has it
 measure() {
   local start pid prompt_ns rss
   start=$(now_ns)
-  (cd "$scratch" && exec "$1") >/dev/null 2>&1 &
+  (cd "$scratch" && exec $runner "$1") >/dev/null 2>&1 &
   pid=$!
   wait_for_window "Данные студента"
   prompt_ns=$(( $(now_ns) - start ))
@@ -42,14 +56,19 @@ measure() {
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
-report() {  # name binary
-  local results
-  results=$(for _ in $(seq "$runs"); do measure "$2"; done)
-  echo "$1 $(cut -d' ' -f1 <<<"$results" | median) $(cut -d' ' -f2 <<<"$results" | median)"
+summary() {  # results -> "median-ms median-KiB"
+  echo "$(cut -d' ' -f1 <<<"$1" | median) $(cut -d' ' -f2 <<<"$1" | median)"
 }
 
-program=$(report proverka "$build/window/proverka")
-baseline=$(report baseline "$build/bench/bare_qt_baseline")
+# By turns, so that a change in the machine's load falls on both alike.
+program_runs=""
+baseline_runs=""
+for _ in $(seq "$runs"); do
+  program_runs+="$(measure "$build/window/proverka$suffix")"$'\n'
+  baseline_runs+="$(measure "$build/bench/bare_qt_baseline$suffix")"$'\n'
+done
+program="proverka $(summary "${program_runs%$'\n'}")"
+baseline="baseline $(summary "${baseline_runs%$'\n'}")"
 awk -v p="$program" -v b="$baseline" -v runs="$runs" 'BEGIN {
   split(p, P, " "); split(b, B, " ");
   printf "median of %d runs     to name prompt   resident with question 1\n", runs

@@ -17,7 +17,10 @@ QString Cancel() { return QString::fromUtf8("Отмена"); }
 }  // namespace
 
 QString AskText(QWidget* parent, const QString& prompt, const QString& title) {
-  QInputDialog dialog(parent);
+  // The name is asked before the window is shown. A hidden parent would only
+  // make the system create the window early, which under Wine doubled the
+  // time to the prompt; it is centred on the screen either way.
+  QInputDialog dialog(parent != nullptr && parent->isVisible() ? parent : nullptr);
   dialog.setObjectName(QStringLiteral("NamePrompt"));
   dialog.setInputMode(QInputDialog::TextInput);
   dialog.setWindowTitle(title);
