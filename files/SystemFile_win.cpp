@@ -142,6 +142,14 @@ Status Resolved(const std::wstring& name, std::wstring& target) {
   return status;
 }
 
+// The absolute form of a path; ReplaceFile under Wine fails on relative ones.
+std::wstring FullPath(const std::wstring& name) {
+  const DWORD size = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+  std::wstring full(size, L'\0');
+  const DWORD length = ::GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
+  return length == 0 || length >= size ? name : full.substr(0, length);
+}
+
 // What an existing file to be replaced allows: refused if it is not a plain
 // writable file with one name.
 Status CheckReplaceable(const std::wstring& target, bool& exists) {
@@ -288,7 +296,7 @@ void Replacement::Abandon() {
 }
 
 Status Replacement::Begin(const std::string& name) {
-  std::wstring target = Wide(name);
+  std::wstring target = FullPath(Wide(name));
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     if (const Status s = Resolved(Wide(name), target); !s.Ok()) return s;

@@ -8,6 +8,7 @@
 
 #include "FileError.h"
 #include "TempFolder.h"
+#include "TestFiles.h"
 #include "TestSystem.h"
 
 namespace {
@@ -84,8 +85,10 @@ TEST_P(LoadQuestionsTest, ReadsAsTheFormatSays) {
 INSTANTIATE_TEST_SUITE_P(Files, LoadQuestionsTest, ::testing::ValuesIn(LoadCases()),
                          [](const auto& info) { return info.param.name; });
 
+// A classroom's folders have Cyrillic names, and so may a teacher's files.
 TEST(LoadQuestionsFailure, NamesTheFileAndFolderWhenMissing) {
   TempFolder folder;
+  EnterNewFolder("Класс 5Б");
   try {
     LoadQuestions("vopros.txt");
     FAIL() << "the load should have failed";
@@ -93,6 +96,23 @@ TEST(LoadQuestionsFailure, NamesTheFileAndFolderWhenMissing) {
     const std::string message = e.what();
     EXPECT_NE(message.find("Не найден файл вопросов «vopros.txt»"), std::string::npos) << message;
     EXPECT_NE(message.find(folder.Path()), std::string::npos) << message;
+    EXPECT_NE(message.find("Класс 5Б»"), std::string::npos) << message;
+  }
+}
+
+TEST(LoadQuestions, ReadsAFileWithACyrillicName) {
+  TempFolder folder;
+  EnterNewFolder("Класс 5Б");
+  WriteFile("вопросы.txt", QuestionFileBytes("2"));
+  EXPECT_EQ(LoadQuestions("вопросы.txt").Field(1, 1), "2");
+}
+
+TEST(LoadQuestionsFailure, RefusesADevice) {
+  try {
+    LoadQuestions(NullDevice());
+    FAIL() << "the load should have failed";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("не обычный файл"), std::string::npos) << e.what();
   }
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "FileError.h"
 #include "TestSystem.h"
@@ -58,6 +60,32 @@ TEST(ResultsJournal, AppendsOnALineOfItsOwn) {
     ResultsJournal::WriteAnswer(2, "1");
     EXPECT_EQ(ReadFile("test_rez.txt"), c.after) << c.name;
   }
+}
+
+// Two copies of the program answering at once (here two threads, each with
+// its own opening of the journal per line) never mix their lines.
+TEST(ResultsJournal, WritersAtTheSameTimeKeepEveryLineWhole) {
+  TempFolder folder;
+  constexpr int kLines = 300;
+  const auto answer = [](const char* option) {
+    for (int i = 0; i < kLines; ++i) ResultsJournal::WriteAnswer(static_cast<std::int16_t>(i % 10 + 1), option);
+  };
+  std::thread first(answer, "1");
+  std::thread second(answer, "4");
+  first.join();
+  second.join();
+  const std::string journal = ReadFile("test_rez.txt");
+  int lines[2] = {0, 0};
+  for (std::size_t start = 0; start < journal.size();) {
+    const std::size_t end = journal.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos) << "unfinished last line";
+    const std::string line = journal.substr(start, end - start);
+    ASSERT_TRUE(line.size() > 8 && line.front() == ' ' && (line.back() == '1' || line.back() == '4')) << line;
+    ++lines[line.back() == '4'];
+    start = end + 2;
+  }
+  EXPECT_EQ(lines[0], kLines);
+  EXPECT_EQ(lines[1], kLines);
 }
 
 void ExpectFailureMessage(const std::function<void()>& write, const std::string& reason) {

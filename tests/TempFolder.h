@@ -19,5 +19,10 @@ class TempFolder {
   std::string path_;
 };
 
+// Names are UTF-8, as the program's own are.
 void WriteFile(const std::string& name, const std::string& bytes);
 std::string ReadFile(const std::string& name);
+
+// Makes a folder in the current one and moves into it (the TempFolder still
+// removes everything).
+void EnterNewFolder(const std::string& name);

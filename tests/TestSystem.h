@@ -9,6 +9,8 @@
 // ::testing::Test::IsSkipped() after planting) and nothing is made.
 void PlantFifo(const std::string& name);
 void PlantLink(const std::string& target, const std::string& name);
+// The system's empty device: /dev/null or NUL.
+std::string NullDevice();
 // A link to a device, which holds no questions however long it is read.
 void PlantDeviceLink(const std::string& name);
 

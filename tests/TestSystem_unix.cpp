@@ -15,6 +15,8 @@ void PlantLink(const std::string& target, const std::string& name) {
   ASSERT_EQ(::symlink(target.c_str(), name.c_str()), 0);
 }
 
+std::string NullDevice() { return "/dev/null"; }
+
 void PlantDeviceLink(const std::string& name) { PlantLink("/dev/urandom", name); }
 
 namespace {

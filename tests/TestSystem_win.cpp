@@ -19,6 +19,8 @@ void PlantLink(const std::string& target, const std::string& name) {
   }
 }
 
+std::string NullDevice() { return "NUL"; }
+
 void PlantDeviceLink(const std::string& name) { PlantLink("\\\\.\\NUL", name); }
 
 void LimitFileSize(long long) { GTEST_SKIP() << "Windows has no file size limit"; }
