@@ -1,9 +1,23 @@
 // The parts of SystemFile.h that are the same on every system.
 #include <array>
+#include <utility>
 
 #include "SystemFile.h"
 
 namespace Sys {
+
+File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, -1)), owned_(other.owned_) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, -1);
+    owned_ = other.owned_;
+  }
+  return *this;
+}
+
+File::~File() { Close(); }
 
 Status ReadChunks(File& file, const std::function<bool(std::string_view)>& take, long long& total) {
   std::array<char, 64 * 1024> buffer;

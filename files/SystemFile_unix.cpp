@@ -95,19 +95,6 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, -1)), owned_(other.owned_) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, -1);
-    owned_ = other.owned_;
-  }
-  return *this;
-}
-
-File::~File() { Close(); }
-
 Status File::OpenForReading(const std::string& name, File& file, Snapshot* opened) {
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.
   const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

@@ -177,19 +177,6 @@ Status CheckReplaceable(const std::wstring& target, bool& exists) {
 
 }  // namespace
 
-File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, -1)), owned_(other.owned_) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, -1);
-    owned_ = other.owned_;
-  }
-  return *this;
-}
-
-File::~File() { Close(); }
-
 Status File::OpenForReading(const std::string& name, File& file, Snapshot* opened) {
   const std::wstring wide = Wide(name);
   const HANDLE handle =
