@@ -4,6 +4,10 @@
 // After windows.h, whose types it uses.
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
 #include <iostream>
 
 #include "SystemProcess.h"
@@ -22,6 +26,10 @@ std::vector<std::string> Arguments(int, char*[]) {
 
 Utf8Console::Utf8Console() : previous_(::GetConsoleOutputCP()) {
   if (previous_ != 0) ::SetConsoleOutputCP(CP_UTF8);
+  // Lines end as the tools write them, "\n", on every stream: the C
+  // library's text mode would add a CR to some output and not to the rest.
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+  ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
 Utf8Console::~Utf8Console() {
