@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -44,6 +45,12 @@ void InPlace(const std::string& questions, std::size_t parts) {
 }
 
 void AppendBlock(const std::string& questions) {
+  // Cut back to the first block now and then, in one step that leaves it
+  // whole: a file that grew all through the test would take ever longer to
+  // read, until no reading fitted between two saves.
+  if (std::filesystem::file_size("vopros.txt") >= 16 * questions.size()) {
+    std::filesystem::resize_file("vopros.txt", questions.size());
+  }
   std::FILE* file = OpenUnbuffered("ab");
   WriteRaw(file, std::string_view(questions).substr(0, questions.size() / 2));
   std::this_thread::sleep_for(milliseconds(1));
