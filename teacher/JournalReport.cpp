@@ -210,11 +210,9 @@ void JournalReader::Emit() {
   }
 }
 
-namespace {
-
 // A cell a spreadsheet would run as a formula starts with one of these; a
 // leading apostrophe makes it text, as spreadsheets expect.
-std::string CsvField(const std::string& text) {
+std::string CsvCell(const std::string& text) {
   const std::string cell = !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos ? "'" + text : text;
   if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
   std::string quoted = "\"";
@@ -222,21 +220,21 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
-}  // namespace
-
-std::string CsvHeader() {
+std::string CsvHeader(bool rightColumn) {
   std::string csv = "запуск,тест,имя";
   for (int q = 1; q <= kQuestions; ++q) csv += ",ответ " + std::to_string(q);
-  return csv + ",оценка,замечание\r\n";
+  return csv + ",оценка" + (rightColumn ? ",верных" : "") + ",замечание\r\n";
 }
 
-std::string CsvRow(const JournalTest& test) {
-  std::string csv = std::to_string(test.run) + "," + std::to_string(test.test) + "," + CsvField(test.name);
+std::string CsvRow(const JournalTest& test, const std::optional<std::string>& right) {
+  std::string csv = std::to_string(test.run) + "," + std::to_string(test.test) + "," + CsvCell(test.name);
   for (int q = 0; q < kQuestions; ++q) {
     csv += ",";
-    if (q < static_cast<int>(test.answers.size())) csv += CsvField(test.answers[static_cast<std::size_t>(q)]);
+    if (q < static_cast<int>(test.answers.size())) csv += CsvCell(test.answers[static_cast<std::size_t>(q)]);
   }
-  return csv + "," + CsvField(test.grade) + "," + CsvField(test.note) + "\r\n";
+  csv += "," + CsvCell(test.grade);
+  if (right) csv += "," + *right;
+  return csv + "," + CsvCell(test.note) + "\r\n";
 }
 
 JournalReading ReadJournal(std::string_view bytes) {

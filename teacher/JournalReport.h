@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,8 +87,14 @@ class JournalReader {
 };
 
 // The CSV the report prints, in UTF-8: a header row, then a row per test.
-std::string CsvHeader();
-std::string CsvRow(const JournalTest& test);
+// With a key, a column after the grade gives the number of right answers
+// (`right`, empty for a test whose answers are not known).
+std::string CsvHeader(bool rightColumn = false);
+std::string CsvRow(const JournalTest& test, const std::optional<std::string>& right = std::nullopt);
+
+// One CSV cell: quoted where needed, and made text where a spreadsheet
+// would run it as a formula.
+std::string CsvCell(const std::string& text);
 
 // The whole of a journal in memory, for tests.
 struct JournalReading {

@@ -1,0 +1,137 @@
+#include "ResultsPage.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace ResultsPage {
+namespace {
+
+constexpr int kQuestions = QuestionTable::kRecords;
+constexpr int kRowHeight = 26;
+constexpr int kLabelWidth = 150;
+
+const char* const kStyle = R"(
+@page { size: A4; margin: 12mm; }
+body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 11pt; color: #111; margin: 1em; }
+h1 { font-size: 16pt; } h2 { font-size: 13pt; margin-top: 1.2em; }
+table { border-collapse: collapse; font-size: 9pt; }
+th, td { border: 1px solid #999; padding: 2px 5px; text-align: center; }
+td.name { text-align: left; }
+td.right { background: #d8f0d8; } td.wrong { background: #f6d5d3; }
+thead { display: table-header-group; }
+tr { break-inside: avoid; }
+svg text { font-size: 12px; fill: #111; }
+.note { font-size: 9pt; color: #444; }
+)";
+
+std::string Number(long long n) { return std::to_string(n); }
+
+// Bars of a chart, each a label, a bar as long as its value's share of
+// `largest`, and the value written after it.
+struct Bar {
+  std::string label;
+  long long value = 0;
+  long long largest = 1;
+  std::string text;  // written after the bar
+};
+
+std::string Chart(const std::string& title, const std::string& barClass, const std::string& colour,
+                  const std::vector<Bar>& bars) {
+  const int height = kRowHeight * static_cast<int>(bars.size());
+  const int width = kLabelWidth + kBarWidth + 110;
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) + "\" height=\"" +
+                    Number(height) + "\" role=\"img\" aria-label=\"" + Escape(title) + "\">\n";
+  int y = 0;
+  for (const Bar& bar : bars) {
+    const long long length = bar.largest > 0 ? bar.value * kBarWidth / bar.largest : 0;
+    svg += "<text x=\"0\" y=\"" + Number(y + 17) + "\">" + Escape(bar.label) + "</text>";
+    svg += "<rect class=\"" + barClass + "\" x=\"" + Number(kLabelWidth) + "\" y=\"" + Number(y + 4) + "\" width=\"" +
+           Number(length) + "\" height=\"" + Number(kRowHeight - 8) + "\" fill=\"" + colour + "\"/>";
+    svg += "<text x=\"" + Number(kLabelWidth + length + 6) + "\" y=\"" + Number(y + 17) + "\">" + Escape(bar.text) +
+           "</text>\n";
+    y += kRowHeight;
+  }
+  return svg + "</svg>\n";
+}
+
+std::string GradeChart(const ClassSummary& summary) {
+  long long largest = 0;
+  for (int g = ClassSummary::kLowestGrade; g <= ClassSummary::kHighestGrade; ++g) {
+    largest = std::max(largest, summary.WithGrade(g));
+  }
+  std::vector<Bar> bars;
+  for (int g = ClassSummary::kHighestGrade; g >= ClassSummary::kLowestGrade; --g) {
+    bars.push_back({"оценка " + Number(g), summary.WithGrade(g), largest, Number(summary.WithGrade(g))});
+  }
+  return Chart("Сколько тестов получили каждую оценку", "grade-bar", "#3b6fb6", bars);
+}
+
+std::string QuestionChart(const ClassSummary& summary) {
+  std::vector<Bar> bars;
+  for (const ClassSummary::Question& q : summary.HardestFirst()) {
+    const std::string text = q.answered == 0 ? "нет ответов"
+                                             : Number((q.right * 100 + q.answered / 2) / q.answered) + " % (" +
+                                                   Number(q.right) + " из " + Number(q.answered) + ")";
+    bars.push_back({"вопрос " + Number(q.number), q.right, q.answered, text});
+  }
+  return Chart("Доля верных ответов на каждый вопрос", "question-bar", "#2e8b57", bars);
+}
+
+std::string AnswerCell(const JournalTest& test, int question, const AnswerKey* key) {
+  if (question > static_cast<int>(test.answers.size())) return "<td></td>";
+  const std::string& answer = test.answers[static_cast<std::size_t>(question - 1)];
+  if (key == nullptr) return "<td>" + Escape(answer) + "</td>";
+  // A mark as well as a colour, for a page printed in black and white.
+  return key->IsRight(question, answer) ? "<td class=\"right\" title=\"верно\">" + Escape(answer) + " ✓</td>"
+                                        : "<td class=\"wrong\" title=\"неверно\">" + Escape(answer) + " ✗</td>";
+}
+
+}  // namespace
+
+std::string Escape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string Start(const std::string& journalName, const ClassSummary& summary, const AnswerKey* key) {
+  std::string page = "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
+                     "<title>Результаты теста</title>\n<style>" +
+                     std::string(kStyle) + "</style>\n</head>\n<body>\n<h1>Результаты теста</h1>\n";
+  page += "<p>Журнал «" + Escape(journalName) + "»: тестов " + Number(summary.Tests()) + ", из них не закончено " +
+          Number(summary.Unfinished()) + ".</p>\n";
+  page += "<h2>Оценки</h2>\n" + GradeChart(summary);
+  if (key != nullptr) {
+    page += "<h2>Вопросы, от самого трудного</h2>\n" + QuestionChart(summary);
+    page += "<p class=\"note\">Ответы сверены с файлом вопросов в его нынешнем виде. Если его меняли после "
+            "тестов, верные ответы тех тестов могли быть другими.</p>\n";
+  }
+  page += "<h2>Тесты</h2>\n<table>\n<thead><tr><th>Запуск</th><th>Тест</th><th>Имя</th>";
+  for (int q = 1; q <= kQuestions; ++q) page += "<th>" + Number(q) + "</th>";
+  page += "<th>Оценка</th>";
+  if (key != nullptr) page += "<th>Верных</th>";
+  return page + "<th>Замечание</th></tr></thead>\n<tbody>\n";
+}
+
+std::string Row(const JournalTest& test, const AnswerKey* key) {
+  std::string row = "<tr><td>" + Number(test.run) + "</td><td>" + Number(test.test) + "</td><td class=\"name\">" +
+                    Escape(test.name) + "</td>";
+  for (int q = 1; q <= kQuestions; ++q) row += AnswerCell(test, q, key);
+  row += "<td>" + Escape(test.grade) + "</td>";
+  if (key != nullptr) row += "<td>" + RightAnswers(test, *key) + "</td>";
+  return row + "<td class=\"note\">" + Escape(test.note) + "</td></tr>\n";
+}
+
+std::string End() { return "</tbody>\n</table>\n</body>\n</html>\n"; }
+
+}  // namespace ResultsPage

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ClassResults.h"
+#include "JournalReport.h"
+
+// The class's results as one self-contained HTML page: no script, nothing
+// loaded from elsewhere, laid out for A4. It is written in three parts so
+// that a journal of any size streams through: the start (the summary and its
+// charts, then the head of the table), a row per test, and the end.
+namespace ResultsPage {
+
+// Text made safe to put in the page, as an element's content or an
+// attribute's value.
+std::string Escape(std::string_view text);
+
+// `key` may be null: then there is no marking of answers and no chart of
+// the questions.
+std::string Start(const std::string& journalName, const ClassSummary& summary, const AnswerKey* key);
+std::string Row(const JournalTest& test, const AnswerKey* key);
+std::string End();
+
+// The widest bar, in pixels; every bar's width is its share of that.
+inline constexpr int kBarWidth = 400;
+
+}  // namespace ResultsPage
