@@ -13,6 +13,8 @@ PACKAGE_PACKAGES := dpkg-dev desktop-file-utils appstream file
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev
 # Wine, and a display with a window manager for the student's run.
 WINE_PACKAGES := wine wine64 xvfb xdotool openbox
+# A real browser for the results page, and what reads its PDF and screenshot.
+PAGE_CHECK_PACKAGES := chromium poppler-utils python3-html5lib python3-pil
 
 # The stamps keep a built tree from checking its packages again.
 STAMP := $(BUILD)/.packages
@@ -33,7 +35,7 @@ PACKAGE_BUILD := $(BUILD)/package
 
 WINDOWS_BUILD := $(BUILD)/windows
 
-.PHONY: all build test run sanitize fuzz bench package windows windows-test bench-windows clean
+.PHONY: all build test run sanitize fuzz bench package windows windows-test bench-windows page-check clean
 
 all: build
 
@@ -41,7 +43,7 @@ $(STAMP)-%: Makefile $(INSTALL)
 	@mkdir -p $(BUILD)
 	$(INSTALL) $(PACKAGES) $(if $(filter fuzz,$*),$(FUZZ_PACKAGES)) $(if $(filter bench,$*),$(BENCH_PACKAGES)) \
 	  $(if $(filter package,$*),$(PACKAGE_PACKAGES)) $(if $(filter windows%,$*),$(WINDOWS_PACKAGES)) \
-	  $(if $(filter windows-test,$*),$(WINE_PACKAGES))
+	  $(if $(filter windows-test,$*),$(WINE_PACKAGES)) $(if $(filter page-check,$*),$(PAGE_CHECK_PACKAGES))
 	@touch $@
 
 $(BUILD)/CMakeCache.txt: $(STAMP)-base
@@ -94,6 +96,7 @@ bench: $(STAMP)-bench
 	  --benchmark_enable_random_interleaving=true
 	bench/startup.sh $(BENCH_BUILD)
 	bench/large-inputs.sh $(BENCH_BUILD)
+	bench/results-page.sh $(BENCH_BUILD)
 
 # A Debian package, checked by installing it into a scratch root.
 package: $(STAMP)-package
@@ -101,6 +104,10 @@ package: $(STAMP)-package
 	cmake --build $(PACKAGE_BUILD)
 	cd $(PACKAGE_BUILD) && cpack
 	tools/check-package $(PACKAGE_BUILD)/proverka_*.deb
+
+# The results page in headless chromium: valid, printable, its bars true.
+page-check: build $(STAMP)-page-check
+	tools/check-results-page $(BUILD)/teacher/proverka-report examples/vopros.txt
 
 # proverka for Windows, cross-built with a static Qt, and its zip; the Qt
 # build is kept outside build/ (see tools/build-windows).

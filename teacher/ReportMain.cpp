@@ -1,5 +1,6 @@
 // proverka-report: the results journal as a table, one row per test, as a
 // summary per question, or as a page to look at and print.
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>

@@ -15,8 +15,9 @@ const char* const kStyle = R"(
 body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 11pt; color: #111; margin: 1em; }
 h1 { font-size: 16pt; } h2 { font-size: 13pt; margin-top: 1.2em; }
 table { border-collapse: collapse; font-size: 9pt; }
-th, td { border: 1px solid #999; padding: 2px 5px; text-align: center; }
-td.name { text-align: left; }
+th, td { border: 1px solid #999; padding: 2px 5px; text-align: center; white-space: nowrap; }
+td.name { text-align: left; white-space: normal; min-width: 14em; }
+td.note { white-space: normal; }
 td.right { background: #d8f0d8; } td.wrong { background: #f6d5d3; }
 thead { display: table-header-group; }
 tr { break-inside: avoid; }

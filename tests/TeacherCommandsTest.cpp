@@ -105,6 +105,33 @@ TEST(TeacherCommands, RefuseWhatIsNotAPlainFileAtOnce) {
   }
 }
 
+TEST(TeacherCommands, ReportWithAKeyAndAsAPage) {
+  TempFolder folder;
+  WriteFile("vopros.txt", QuestionFileBytes("1"));
+  WriteFile("test_rez.txt", JournalHeader() + AnswerLines("1111122222") + FinalLines("<Оля>", 3));
+  WriteFile("old.html", "old page");
+  ::chmod("old.html", 0444);
+  const struct {
+    std::string command;
+    int status;
+    std::string says;
+  } cases[] = {
+      {kReport + " --key vopros.txt", 0, ",оценка,верных,замечание\r\n1,1,<Оля>,1,1,1,1,1,2,2,2,2,2,3,5,\r\n"},
+      {kReport + " --key vopros.txt --questions", 0, "\r\n6,1,1,0,0\r\n"},
+      {kReport + " --questions", 2, "Использование"},
+      {kReport + " --key missing.txt", 2, "Не найден файл вопросов «missing.txt»"},
+      {kReport + " --html page.html --key vopros.txt", 0, "page.html: страница записана, тестов: 1."},
+      {kReport + " --html old.html", 2, "не удалось записать страницу «old.html»: файл защищён от записи"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = RunCommand(c.command);
+    EXPECT_EQ(outcome.status, c.status) << c.command << "\n" << outcome.output;
+    EXPECT_NE(outcome.output.find(c.says), std::string::npos) << c.command << "\n" << outcome.output;
+  }
+  EXPECT_NE(ReadFile("page.html").find("&lt;Оля&gt;"), std::string::npos);
+  EXPECT_EQ(ReadFile("old.html"), "old page");
+}
+
 TEST(TeacherCommands, OutputThatIsLostIsAFailure) {
   TempFolder folder;
   WriteFile("vopros.txt", QuestionFileBytes("1"));

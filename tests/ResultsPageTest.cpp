@@ -1,0 +1,120 @@
+#include "ResultsPage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "ClassResults.h"
+#include "JournalReport.h"
+#include "QuestionFile.h"
+#include "TestFiles.h"
+
+namespace {
+
+AnswerKey KeyOf(const std::string& key) { return AnswerKey(LoadQuestionBytes(QuestionFileBytes(key), "vopros.txt")); }
+
+JournalTest ATest(const std::string& name, const std::string& options, const std::string& grade) {
+  JournalTest test;
+  test.run = 1;
+  test.name = name;
+  for (const char c : options) test.answers.emplace_back(1, c);
+  test.grade = grade;
+  return test;
+}
+
+// The width attributes of the bars of one chart, top to bottom.
+std::vector<int> BarWidths(const std::string& page, const std::string& barClass) {
+  std::vector<int> widths;
+  const std::regex bar("<rect class=\"" + barClass + "\"[^>]* width=\"([0-9]+)\"");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), bar); it != std::sregex_iterator(); ++it) {
+    widths.push_back(std::stoi((*it)[1]));
+  }
+  return widths;
+}
+
+TEST(ClassResults, CountsGradesAndHowEachQuestionWent) {
+  const AnswerKey key = KeyOf("1");
+  ClassSummary summary;
+  const std::vector<JournalTest> tests = {ATest("Анна", "1111111111", "5"), ATest("Борис", "1111122222", "3"),
+                                          ATest("Вера", "112", "")};
+  for (const JournalTest& test : tests) summary.Add(test, &key);
+  EXPECT_EQ(summary.Tests(), 3);
+  EXPECT_EQ(summary.WithGrade(5), 1);
+  EXPECT_EQ(summary.WithGrade(3), 1);
+  EXPECT_EQ(summary.WithGrade(4), 0);
+  EXPECT_EQ(summary.Unfinished(), 1);
+  std::vector<int> order;
+  for (const auto& q : summary.HardestFirst()) order.push_back(q.number);
+  EXPECT_EQ(order, (std::vector<int>{6, 7, 8, 9, 10, 3, 1, 2, 4, 5}));
+  EXPECT_EQ(RightAnswers(tests[1], key), "5");
+  EXPECT_EQ(RightAnswers(tests[2], key), "2");
+  const std::string csv = QuestionSummaryCsv(summary, key);
+  EXPECT_NE(csv.find("\r\n3,1,3,2,67\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\n6,1,2,1,50\r\n"), std::string::npos) << csv;
+}
+
+// A key with a space, a padded number or a zero is never right, as in the program.
+TEST(ClassResults, JudgesAnswersAsTheProgramDoes) {
+  for (const std::string key : {"1 ", " 1", "01"}) {
+    EXPECT_EQ(RightAnswers(ATest("", "1111111111", "2"), KeyOf(key)), "0") << "key «" << key << "»";
+  }
+}
+
+TEST(ReportCsv, WithAKeyGivesEachTestsRightAnswers) {
+  const std::string journal = JournalHeader() + AnswerLines("1111122222") + FinalLines("Анна", 3);
+  const JournalTest test = ReadJournal(journal).tests.at(0);
+  EXPECT_NE(CsvHeader(true).find(",оценка,верных,замечание\r\n"), std::string::npos);
+  EXPECT_EQ(CsvRow(test, RightAnswers(test, KeyOf("1"))), "1,1,Анна,1,1,1,1,1,2,2,2,2,2,3,5,\r\n");
+}
+
+TEST(ResultsPage, ShowsTextFromTheJournalAsTyped) {
+  const std::string page = ResultsPage::Start("журнал <1>.txt", ClassSummary(), nullptr) +
+                           ResultsPage::Row(ATest("<script>alert('x')</script> & \"Петя\"", "1", "5"), nullptr) +
+                           ResultsPage::End();
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_NE(page.find("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; &quot;Петя&quot;"), std::string::npos);
+  EXPECT_NE(page.find("журнал &lt;1&gt;.txt"), std::string::npos);
+}
+
+TEST(ResultsPage, BarsKeepTheDataInProportion) {
+  const AnswerKey key = KeyOf("1");
+  ClassSummary summary;
+  for (const auto& [options, grade] : std::vector<std::pair<std::string, std::string>>{
+           {"1111111111", "5"}, {"1111111112", "5"}, {"1111111122", "5"}, {"1111112222", "4"}, {"2222222222", "2"},
+           {"1122222222", "2"}}) {
+    summary.Add(ATest("", options, grade), &key);
+  }
+  const std::string page = ResultsPage::Start("test_rez.txt", summary, &key);
+  // Grades 5, 4, 3, 2: three, one, none and two tests.
+  const int w = ResultsPage::kBarWidth;
+  EXPECT_EQ(BarWidths(page, "grade-bar"), (std::vector<int>{w, w / 3, 0, w * 2 / 3}));
+  // Hardest first: question 10 (one of six right), 9 (two), 7 and 8 (three), 3 to 6 (four), 1 and 2 (five).
+  EXPECT_EQ(BarWidths(page, "question-bar"), (std::vector<int>{w / 6, w * 2 / 6, w * 3 / 6, w * 3 / 6, w * 4 / 6,
+                                                                w * 4 / 6, w * 4 / 6, w * 4 / 6, w * 5 / 6, w * 5 / 6}));
+  EXPECT_NE(page.find("вопрос 10</text>"), page.npos);
+  EXPECT_LT(page.find("вопрос 10</text>"), page.find("вопрос 9</text>"));
+}
+
+TEST(ResultsPage, MarksAnswersAndLeavesOutThoseThatCannotBePlaced) {
+  const AnswerKey key = KeyOf("2");
+  const std::string marked = ResultsPage::Row(ATest("Анна", "2213", "3"), &key);
+  EXPECT_EQ(std::count(marked.begin(), marked.end(), '\n'), 1);
+  EXPECT_NE(marked.find("<td class=\"right\" title=\"верно\">2 ✓</td><td class=\"right\" title=\"верно\">2 ✓</td>"
+                        "<td class=\"wrong\" title=\"неверно\">1 ✗</td><td class=\"wrong\" title=\"неверно\">3 ✗</td>"
+                        "<td></td>"),
+            std::string::npos)
+      << marked;
+  JournalTest overlapped = ATest("Борис", "", "4");
+  overlapped.note = "тест шёл одновременно с другим";
+  const std::string row = ResultsPage::Row(overlapped, &key);
+  std::string tenEmpty;
+  for (int q = 0; q < 10; ++q) tenEmpty += "<td></td>";
+  EXPECT_NE(row.find("Борис</td>" + tenEmpty + "<td>4</td><td></td><td class=\"note\">тест шёл одновременно с другим</td>"),
+            std::string::npos)
+      << row;
+}
+
+}  // namespace
