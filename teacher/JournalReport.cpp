@@ -232,9 +232,9 @@ std::string CsvRow(const JournalTest& test, const std::optional<std::string>& ri
     csv += ",";
     if (q < static_cast<int>(test.answers.size())) csv += CsvCell(test.answers[static_cast<std::size_t>(q)]);
   }
-  csv += "," + CsvCell(test.grade);
-  if (right) csv += "," + *right;
-  return csv + "," + CsvCell(test.note) + "\r\n";
+  csv.append(",").append(CsvCell(test.grade));
+  if (right) csv.append(",").append(*right);
+  return csv.append(",").append(CsvCell(test.note)).append("\r\n");
 }
 
 JournalReading ReadJournal(std::string_view bytes) {
