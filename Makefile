@@ -14,7 +14,7 @@ WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev
 # Wine, and a display with a window manager for the student's run.
 WINE_PACKAGES := wine wine64 xvfb xdotool openbox
 # A real browser for the results page, and what reads its PDF and screenshot.
-PAGE_CHECK_PACKAGES := chromium poppler-utils python3-html5lib python3-pil
+PAGE_CHECK_PACKAGES := chromium poppler-utils python3-html5lib python3-pil tidy
 
 # The stamps keep a built tree from checking its packages again.
 STAMP := $(BUILD)/.packages
