@@ -7,8 +7,8 @@ INSTALL := tools/install-packages
 PACKAGES := cmake ninja-build g++ libgtest-dev qt6-base-dev fonts-liberation2 fonts-dejavu-core
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev xvfb xdotool x11-utils
-# CPack's DEB generator runs `file` on what it packs.
-PACKAGE_PACKAGES := dpkg-dev desktop-file-utils appstream file
+# CPack's DEB generator runs `file` on what it packs; its RPM one, rpmbuild.
+PACKAGE_PACKAGES := dpkg-dev desktop-file-utils appstream file lintian rpm
 # The cross compilers, and apt's source tools for Qt's source.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev
 # Wine, and a display with a window manager for the student's run.
@@ -98,12 +98,12 @@ bench: $(STAMP)-bench
 	bench/large-inputs.sh $(BENCH_BUILD)
 	bench/results-page.sh $(BENCH_BUILD)
 
-# A Debian package, checked by installing it into a scratch root.
+# A Debian package and an RPM one, each checked by installing it into a scratch root.
 package: $(STAMP)-package
 	cmake -S . -B $(PACKAGE_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build $(PACKAGE_BUILD)
 	cd $(PACKAGE_BUILD) && cpack
-	tools/check-package $(PACKAGE_BUILD)/proverka_*.deb
+	tools/check-package $(PACKAGE_BUILD)/proverka_*.deb $(PACKAGE_BUILD)/proverka-*.rpm
 
 # The results page in headless chromium: valid, printable, its bars true.
 page-check: build $(STAMP)-page-check

@@ -127,7 +127,8 @@ TEST(JournalCrashSafety, AKilledWriterNeverSwallowsTheNextLine) {
       ASSERT_TRUE(after.lines.size() == returned || after.lines.size() == returned + 1)
           << c.name << ", kill " << kill << ": " << after.lines.size() << " lines for " << returned << " operations";
       for (std::size_t i = 0; i < after.lines.size(); ++i) {
-        ASSERT_EQ(after.lines[i], " " + std::to_string(i % 10 + 1) + "      " + c.option) << c.name << ", kill " << kill;
+        const std::string expected = std::string(" ").append(std::to_string(i % 10 + 1)).append("      ").append(c.option);
+        ASSERT_EQ(after.lines[i], expected) << c.name << ", kill " << kill;
       }
       torn += after.torn.empty() ? 0 : 1;
       // The next start's header begins on a line of its own, right after what the kill left.

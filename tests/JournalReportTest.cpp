@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string Answer(int question, char option) { return " " + std::to_string(question) + "      " + option + "\r\n"; }
+std::string Answer(int question, char option) {
+  return std::string(" ").append(std::to_string(question)).append("      ").append(1, option).append("\r\n");
+}
 
 TEST(JournalReport, ListsEveryTestOfEveryRun) {
   const std::string journal = JournalHeader() + AnswerLines("1234123412") + FinalLines("Анна", 3) +  // run 1, test 1
