@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,11 +122,19 @@ TEST_F(MainWindowTest, ADoubleClickAnswersOnce) {
   EXPECT_EQ(Caption("Label1"), "2");
 }
 
+// Where the toolkit draws a dialog's title bar, the title must fit beside its buttons.
+void ExpectRoomForTitle(const QWidget* dialog) {
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  EXPECT_GE(dialog->width(), QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + 100) << dialog->width();
+}
+
 TEST_F(MainWindowTest, TheNamePromptIsRussianAndStartsEmpty) {
   WhenModalOpens([](QWidget* modal) {
     auto* dialog = qobject_cast<QInputDialog*>(modal);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Данные студента"));
+    ExpectRoomForTitle(dialog);
     EXPECT_EQ(dialog->labelText(), QString::fromUtf8("Ваше имя"));
     EXPECT_EQ(dialog->findChild<QLineEdit*>()->text(), QString());
     QStringList buttons;
@@ -141,6 +150,7 @@ TEST_F(MainWindowTest, TheNamePromptIsRussianAndStartsEmpty) {
     auto* box = qobject_cast<QMessageBox*>(modal);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), QString::fromUtf8("Повтор"));
+    ExpectRoomForTitle(box);
     EXPECT_EQ(box->text(), QString::fromUtf8("Повторить тест"));
     EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
     ASSERT_EQ(box->buttons().size(), 2);

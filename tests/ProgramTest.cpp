@@ -98,7 +98,12 @@ TEST_P(RunTest, EndsWithTheRightStatus) {
 
 const RunCase kRuns[] = {
     {"ClosingTheWindow", [] { WriteFile("vopros.txt", QuestionFileBytes("1")); },
-     [] { VisibleMainWindow()->close(); }, nullptr, 0},
+     [] {
+       // Named as its desktop entry, for docks and Wayland's app id.
+       EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("ru.proverka.Proverka"));
+       VisibleMainWindow()->close();
+     },
+     nullptr, 0},
     {"MissingQuestionFile", [] {}, {}, "vopros.txt", 1},
     {"BrokenQuestionFile", [] { WriteFile("vopros.txt", "1\r\n"); }, {}, "кратно 60", 1},
     {"JournalNotWritable",

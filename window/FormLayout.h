@@ -74,6 +74,11 @@ inline constexpr std::array<Label, 9> kLabels = {{
 inline constexpr const char* kImageName = "Image1";
 inline constexpr Twips kImage = {9240, 6000, 750, 750};
 
+// A dialog is at least as wide as its title in bold, plus this much for the
+// title bar's buttons: where the toolkit draws the title bar itself (Wayland
+// without server-side decorations) the title gets no more room than that.
+inline constexpr int kTitleBarButtons = 100;
+
 inline constexpr const char* kBackgroundResource = ":/background.jpg";
 inline constexpr const char* kEmblemResource = ":/emblem.gif";
 

@@ -1,6 +1,9 @@
 #include "Prompts.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLayout>
+#include <QSpacerItem>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,6 +16,15 @@ namespace {
 
 QString Ok() { return QStringLiteral("OK"); }
 QString Cancel() { return QString::fromUtf8("Отмена"); }
+
+// Both dialogs size themselves from their layouts, so the room goes in as an
+// empty item of that width.
+void LeaveRoomForTitle(QWidget& dialog) {
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  const int room = QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + FormLayout::kTitleBarButtons;
+  dialog.layout()->addItem(new QSpacerItem(room, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+}
 
 }  // namespace
 
@@ -28,6 +40,7 @@ QString AskText(QWidget* parent, const QString& prompt, const QString& title) {
   dialog.setTextValue(QString());
   dialog.setOkButtonText(Ok());
   dialog.setCancelButtonText(Cancel());
+  LeaveRoomForTitle(dialog);
   return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
@@ -42,6 +55,7 @@ bool AskOkCancel(QWidget* parent, const QString& prompt, const QString& title) {
   QPushButton* cancel = box.addButton(Cancel(), QMessageBox::RejectRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(cancel);
+  LeaveRoomForTitle(box);
   // The box opens under the pointer that gave the last answer: the second
   // press of a double click there must not answer the box too.
   for (QPushButton* button : {ok, cancel}) button->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -60,6 +74,7 @@ void ShowError(QWidget* parent, const QString& message) {
   box.setTextFormat(Qt::PlainText);
   box.setText(message);
   box.setDefaultButton(box.addButton(Ok(), QMessageBox::AcceptRole));
+  LeaveRoomForTitle(box);
   box.exec();
 }
 
