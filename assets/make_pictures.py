@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the window's two pictures, the blue backdrop and the two-frame emblem,
-and the program's desktop icon in icons/, also as one Windows icon.
+each also at twice the size for high-DPI screens, and the program's desktop
+icon in icons/, also as one Windows icon.
 
 Needs Debian's python3-pil. Run from this folder: /usr/bin/python3 make_pictures.py
 The output is deterministic, so running it again changes nothing.
@@ -14,22 +15,25 @@ BACKDROP_SIZE = (861, 493)
 EMBLEM_SIZE = 50
 
 
-def backdrop():
+def backdrop(scale=1):
+    """The backdrop at `scale` device pixels per pixel (2 for a high-DPI screen)."""
     width, height = BACKDROP_SIZE
-    image = Image.new("RGB", BACKDROP_SIZE)
+    size = (width * scale, height * scale)
+    image = Image.new("RGB", size)
     pixels = image.load()
-    for y in range(height):
-        for x in range(width):
+    for py in range(size[1]):
+        for px in range(size[0]):
+            x, y = px / scale, py / scale
             # A diagonal gradient from deep navy to a brighter blue, with slow waves.
             t = (x / width + y / height) / 2
             wave = 0.5 + 0.5 * math.sin(x / 70.0 + math.cos(y / 55.0) * 2.0)
-            pixels[x, y] = (int(10 + 25 * t), int(25 + 60 * t + 20 * wave), int(90 + 110 * t + 30 * wave))
-    glow = Image.new("RGB", BACKDROP_SIZE, (0, 0, 0))
+            pixels[px, py] = (int(10 + 25 * t), int(25 + 60 * t + 20 * wave), int(90 + 110 * t + 30 * wave))
+    glow = Image.new("RGB", size, (0, 0, 0))
     draw = ImageDraw.Draw(glow)
     for cx, cy, r, colour in [(150, 120, 140, (20, 60, 140)), (640, 360, 190, (10, 70, 160)),
                               (760, 90, 110, (30, 50, 120)), (330, 420, 120, (15, 45, 110))]:
-        draw.ellipse((cx - r, cy - r, cx + r, cy + r), fill=colour)
-    glow = glow.filter(ImageFilter.GaussianBlur(60))
+        draw.ellipse(((cx - r) * scale, (cy - r) * scale, (cx + r) * scale, (cy + r) * scale), fill=colour)
+    glow = glow.filter(ImageFilter.GaussianBlur(60 * scale))
     return Image.blend(image, glow, 0.35).point(lambda v: min(255, v))
 
 
@@ -55,10 +59,13 @@ def emblem_frame(angle, size=EMBLEM_SIZE):
 
 
 def main():
-    backdrop().save("background.jpg", quality=90, optimize=True)
-    frames = [emblem_frame(0.0), emblem_frame(math.pi / 5)]
-    frames[0].save("emblem.gif", save_all=True, append_images=frames[1:], duration=400, loop=0,
-                   transparency=0, disposal=2)
+    # Each picture also at twice the size, which Qt picks by its "@2x" name
+    # on a screen of two device pixels per pixel.
+    for scale, suffix in [(1, ""), (2, "@2x")]:
+        backdrop(scale).save(f"background{suffix}.jpg", quality=90, optimize=True)
+        frames = [emblem_frame(0.0, EMBLEM_SIZE * scale), emblem_frame(math.pi / 5, EMBLEM_SIZE * scale)]
+        frames[0].save(f"emblem{suffix}.gif", save_all=True, append_images=frames[1:], duration=400, loop=0,
+                       transparency=0, disposal=2)
     # The desktop icon: the emblem's first frame, drawn afresh at each size.
     for size in ICON_SIZES:
         icon = emblem_frame(0.0, size).convert("RGBA")

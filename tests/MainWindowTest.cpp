@@ -82,7 +82,7 @@ TEST_F(MainWindowTest, EveryControlIsWhereAndAsTheLayoutSays) {
   QLabel* emblem = Find("Image1");
   ASSERT_NE(emblem, nullptr);
   EXPECT_EQ(emblem->geometry(), QRect(616, 400, 50, 50));
-  EXPECT_EQ(emblem->pixmap().size(), QSize(50, 50));
+  EXPECT_EQ(emblem->pixmap().deviceIndependentSize().toSize(), QSize(50, 50));
 }
 
 TEST_F(MainWindowTest, OnlyTheOptionLabelsAnswer) {
@@ -216,12 +216,13 @@ TEST_F(MainWindowTest, CaptionsShowAsPlainTextLineBreaksIncluded) {
 TEST_F(MainWindowTest, OptionsAreFilledOverTheBlueBackground) {
   Start();
   const QImage shot = window_.grab().toImage();
+  const qreal ratio = window_.devicePixelRatioF();
   for (const char* name : {"Label3", "Label4", "Label5", "Label6"}) {
     const QRect r = Find(name)->geometry();
-    EXPECT_EQ(shot.pixelColor(r.right() - 5, r.bottom() - 5), Color(FormLayout::kOptionFill)) << name;
+    EXPECT_EQ(shot.pixelColor(QPoint(r.right() - 5, r.bottom() - 5) * ratio), Color(FormLayout::kOptionFill)) << name;
   }
   for (const QPoint p : {QPoint(5, 460), QPoint(680, 10), QPoint(30, 250)}) {
-    const QColor c = shot.pixelColor(p);
+    const QColor c = shot.pixelColor(p * ratio);
     EXPECT_GT(c.blue(), c.red() + 40) << p.x() << "," << p.y();
     EXPECT_GT(c.blue(), c.green() + 20) << p.x() << "," << p.y();
   }
@@ -230,6 +231,36 @@ TEST_F(MainWindowTest, OptionsAreFilledOverTheBlueBackground) {
 }  // namespace
 
 namespace {
+
+// The pictures show their own pixels at the screen's density: at two device
+// pixels a pixel (the suite runs once so, with QT_SCALE_FACTOR=2) each comes
+// from its "@2x" version, not scaled up from the small one.
+TEST_F(MainWindowTest, PicturesShowTheirOwnPixelsAtTheScreensDensity) {
+  Start();
+  const qreal ratio = window_.devicePixelRatioF();
+  const bool sharp = ratio > 1.0;
+  const QImage shown = window_.grab().toImage();
+  ASSERT_EQ(shown.size(), QSize(684, 466) * ratio);
+  const QImage background(QString::fromUtf8(sharp ? FormLayout::kBackgroundResource2x : FormLayout::kBackgroundResource));
+  const QImage emblem(QString::fromUtf8(sharp ? FormLayout::kEmblemResource2x : FormLayout::kEmblemResource));
+  ASSERT_EQ(emblem.size(), QSize(50, 50) * ratio);
+  // A corner no label covers, then every opaque pixel of the emblem.
+  int differing = 0;
+  for (int y = 0; y < static_cast<int>(40 * ratio); ++y) {
+    for (int x = 0; x < static_cast<int>(50 * ratio); ++x) {
+      const int top = static_cast<int>(420 * ratio);
+      differing += shown.pixel(x, top + y) != background.convertToFormat(QImage::Format_RGB32).pixel(x, top + y);
+    }
+  }
+  const QPoint at = ToPixels(FormLayout::kImage).topLeft() * ratio;
+  for (int y = 0; y < emblem.height(); ++y) {
+    for (int x = 0; x < emblem.width(); ++x) {
+      const QRgb pixel = emblem.pixel(x, y);
+      if (qAlpha(pixel) == 255) differing += shown.pixel(at + QPoint(x, y)) != pixel;
+    }
+  }
+  EXPECT_EQ(differing, 0) << "at a device pixel ratio of " << ratio;
+}
 
 TEST(CaptionFits, MeasuresWithTheWindowsOwnLabels) {
   const auto& question = FormLayout::kLabels[2];

@@ -79,8 +79,12 @@ inline constexpr Twips kImage = {9240, 6000, 750, 750};
 // without server-side decorations) the title gets no more room than that.
 inline constexpr int kTitleBarButtons = 100;
 
+// Both pictures are also drawn at twice the size, for screens of two device
+// pixels a pixel (named as Qt names such files, "@2x").
 inline constexpr const char* kBackgroundResource = ":/background.jpg";
+inline constexpr const char* kBackgroundResource2x = ":/background@2x.jpg";
 inline constexpr const char* kEmblemResource = ":/emblem.gif";
+inline constexpr const char* kEmblemResource2x = ":/emblem@2x.gif";
 
 inline constexpr std::array<FontSubstitute, 2> kFontSubstitutes = {{
     {"Arial", "Liberation Sans"},

@@ -32,7 +32,23 @@ constexpr std::array<void (Form1::*)(), 4> kOptionClicks = {
 
 }  // namespace
 
-MainWindow::MainWindow() : background_(QString::fromUtf8(FormLayout::kBackgroundResource)), form_(*this) {
+namespace {
+
+// A picture's first frame (the emblem is not animated), from the version drawn
+// for the screen's density: on a screen of more than one device pixel a
+// pixel, the one drawn at twice the size, so that it shows its own pixels.
+QPixmap Picture(qreal ratio, const char* resource, const char* resource2x) {
+  const bool sharp = ratio > 1.0;
+  QImage frame = QImageReader(QString::fromUtf8(sharp ? resource2x : resource)).read();
+  frame.setDevicePixelRatio(sharp ? 2.0 : 1.0);
+  return QPixmap::fromImage(frame);
+}
+
+}  // namespace
+
+MainWindow::MainWindow()
+    : background_(Picture(devicePixelRatioF(), FormLayout::kBackgroundResource, FormLayout::kBackgroundResource2x)),
+      form_(*this) {
   setWindowTitle(QString::fromUtf8(FormLayout::kTitle));
   resize(ToPixels(FormLayout::kClientArea).size());
   InstallFontSubstitutes();
@@ -66,9 +82,7 @@ void MainWindow::CreateEmblem() {
   image->setObjectName(QString::fromUtf8(FormLayout::kImageName));
   image->setGeometry(ToPixels(FormLayout::kImage));
   image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  // Only the first frame: the emblem is not animated.
-  QImageReader reader(QString::fromUtf8(FormLayout::kEmblemResource));
-  image->setPixmap(QPixmap::fromImage(reader.read()));
+  image->setPixmap(Picture(devicePixelRatioF(), FormLayout::kEmblemResource, FormLayout::kEmblemResource2x));
 }
 
 bool MainWindow::Load() { return Forward(&Form1::Form_Load); }
