@@ -30,10 +30,7 @@ std::string Where(const std::string& fileName) {
 }
 
 [[noreturn]] void ThrowCannotOpen(const std::string& fileName, const Sys::Status& status) {
-  if (status.reason == Sys::Reason::NotFound) {
-    throw FileError("Не найден файл вопросов " + Where(fileName) +
-                    ". Положите файл с вопросами в эту папку и запустите программу снова.");
-  }
+  if (status.reason == Sys::Reason::NotFound) throw FileError(MissingQuestionFile(fileName));
   throw FileError("Не удалось открыть файл вопросов " + Where(fileName) + ": " + SystemReason(status) + ".");
 }
 
@@ -100,6 +97,12 @@ Reading ReadOnce(const std::string& fileName) {
 
 }  // namespace
 
+std::string MissingQuestionFile(const std::string& fileName) {
+  return "Не найден файл вопросов " + Where(fileName) +
+         ". Положите файл с вопросами в эту папку и запустите программу снова. Образец файла вопросов: " +
+         kSampleQuestions + "; свой файл можно проверить командой proverka-check.";
+}
+
 const std::string& QuestionTable::Field(int record, int field) const {
   return fields_.at(static_cast<std::size_t>((record - 1) * kFields + (field - 1)));
 }
@@ -156,3 +159,5 @@ QuestionTable LoadQuestionBytes(std::string_view bytes, const std::string& fileN
   reader.Feed(bytes);
   return TableOrThrow(reader, fileName);
 }
+
+const char* const kSampleQuestions = PROVERKA_SAMPLE_QUESTIONS;

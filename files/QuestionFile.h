@@ -72,3 +72,11 @@ QuestionTable LoadQuestions(const std::string& fileName);
 // The same judgement of bytes already in memory, read once; `fileName` names
 // them in messages.
 QuestionTable LoadQuestionBytes(std::string_view bytes, const std::string& fileName);
+
+// What the user is told when the question file is not in the current folder:
+// where it was looked for, what to do, where the installed sample is, and
+// the command that checks a file.
+std::string MissingQuestionFile(const std::string& fileName);
+
+// Where the sample question file is installed.
+extern const char* const kSampleQuestions;

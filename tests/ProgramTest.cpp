@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
@@ -104,7 +105,6 @@ const RunCase kRuns[] = {
        VisibleMainWindow()->close();
      },
      nullptr, 0},
-    {"MissingQuestionFile", [] {}, {}, "vopros.txt", 1},
     {"BrokenQuestionFile", [] { WriteFile("vopros.txt", "1\r\n"); }, {}, "кратно 60", 1},
     {"JournalNotWritable",
      [] {
@@ -129,5 +129,69 @@ const RunCase kRuns[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Program, RunTest, ::testing::ValuesIn(kRuns), [](const auto& info) { return info.param.name; });
+
+// Answers the folder chooser, which must be the next dialog, with `folder`,
+// or with "Отмена" when it is empty.
+void AnswerFolderChooser(const std::string& folder) {
+  WhenModalOpens([folder](QWidget* modal) {
+    auto* chooser = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(chooser, nullptr) << "the folder chooser should come first";
+    EXPECT_EQ(chooser->objectName(), QStringLiteral("FolderChooser"));
+    if (folder.empty()) return chooser->reject();
+    chooser->selectFile(QString::fromStdString(folder));
+    static_cast<QDialog*>(chooser)->accept();  // as its button would
+  });
+}
+
+// The error box must open next and say `part`.
+void ExpectErrorBox(const char* part, bool& shown) {
+  WhenModalOpens([part, &shown](QWidget* modal) {
+    shown = true;
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box->text().toStdString().find(part), std::string::npos) << box->text().toStdString();
+    box->accept();
+  });
+}
+
+// The journal's first line, once the test has started in `folder`.
+bool StartedIn(const std::string& folder) { return ReadFile(folder + "/test_rez.txt").rfind(JournalHeader(), 0) == 0; }
+
+TEST(StartFolder, WithoutAQuestionFileTheUserIsAskedWhereItIsBeforeAnythingElse) {
+  TempFolder folder;
+  EnterNewFolder("класс 5Б");
+  WriteFile("vopros.txt", QuestionFileBytes("1"));
+  std::filesystem::current_path("..");
+  AnswerFolderChooser(folder.Path() + "/класс 5Б");
+  AnswerNamePrompt("Олег");
+  WhenVisible([] { VisibleMainWindow()->close(); });
+  EXPECT_EQ(RunProverka(), 0);
+  EXPECT_TRUE(StartedIn(folder.Path() + "/класс 5Б"));
+}
+
+TEST(StartFolder, CancellingTheChooserEndsWithWhereToFindASample) {
+  TempFolder folder;
+  bool shown = false;
+  AnswerFolderChooser("");
+  ExpectErrorBox("proverka-check", shown);
+  EXPECT_EQ(RunProverka(), 1);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(std::filesystem::exists("test_rez.txt"));
+}
+
+TEST(StartFolder, TheFolderGivenIsTheOneWorkedIn) {
+  TempFolder folder;
+  EnterNewFolder("класс 5Б");
+  WriteFile("vopros.txt", QuestionFileBytes("1"));
+  std::filesystem::current_path("..");
+  AnswerNamePrompt("Олег");
+  WhenVisible([] { VisibleMainWindow()->close(); });
+  EXPECT_EQ(RunProverka({QString::fromUtf8("класс 5Б")}), 0);
+  EXPECT_TRUE(StartedIn(folder.Path() + "/класс 5Б"));
+  bool shown = false;
+  ExpectErrorBox("Нет папки «нет такой»", shown);
+  EXPECT_EQ(RunProverka({QString::fromUtf8("нет такой")}), 1);
+  EXPECT_TRUE(shown);
+}
 
 }  // namespace

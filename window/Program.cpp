@@ -1,12 +1,50 @@
 #include "Program.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include "MainWindow.h"
+#include "Prompts.h"
+#include "QuestionFile.h"
 
-int RunProverka() {
+namespace {
+
+const char* const kQuestionFile = "vopros.txt";
+
+// Moves to the folder the program is to work in: the one it was given, or,
+// when the one it started in has no question file (a start from the menu
+// lands in the home folder), one the user chooses before anything else is
+// asked. False, after saying why, when there is none to work in.
+bool EnterWorkingFolder(const QStringList& arguments) {
+  if (arguments.size() > 1) {
+    Prompts::ShowError(nullptr, QString::fromUtf8("Запуск: proverka [ПАПКА] — папка с файлом вопросов vopros.txt, "
+                                                  "в ней же пишется журнал test_rez.txt."));
+    return false;
+  }
+  if (arguments.size() == 1 && !QDir::setCurrent(arguments.constFirst())) {
+    Prompts::ShowError(nullptr, QString::fromUtf8("Нет папки «%1». Укажите папку с файлом вопросов vopros.txt.")
+                                    .arg(arguments.constFirst()));
+    return false;
+  }
+  while (!QFileInfo::exists(QString::fromUtf8(kQuestionFile))) {
+    const QString title = QString::fromUtf8("Где файл вопросов %1? В папке «%2» его нет")
+                              .arg(QString::fromUtf8(kQuestionFile), QDir::toNativeSeparators(QDir::currentPath()));
+    const QString folder = Prompts::AskFolder(title, QDir::currentPath());
+    if (folder.isEmpty() || !QDir::setCurrent(folder)) {
+      Prompts::ShowError(nullptr, QString::fromStdString(MissingQuestionFile(kQuestionFile)));
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunProverka(const QStringList& arguments) {
   // The Wayland app id, and the desktop entry docks look for.
   QGuiApplication::setDesktopFileName(QStringLiteral(PROVERKA_APP_ID));
+  if (!EnterWorkingFolder(arguments)) return 1;
   MainWindow window;
   if (!window.Load()) return 1;
   window.show();

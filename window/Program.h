@@ -1,6 +1,10 @@
 #pragma once
 
-// Shows the name prompt, then the window, and runs until the window closes.
-// Returns the program's exit status: 0 when the window was closed, 1 after a
-// failure that was shown to the user.
-int RunProverka();
+#include <QStringList>
+
+// Finds the folder to work in (the one given, or one the user chooses when
+// the start folder has no question file), shows the name prompt, then the
+// window, and runs until the window closes. Returns the program's exit
+// status: 0 when the window was closed, 1 after a failure that was shown to
+// the user. `arguments` are those after the program's name.
+int RunProverka(const QStringList& arguments = {});

@@ -1,6 +1,7 @@
 #include "Prompts.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLayout>
 #include <QSpacerItem>
@@ -76,6 +77,23 @@ void ShowError(QWidget* parent, const QString& message) {
   box.setDefaultButton(box.addButton(Ok(), QMessageBox::AcceptRole));
   LeaveRoomForTitle(box);
   box.exec();
+}
+
+QString AskFolder(const QString& title, const QString& start) {
+  QFileDialog dialog(nullptr, title, start);
+  dialog.setObjectName(QStringLiteral("FolderChooser"));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  // Qt's own chooser, so that its words can be Russian on every desktop.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8("Папка:"));
+  dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8("Папка:"));
+  dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8("Показывать:"));
+  dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8("Выбрать"));
+  dialog.setLabelText(QFileDialog::Reject, Cancel());
+  LeaveRoomForTitle(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
 }
 
 }  // namespace Prompts

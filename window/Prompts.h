@@ -17,4 +17,8 @@ bool AskOkCancel(QWidget* parent, const QString& prompt, const QString& title);
 // An error the program cannot go on after.
 void ShowError(QWidget* parent, const QString& message);
 
+// A folder chooser that starts in `start`: the folder chosen, or empty text
+// on "Отмена", Esc or closing it.
+QString AskFolder(const QString& title, const QString& start);
+
 }  // namespace Prompts

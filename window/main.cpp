@@ -4,5 +4,5 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  return RunProverka();
+  return RunProverka(QCoreApplication::arguments().mid(1));
 }
