@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "TempFolder.h"
 #include "TestFiles.h"
@@ -30,6 +31,21 @@ Outcome RunCommand(const std::string& command) {
   return outcome;
 }
 
+// A command, the exit status it must end with, and a part of what it must say.
+struct CommandCase {
+  std::string command;
+  int status;
+  std::string says;
+};
+
+void ExpectOutcomes(const std::vector<CommandCase>& cases, const std::string& prefix = "") {
+  for (const CommandCase& c : cases) {
+    const Outcome outcome = RunCommand(prefix + c.command);
+    EXPECT_EQ(outcome.status, c.status) << c.command << "\n" << outcome.output;
+    EXPECT_NE(outcome.output.find(c.says), std::string::npos) << c.command << "\n" << outcome.output;
+  }
+}
+
 const std::string kCheck = CHECK_TOOL;
 const std::string kReport = REPORT_TOOL;
 
@@ -37,22 +53,13 @@ TEST(TeacherCommands, CheckSaysHowTheFileWillRun) {
   TempFolder folder;
   WriteFile("vopros.txt", QuestionFileBytes("1"));
   WriteFile("broken.txt", QuestionFileBytes("1 "));
-  const struct {
-    std::string command;
-    int status;
-    std::string says;
-  } cases[] = {
+  ExpectOutcomes({
       {kCheck, 0, "vopros.txt: проблем не найдено"},
       {kCheck + " broken.txt", 1, "broken.txt:55: номер верного ответа вопроса 10 — «1 »"},
       {kCheck + " missing.txt", 2, "missing.txt: не удалось открыть файл «missing.txt»: файла нет."},
       {kCheck + " --help", 0, "Код выхода: 0"},
       {kCheck + " a b", 2, "Использование"},
-  };
-  for (const auto& c : cases) {
-    const Outcome outcome = RunCommand(c.command);
-    EXPECT_EQ(outcome.status, c.status) << c.command << "\n" << outcome.output;
-    EXPECT_NE(outcome.output.find(c.says), std::string::npos) << c.command << "\n" << outcome.output;
-  }
+  });
 }
 
 TEST(TeacherCommands, ConvertReplacesTheFileWholeOrNotAtAll) {
@@ -87,22 +94,13 @@ TEST(TeacherCommands, RefuseWhatIsNotAPlainFileAtOnce) {
   TempFolder folder;
   WriteFile("vopros.txt", QuestionFileBytes("1"));
   ASSERT_EQ(::mkfifo("fifo", 0644), 0);
-  const struct {
-    std::string command;
-    int status;
-    std::string says;
-  } cases[] = {
+  ExpectOutcomes({
       {kCheck + " fifo", 2, "fifo: не удалось открыть файл «fifo»: это не обычный файл"},
       {kReport + " fifo", 2, "это не обычный файл"},
       {kCheck + " --convert fifo out.txt", 2, "это не обычный файл"},
       {kCheck + " /dev/stdin < vopros.txt", 0, "проблем не найдено"},
       {"cat vopros.txt | " + kCheck + " /dev/stdin", 2, "это не обычный файл"},
-  };
-  for (const auto& c : cases) {
-    const Outcome outcome = RunCommand("timeout 10 " + c.command);
-    EXPECT_EQ(outcome.status, c.status) << c.command << "\n" << outcome.output;
-    EXPECT_NE(outcome.output.find(c.says), std::string::npos) << c.command << "\n" << outcome.output;
-  }
+  }, "timeout 10 ");
 }
 
 TEST(TeacherCommands, ReportWithAKeyAndAsAPage) {
@@ -111,23 +109,14 @@ TEST(TeacherCommands, ReportWithAKeyAndAsAPage) {
   WriteFile("test_rez.txt", JournalHeader() + AnswerLines("1111122222") + FinalLines("<Оля>", 3));
   WriteFile("old.html", "old page");
   ::chmod("old.html", 0444);
-  const struct {
-    std::string command;
-    int status;
-    std::string says;
-  } cases[] = {
+  ExpectOutcomes({
       {kReport + " --key vopros.txt", 0, ",оценка,верных,замечание\r\n1,1,<Оля>,1,1,1,1,1,2,2,2,2,2,3,5,\r\n"},
       {kReport + " --key vopros.txt --questions", 0, "\r\n6,1,1,0,0\r\n"},
       {kReport + " --questions", 2, "Использование"},
       {kReport + " --key missing.txt", 2, "Не найден файл вопросов «missing.txt»"},
       {kReport + " --html page.html --key vopros.txt", 0, "page.html: страница записана, тестов: 1."},
       {kReport + " --html old.html", 2, "не удалось записать страницу «old.html»: файл защищён от записи"},
-  };
-  for (const auto& c : cases) {
-    const Outcome outcome = RunCommand(c.command);
-    EXPECT_EQ(outcome.status, c.status) << c.command << "\n" << outcome.output;
-    EXPECT_NE(outcome.output.find(c.says), std::string::npos) << c.command << "\n" << outcome.output;
-  }
+  });
   EXPECT_NE(ReadFile("page.html").find("&lt;Оля&gt;"), std::string::npos);
   EXPECT_EQ(ReadFile("old.html"), "old page");
 }
