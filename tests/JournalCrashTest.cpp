@@ -3,66 +3,37 @@
 // was there before; the start of a line it was killed in is ended by the next
 // operation; two writers never mix their lines.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Cp1251.h"
 #include "ResultsJournal.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
+#include "TestSystem.h"
 
 namespace {
 
-std::string ReadAll(int fd) {
-  std::string out;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(got));
-  return out;
-}
-
-// A writer process, and the pipe on which it reports each operation that
-// returned. It is running once Start returns: it has finished one operation.
-struct Writer {
-  pid_t pid = -1;
-  int report = -1;
-};
-
-Writer Start(std::vector<std::string> args) {
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  ::posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  args.insert(args.begin(), JOURNAL_WRITER);
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  Writer writer;
-  writer.report = pipeEnds[0];
-  if (::posix_spawn(&writer.pid, JOURNAL_WRITER, &actions, nullptr, argv.data(), environ) != 0) writer.pid = -1;
-  ::posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeEnds[1]);
-  char first = 0;
-  if (writer.pid < 0 || ::read(writer.report, &first, 1) != 1) ADD_FAILURE() << "the writer did not start";
+// A writer process, which reports each operation that returned with one
+// byte. It is running once Start returns: it has finished one operation.
+std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args) {
+  auto writer = std::make_unique<ChildProcess>(HelperProgram("journal_writer"), args);
+  if (!writer->Started() || !writer->ReadByte()) ADD_FAILURE() << "the writer did not start";
   return writer;
 }
 
 // Kills the writer and returns how many operations it reported, the first included.
-std::size_t Kill(const Writer& writer) {
-  ::kill(writer.pid, SIGKILL);
-  int status = 0;
-  ::waitpid(writer.pid, &status, 0);
-  EXPECT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
-  const std::size_t returned = 1 + ReadAll(writer.report).size();
-  ::close(writer.report);
+std::size_t Kill(ChildProcess& writer) {
+  bool killed = false;
+  const std::size_t returned = 1 + writer.Kill(killed).size();
+  EXPECT_TRUE(killed) << "the writer stopped by itself";
   return returned;
 }
 
@@ -77,7 +48,7 @@ std::vector<std::string> SplitCrLf(const std::string& bytes, bool& whole) {
 }
 
 
-std::string OrEmpty(const char* name) { return ::access(name, F_OK) == 0 ? ReadFile(name) : std::string(); }
+std::string OrEmpty(const char* name) { return std::filesystem::exists(name) ? ReadFile(name) : std::string(); }
 
 // After a kill the journal holds what it held before, then the killed
 // writer's whole lines, then perhaps the start of one more (a write cut short
@@ -117,9 +88,9 @@ TEST(JournalCrashSafety, AKilledWriterNeverSwallowsTheNextLine) {
       // Each kill starts from a short journal, so that reading it back stays cheap.
       const std::string before = kill % 2 == 0 ? JournalHeader() : JournalHeader() + "torn";
       WriteFile(ResultsJournal::kFileName, before);
-      const Writer writer = Start({"answer", c.option});
-      ::usleep(std::uniform_int_distribution<useconds_t>(0, 4000)(random));
-      const std::size_t returned = Kill(writer);
+      const auto writer = Start({"answer", c.option});
+      std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random)));
+      const std::size_t returned = Kill(*writer);
       ASSERT_FALSE(HasFailure()) << c.name << ", kill " << kill;
 
       const AfterKill after = Examine(before, OrEmpty(ResultsJournal::kFileName));
@@ -148,13 +119,12 @@ TEST(JournalCrashSafety, TwoWritersAtOnceNeverMixTheirLines) {
   // Long names make a write that is not atomic show up as mixed lines.
   const std::string names[] = {std::string(3000, 'A'), std::string(3000, 'B')};
   constexpr std::size_t kEach = 150;
-  const Writer writers[2] = {Start({"final", names[0], "4"}), Start({"final", names[1], "5"})};
+  const std::unique_ptr<ChildProcess> writers[2] = {Start({"final", names[0], "4"}), Start({"final", names[1], "5"})};
   std::size_t finished[2] = {1, 1};
   for (int w = 0; w < 2; ++w) {
-    char byte;
-    while (finished[w] < kEach && ::read(writers[w].report, &byte, 1) == 1) ++finished[w];
+    while (finished[w] < kEach && writers[w]->ReadByte()) ++finished[w];
   }
-  for (const Writer& writer : writers) Kill(writer);
+  for (const auto& writer : writers) Kill(*writer);
   // Killing them may have torn the very last line; the next operation ends it.
   ResultsJournal::WriteHeader();
   std::string journal = ReadFile(ResultsJournal::kFileName);

@@ -5,9 +5,8 @@
 //   journal_writer final NAME GRADE   final lines, over and over
 // A fresh program rather than a fork of the test, so that starting one costs
 // the same however much memory the test process has come to hold.
-#include <unistd.h>
-
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "ResultsJournal.h"
@@ -22,7 +21,7 @@ int main(int argc, char* argv[]) {
       } else {
         ResultsJournal::WriteFinal(argv[2], std::stoi(argv[3]));
       }
-      if (::write(STDOUT_FILENO, "+", 1) != 1) return 3;
+      if (std::fputc('+', stdout) == EOF || std::fflush(stdout) != 0) return 3;
     }
   } catch (...) {
     return 1;

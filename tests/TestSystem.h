@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // What the tests need of the system that differs between POSIX and Windows.
 
@@ -26,3 +27,28 @@ int OpenHandles();
 // C library's iconv, or Windows itself): a reference independent of ours.
 // "<unassigned>" where the converter has no character for it.
 std::string ReferenceDecode1251(char byte);
+
+// A helper program built beside the running test program, by its base name
+// (without ".exe").
+std::string HelperProgram(const std::string& name);
+
+// A program started with its standard output on a pipe the test reads, and
+// killed by the test. Killed on destruction if still running.
+class ChildProcess {
+ public:
+  ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess();
+
+  bool Started() const { return process_ != -1; }
+  // One byte of its output; false once it has ended.
+  bool ReadByte();
+  // Kills it, waits for it, and returns what it wrote that was not read yet.
+  // `killed` is false if it had ended by itself.
+  std::string Kill(bool& killed);
+
+ private:
+  long long process_ = -1;
+  long long output_ = -1;
+};

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -55,4 +57,52 @@ std::string ReferenceDecode1251(char byte) {
   const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
   iconv_close(cd);
   return ok ? std::string(out, sizeof out - outLeft) : "<unassigned>";
+}
+
+std::string HelperProgram(const std::string& name) {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments) {
+  int ends[2];
+  if (::pipe(ends) != 0) return;
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+  ::posix_spawn_file_actions_addclose(&actions, ends[0]);
+  std::vector<std::string> args = arguments;
+  args.insert(args.begin(), program);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) process_ = pid;
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(ends[1]);
+  output_ = ends[0];
+}
+
+ChildProcess::~ChildProcess() {
+  bool killed = false;
+  if (process_ != -1) Kill(killed);
+  if (output_ != -1) ::close(static_cast<int>(output_));
+}
+
+bool ChildProcess::ReadByte() {
+  char byte = 0;
+  return ::read(static_cast<int>(output_), &byte, 1) == 1;
+}
+
+std::string ChildProcess::Kill(bool& killed) {
+  ::kill(static_cast<pid_t>(process_), SIGKILL);
+  int status = 0;
+  ::waitpid(static_cast<pid_t>(process_), &status, 0);
+  process_ = -1;
+  killed = WIFSIGNALED(status);
+  std::string rest;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(static_cast<int>(output_), buffer, sizeof buffer)) > 0;) {
+    rest.append(buffer, static_cast<std::size_t>(got));
+  }
+  return rest;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <filesystem>
 
 #include "TestSystem.h"
@@ -39,4 +40,72 @@ std::string ReferenceDecode1251(char byte) {
   char utf8[8] = {};
   const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide, length, utf8, sizeof utf8, nullptr, nullptr);
   return std::string(utf8, static_cast<std::size_t>(size));
+}
+
+std::string HelperProgram(const std::string& name) {
+  std::wstring self(MAX_PATH, L'\0');
+  self.resize(::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+  const std::u8string path = (std::filesystem::path(self).parent_path() / (name + ".exe")).u8string();
+  return {path.begin(), path.end()};
+}
+
+namespace {
+
+// The exit code a killed child is given, to tell a kill from an exit.
+constexpr UINT kKilled = 0xDEAD;
+
+HANDLE AsHandle(long long value) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(value)); }
+long long AsNumber(HANDLE handle) { return static_cast<long long>(reinterpret_cast<std::intptr_t>(handle)); }
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+  if (!::CreatePipe(&read, &write, &inherit, 0)) return;
+  ::SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+  // The arguments the tests pass hold no spaces or quotes.
+  std::wstring command = L"\"" + std::filesystem::u8path(program).wstring() + L"\"";
+  for (const std::string& argument : arguments) command += L" " + std::filesystem::u8path(argument).wstring();
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = write;
+  startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION started{};
+  if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started)) {
+    ::CloseHandle(started.hThread);
+    process_ = AsNumber(started.hProcess);
+  }
+  ::CloseHandle(write);
+  output_ = AsNumber(read);
+}
+
+ChildProcess::~ChildProcess() {
+  bool killed = false;
+  if (process_ != -1) Kill(killed);
+  if (output_ != -1) ::CloseHandle(AsHandle(output_));
+}
+
+bool ChildProcess::ReadByte() {
+  char byte = 0;
+  DWORD got = 0;
+  return ::ReadFile(AsHandle(output_), &byte, 1, &got, nullptr) && got == 1;
+}
+
+std::string ChildProcess::Kill(bool& killed) {
+  const HANDLE process = AsHandle(process_);
+  ::TerminateProcess(process, kKilled);
+  ::WaitForSingleObject(process, INFINITE);
+  DWORD code = 0;
+  ::GetExitCodeProcess(process, &code);
+  ::CloseHandle(process);
+  process_ = -1;
+  killed = code == kKilled;
+  std::string rest;
+  char buffer[4096];
+  for (DWORD got = 0; ::ReadFile(AsHandle(output_), buffer, sizeof buffer, &got, nullptr) && got > 0;) rest.append(buffer, got);
+  return rest;
 }
