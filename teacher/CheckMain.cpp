@@ -61,15 +61,6 @@ void KeepQuiet(QtMsgType, const QMessageLogContext&, const QString&) {}
   throw FileError("не удалось записать файл «" + name + "»: " + SystemReason(status) + advice + " Файл не изменён.");
 }
 
-const FormLayout::Label& LabelOf(int field) {
-  // Field 2 is the question in Label2; fields 3 to 6 are the options in Label3 to Label6.
-  const std::string name = "Label" + std::to_string(field);
-  for (const auto& layout : FormLayout::kLabels) {
-    if (name == layout.objectName) return layout;
-  }
-  throw std::logic_error("no label for field " + std::to_string(field));
-}
-
 void Print(const std::string& fileName, const std::vector<Problem>& problems) {
   StandardOutput out;
   for (const Problem& p : problems) {
@@ -96,7 +87,7 @@ int Check(const std::string& fileName) {
   QApplication app(argc, argv);
   InstallFontSubstitutes();
   // The window adds a line break after each caption; an empty last line being cut off shows nothing.
-  QuestionCheck check(fileName, [](int field, const std::string& text) { return CaptionFits(LabelOf(field), CaptionText(text)); });
+  QuestionCheck check(fileName, [](int field, const std::string& text) { return CaptionFits(FieldLabel(field), CaptionText(text)); });
   try {
     InputFile(fileName).Read([&check](std::string_view chunk) { return check.Feed(chunk); });
   } catch (const FileError& e) {

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QLabel>
+#include <stdexcept>
 
 QRect ToPixels(const FormLayout::Twips& t) {
   constexpr int k = FormLayout::kTwipsPerPixel;
@@ -49,6 +50,14 @@ QString CaptionText(const std::string& utf8) {
   QString caption = QString::fromStdString(utf8);
   caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return caption;
+}
+
+const FormLayout::Label& FieldLabel(int field) {
+  const std::string name = "Label" + std::to_string(field);
+  for (const auto& layout : FormLayout::kLabels) {
+    if (name == layout.objectName) return layout;
+  }
+  throw std::logic_error("no label for field " + std::to_string(field));
 }
 
 bool CaptionFits(const FormLayout::Label& layout, const QString& caption) {

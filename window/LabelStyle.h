@@ -25,3 +25,7 @@ QString CaptionText(const std::string& utf8);
 // Whether `caption` shows whole in the label described by `layout`, not cut off
 // at its bottom edge.
 bool CaptionFits(const FormLayout::Label& layout, const QString& caption);
+
+// The label that shows a question's field: 2 the question (Label2), 3 to 6
+// its options (Label3 to Label6).
+const FormLayout::Label& FieldLabel(int field);

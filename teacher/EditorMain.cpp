@@ -1,0 +1,15 @@
+// proverka-edit: the question editor.
+#include <QApplication>
+
+#include "LabelStyle.h"
+#include "QuestionEditor.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QGuiApplication::setDesktopFileName(QStringLiteral("ru.proverka.Proverka.Editor"));
+  InstallFontSubstitutes();
+  const QStringList arguments = QCoreApplication::arguments();
+  QuestionEditor editor(arguments.size() > 1 ? arguments.at(1) : QStringLiteral("vopros.txt"));
+  editor.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,146 @@
+#include "QuestionDocument.h"
+
+#include "Convert.h"
+#include "Cp1251.h"
+#include "FileError.h"
+#include "RussianPlural.h"
+#include "Utf8.h"
+
+namespace {
+
+constexpr int kLinesPerQuestion = QuestionTable::kFields;
+
+// A key line as a choice: exactly "1" to "4", as the program compares it.
+int ChoiceOf(const std::string& key) { return key.size() == 1 && key[0] >= '1' && key[0] <= '4' ? key[0] - '0' : 0; }
+
+// Fills the questions from lines in file order (key, question, four options
+// each), as far as the lines go.
+void Fill(QuestionSet& questions, const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i < lines.size() && i < QuestionTable::kLinesPerBlock; ++i) {
+    EditedQuestion& q = questions[i / kLinesPerQuestion];
+    const std::size_t field = i % kLinesPerQuestion;
+    if (field == 0) q.right = ChoiceOf(lines[i]);
+    else if (field == 1) q.text = lines[i];
+    else q.options[field - 2] = lines[i];
+  }
+}
+
+// The file in the program's own form; a character Windows-1251 lacks becomes
+// "?", with a note saying where.
+std::string ProgramForm(const std::string& bytes, std::vector<std::string>& notes) {
+  try {
+    return ToQuestionFileBytes(bytes);
+  } catch (const Unencodable& e) {
+    notes.push_back("Строка " + std::to_string(e.line) + ", символ " + std::to_string(e.column) + ": " + e.what() +
+                    " Такие символы заменены на «?».");
+    const bool bom = bytes.rfind("\xEF\xBB\xBF", 0) == 0;
+    return ToQuestionFileBytes(Cp1251::Encode(std::string_view(bytes).substr(bom ? 3 : 0)));
+  }
+}
+
+// The reader fed the file as the program reads it: the bytes themselves when
+// they are already in its form, or else their conversion.
+std::string Read(const std::string& bytes, QuestionReader& reader, std::vector<std::string>& notes) {
+  EncodingGuess guess;
+  guess.Feed(bytes);
+  if (!guess.Utf8()) {
+    reader.Feed(bytes);
+    if (reader.Loads() && !reader.Empty()) return bytes;
+    reader = QuestionReader();
+  }
+  std::string form = ProgramForm(bytes, notes);
+  reader.Feed(form);
+  return form;
+}
+
+}  // namespace
+
+OpenedQuestions OpenQuestionBytes(const std::string& bytes) {
+  OpenedQuestions opened;
+  QuestionReader reader;
+  const std::string form = Read(bytes, reader, opened.notes);
+  if (reader.Loads() && !reader.Empty()) {
+    const QuestionTable table = reader.Table();
+    std::vector<std::string> lines;
+    for (int r = 1; r <= QuestionTable::kRecords; ++r) {
+      for (int f = 1; f <= QuestionTable::kFields; ++f) lines.push_back(table.Field(r, f));
+    }
+    Fill(opened.questions, lines);
+    const long long blocks = reader.LineCount() / QuestionTable::kLinesPerBlock;
+    if (blocks > 1) {
+      opened.notes.push_back("В файле " + CountWithNoun(blocks, "набор", "набора", "наборов") +
+                             " по 60 строк. Открыт последний: его и показывает программа; остальные при сохранении "
+                             "не записываются.");
+    }
+  } else {
+    opened.loads = false;
+    try {
+      LoadQuestionBytes(form, "файл");
+    } catch (const FileError& e) {
+      opened.notes.push_back(e.what());
+    }
+    std::vector<std::string> lines;
+    for (const std::string_view line : reader.UnfinishedLines()) lines.push_back(Cp1251::Decode(line));
+    Fill(opened.questions, lines);
+    opened.notes.push_back("Открыто то, что удалось прочитать: проверьте все десять вопросов.");
+  }
+  for (int q = 0; q < QuestionTable::kRecords; ++q) {
+    if (opened.questions[static_cast<std::size_t>(q)].right == 0 && opened.loads) {
+      opened.notes.push_back("У вопроса " + std::to_string(q + 1) +
+                             " номер верного ответа не от 1 до 4: выберите верный вариант.");
+    }
+  }
+  return opened;
+}
+
+bool Encodable(std::string_view utf8, long* column, std::string* character) {
+  long at = 0;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const std::size_t start = pos;
+    const char32_t cp = Utf8::Next(utf8, pos);
+    ++at;
+    if (cp == Utf8::kInvalid || !Cp1251::ByteFor(cp)) {
+      if (column != nullptr) *column = at;
+      if (character != nullptr) *character = std::string(utf8.substr(start, pos - start));
+      return false;
+    }
+  }
+  return true;
+}
+
+UnencodableAt FindUnencodable(const QuestionSet& questions, bool& found) {
+  for (int q = 0; q < QuestionTable::kRecords; ++q) {
+    const EditedQuestion& question = questions[static_cast<std::size_t>(q)];
+    for (int field = 0; field <= 4; ++field) {
+      UnencodableAt at{q + 1, field, 0, {}};
+      const std::string& text = field == 0 ? question.text : question.options[static_cast<std::size_t>(field - 1)];
+      if (!Encodable(text, &at.column, &at.character)) {
+        found = true;
+        return at;
+      }
+    }
+  }
+  found = false;
+  return {};
+}
+
+namespace {
+
+// A line break inside a field would split it into two of the file's lines.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return text.append("\r\n");
+}
+
+}  // namespace
+
+std::string QuestionFileBytesOf(const QuestionSet& questions) {
+  std::string utf8;
+  for (const EditedQuestion& q : questions) {
+    utf8.append(std::to_string(q.right)).append("\r\n").append(OneLine(q.text));
+    for (const std::string& option : q.options) utf8.append(OneLine(option));
+  }
+  return Cp1251::Encode(utf8);
+}

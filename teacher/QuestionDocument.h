@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "QuestionFile.h"
+
+// The ten questions as the editor holds them: UTF-8 text, and the right
+// option as a number, so that a padded or zero key cannot be written.
+struct EditedQuestion {
+  std::string text;
+  std::array<std::string, 4> options;
+  int right = 0;  // 1 to 4; 0 when none is chosen (a key line that was none of them)
+
+  bool operator==(const EditedQuestion&) const = default;
+};
+
+using QuestionSet = std::array<EditedQuestion, QuestionTable::kRecords>;
+
+struct OpenedQuestions {
+  QuestionSet questions;
+  bool loads = true;               // the program would take the file as it stands
+  std::vector<std::string> notes;  // what the teacher should know about the file as opened
+};
+
+// A question file in Windows-1251 or UTF-8 (with or without a byte-order
+// mark), with CR LF or LF line ends, read by the program's own reader after
+// the converter's normalising. A file with several blocks opens the last, the
+// one the program shows; one that does not load opens what can be read.
+OpenedQuestions OpenQuestionBytes(const std::string& bytes);
+
+// Where a character Windows-1251 cannot hold stands: question (1 to 10),
+// field (0 the question, 1 to 4 an option) and character (from 1).
+struct UnencodableAt {
+  int question = 0;
+  int field = 0;
+  long column = 0;
+  std::string character;
+};
+
+// The first such character, if any; `found` says whether there is one.
+UnencodableAt FindUnencodable(const QuestionSet& questions, bool& found);
+
+// The question file exactly as the program reads it: 60 lines, Windows-1251,
+// CR LF. Only for a set with every right answer chosen and nothing
+// unencodable.
+std::string QuestionFileBytesOf(const QuestionSet& questions);
+
+// Whether a text can be written in Windows-1251; if not, the first character
+// that cannot, and its position from 1.
+bool Encodable(std::string_view utf8, long* column = nullptr, std::string* character = nullptr);

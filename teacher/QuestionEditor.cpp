@@ -1,0 +1,448 @@
+#include "QuestionEditor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QUndoCommand>
+#include <QVBoxLayout>
+
+#include "FileError.h"
+#include "FileStream.h"
+#include "LabelStyle.h"
+#include "MainWindow.h"
+
+// One change to the questions, undone and redone whole.
+class SetQuestions final : public QUndoCommand {
+ public:
+  SetQuestions(QuestionEditor& editor, QuestionSet before, QuestionSet after, int field)
+      : editor_(editor), before_(std::move(before)), after_(std::move(after)), field_(field) {}
+  void undo() override { editor_.Replace(before_); }
+  void redo() override { editor_.Replace(after_); }
+  // Typing in one field is one step, not one a letter.
+  int id() const override { return 1; }
+  bool mergeWith(const QUndoCommand* other) override {
+    const auto* next = static_cast<const SetQuestions*>(other);
+    if (next->field_ != field_ || field_ < 0) return false;
+    after_ = next->after_;
+    return true;
+  }
+
+ private:
+  QuestionEditor& editor_;
+  QuestionSet before_;
+  QuestionSet after_;
+  int field_;  // question * 10 + field for typing; -1 for a choice, never merged
+};
+
+namespace {
+
+// Opened whole; ten questions take a few kilobytes, and a file far larger is
+// not a question file.
+constexpr std::size_t kMaxFileBytes = 256u << 20;
+
+const char* const kFieldNames[] = {"вопросе", "варианте 1", "варианте 2", "варианте 3", "варианте 4"};
+
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+QString ShortName(const QString& fileName) {
+  return fileName.isEmpty() ? QString::fromUtf8("Новый файл") : QFileInfo(fileName).fileName();
+}
+
+// What is wrong with a field's text, for its tooltip; empty when nothing is.
+QString FieldProblem(const std::string& text, int label) {
+  long column = 0;
+  std::string character;
+  if (!Encodable(text, &column, &character)) {
+    return QString::fromUtf8("Символ «%1» (знак %2) не записывается в Windows-1251: замените его.")
+        .arg(Utf8(character))
+        .arg(column);
+  }
+  if (!CaptionFits(FieldLabel(label), CaptionText(text))) {
+    return QString::fromUtf8("Текст не поместится в окне ученика: конец будет обрезан.");
+  }
+  return {};
+}
+
+bool Incomplete(const EditedQuestion& q) {
+  if (q.text.empty() || q.right == 0) return true;
+  for (const std::string& option : q.options) {
+    if (option.empty()) return true;
+  }
+  return false;
+}
+
+// A question with a problem a teacher must see in the list.
+bool HasProblem(const EditedQuestion& q) {
+  if (!FieldProblem(q.text, 2).isEmpty()) return true;
+  for (int o = 0; o < 4; ++o) {
+    if (!FieldProblem(q.options[static_cast<std::size_t>(o)], o + 3).isEmpty()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+QuestionEditor::QuestionEditor(const QString& fileName) {
+  setObjectName(QStringLiteral("QuestionEditor"));
+  BuildForm();
+  BuildMenus();
+  connect(&undo_, &QUndoStack::cleanChanged, this, [this] { Refresh(); });
+  if (!fileName.isEmpty() && QFileInfo::exists(fileName)) {
+    Open(fileName);
+  } else {
+    fileName_ = fileName;
+    ShowSelected();
+    Refresh();
+  }
+}
+
+QuestionEditor::~QuestionEditor() {
+  if (trial_ != nullptr) trial_->kill();
+}
+
+void QuestionEditor::BuildForm() {
+  auto* central = new QWidget(this);
+  auto* columns = new QHBoxLayout(central);
+  list_ = new QListWidget(central);
+  list_->setObjectName(QStringLiteral("QuestionList"));
+  list_->setAccessibleName(QString::fromUtf8("Вопросы"));
+  for (int q = 1; q <= QuestionTable::kRecords; ++q) list_->addItem(QString());
+  list_->setMinimumWidth(240);
+  list_->setMaximumWidth(320);
+  columns->addWidget(list_);
+  auto* right = new QVBoxLayout;
+  columns->addLayout(right, 1);
+  auto* form = new QGridLayout;
+  right->addLayout(form);
+  question_ = new QLineEdit(central);
+  question_->setObjectName(QStringLiteral("QuestionText"));
+  question_->setAccessibleName(QString::fromUtf8("Текст вопроса"));
+  auto* questionLabel = new QLabel(QString::fromUtf8("&Вопрос:"), central);
+  questionLabel->setBuddy(question_);
+  form->addWidget(questionLabel, 0, 0);
+  form->addWidget(question_, 0, 1, 1, 2);
+  rights_ = new QButtonGroup(this);
+  for (int o = 0; o < 4; ++o) {
+    auto* option = new QLineEdit(central);
+    option->setObjectName(QStringLiteral("Option%1").arg(o + 1));
+    option->setAccessibleName(QString::fromUtf8("Вариант %1").arg(o + 1));
+    auto* label = new QLabel(QString::fromUtf8("Вариант &%1:").arg(o + 1), central);
+    label->setBuddy(option);
+    auto* isRight = new QRadioButton(QString::fromUtf8("верный"), central);
+    isRight->setObjectName(QStringLiteral("Right%1").arg(o + 1));
+    isRight->setAccessibleName(QString::fromUtf8("Вариант %1 верный").arg(o + 1));
+    rights_->addButton(isRight, o + 1);
+    form->addWidget(label, o + 1, 0);
+    form->addWidget(option, o + 1, 1);
+    form->addWidget(isRight, o + 1, 2);
+    options_[static_cast<std::size_t>(o)] = option;
+    connect(option, &QLineEdit::textEdited, this, [this] { FieldsEdited(); });
+  }
+  connect(question_, &QLineEdit::textEdited, this, [this] { FieldsEdited(); });
+  connect(rights_, &QButtonGroup::idClicked, this, [this] { FieldsEdited(); });
+  notes_ = new QLabel(central);
+  notes_->setObjectName(QStringLiteral("Notes"));
+  notes_->setTextFormat(Qt::PlainText);
+  notes_->setWordWrap(true);
+  right->addWidget(notes_);
+  // The student's window itself, which only shows: a click in it must never
+  // reach the test's logic, which would write a journal.
+  preview_ = new MainWindow;
+  preview_->setParent(central);
+  preview_->setObjectName(QStringLiteral("Preview"));
+  preview_->setFixedSize(preview_->size());
+  for (QWidget* w : preview_->findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+  preview_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  preview_->setFocusPolicy(Qt::NoFocus);
+  right->addWidget(preview_);
+  right->addStretch();
+  setCentralWidget(central);
+  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row < 0 || row == selected_) return;
+    selected_ = row;
+    ShowSelected();
+    Refresh();
+  });
+  setTabOrder(list_, question_);
+}
+
+void QuestionEditor::BuildMenus() {
+  QMenu* file = menuBar()->addMenu(QString::fromUtf8("&Файл"));
+  const auto add = [this](QMenu* menu, const char* text, QKeySequence keys, auto slot) {
+    QAction* action = menu->addAction(QString::fromUtf8(text));
+    action->setShortcut(keys);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+  };
+  add(file, "&Создать", QKeySequence::New, [this] { NewFile(); });
+  add(file, "&Открыть…", QKeySequence::Open, [this] {
+    if (!MayDiscard()) return;
+    const QString name = QFileDialog::getOpenFileName(this, QString::fromUtf8("Открыть файл вопросов"), QString(),
+                                                      QString::fromUtf8("Файлы вопросов (*.txt);;Все файлы (*)"));
+    if (!name.isEmpty()) Open(name);
+  });
+  add(file, "Со&хранить", QKeySequence::Save, [this] { Save(); });
+  add(file, "Сохранить &как…", QKeySequence::SaveAs, [this] {
+    const QString name = QFileDialog::getSaveFileName(this, QString::fromUtf8("Сохранить файл вопросов"), fileName_,
+                                                      QString::fromUtf8("Файлы вопросов (*.txt)"));
+    if (!name.isEmpty()) SaveAs(name);
+  });
+  file->addSeparator();
+  add(file, "&Пробный запуск", QKeySequence(Qt::Key_F5), [this] { TrialRun(); });
+  file->addSeparator();
+  add(file, "В&ыход", QKeySequence::Quit, [this] { close(); });
+  QMenu* edit = menuBar()->addMenu(QString::fromUtf8("&Правка"));
+  QAction* undo = undo_.createUndoAction(this, QString::fromUtf8("&Отменить"));
+  undo->setShortcut(QKeySequence::Undo);
+  QAction* redo = undo_.createRedoAction(this, QString::fromUtf8("&Повторить"));
+  redo->setShortcut(QKeySequence::Redo);
+  edit->addAction(undo);
+  edit->addAction(redo);
+  edit->addSeparator();
+  add(edit, "&Следующий вопрос", QKeySequence(Qt::CTRL | Qt::Key_PageDown),
+      [this] { Select(std::min(selected_ + 1, QuestionTable::kRecords - 1)); });
+  add(edit, "П&редыдущий вопрос", QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { Select(std::max(selected_ - 1, 0)); });
+}
+
+void QuestionEditor::Select(int question) { list_->setCurrentRow(question); }
+
+void QuestionEditor::Replace(const QuestionSet& questions) {
+  set_ = questions;
+  ShowSelected();
+  Refresh();
+}
+
+void QuestionEditor::FieldsEdited() {
+  if (showing_) return;
+  QuestionSet after = set_;
+  EditedQuestion& q = after[static_cast<std::size_t>(selected_)];
+  q.text = question_->text().toStdString();
+  for (int o = 0; o < 4; ++o) q.options[static_cast<std::size_t>(o)] = options_[static_cast<std::size_t>(o)]->text().toStdString();
+  const int chosen = rights_->checkedId();
+  q.right = chosen > 0 ? chosen : 0;
+  int field = -1;
+  if (q.right == set_[static_cast<std::size_t>(selected_)].right) {
+    field = selected_ * 10 + (question_->hasFocus() ? 0 : 1);
+    for (int o = 0; o < 4; ++o) {
+      if (options_[static_cast<std::size_t>(o)]->hasFocus()) field = selected_ * 10 + 1 + o;
+    }
+  }
+  undo_.push(new SetQuestions(*this, set_, after, field));
+}
+
+void QuestionEditor::ShowSelected() {
+  showing_ = true;
+  const EditedQuestion& q = set_[static_cast<std::size_t>(selected_)];
+  const auto setText = [](QLineEdit* edit, const std::string& text) {
+    if (edit->text().toStdString() != text) edit->setText(Utf8(text));
+  };
+  setText(question_, q.text);
+  for (int o = 0; o < 4; ++o) setText(options_[static_cast<std::size_t>(o)], q.options[static_cast<std::size_t>(o)]);
+  rights_->setExclusive(false);
+  for (QAbstractButton* button : rights_->buttons()) button->setChecked(rights_->id(button) == q.right);
+  rights_->setExclusive(true);
+  if (list_->currentRow() != selected_) list_->setCurrentRow(selected_);
+  showing_ = false;
+}
+
+void QuestionEditor::Refresh() {
+  const EditedQuestion& q = set_[static_cast<std::size_t>(selected_)];
+  preview_->SetCaption(Control::Label1, std::to_string(selected_ + 1));
+  preview_->SetCaption(Control::Label2, q.text);
+  const Control options[] = {Control::Label3, Control::Label4, Control::Label5, Control::Label6};
+  for (int o = 0; o < 4; ++o) preview_->SetCaption(options[o], q.options[static_cast<std::size_t>(o)]);
+  const auto flag = [](QLineEdit* edit, const QString& problem) {
+    edit->setToolTip(problem);
+    edit->setStyleSheet(problem.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 2px solid #c62828; }"));
+    edit->setAccessibleDescription(problem);
+  };
+  flag(question_, FieldProblem(q.text, 2));
+  for (int o = 0; o < 4; ++o) {
+    flag(options_[static_cast<std::size_t>(o)], FieldProblem(q.options[static_cast<std::size_t>(o)], o + 3));
+  }
+  for (int i = 0; i < QuestionTable::kRecords; ++i) {
+    const EditedQuestion& item = set_[static_cast<std::size_t>(i)];
+    const QString mark = HasProblem(item) ? QString::fromUtf8(" ⚠ ошибка") : Incomplete(item) ? QString::fromUtf8(" — не заполнен") : QString();
+    list_->item(i)->setText(QString::fromUtf8("%1. %2%3").arg(i + 1).arg(Utf8(item.text).left(40), mark));
+  }
+  setWindowTitle(ShortName(fileName_) + QStringLiteral("[*] — ") + QString::fromUtf8("Редактор вопросов"));
+  setWindowModified(!undo_.isClean());
+}
+
+bool QuestionEditor::Open(const QString& fileName) {
+  std::string bytes;
+  Sys::Snapshot snapshot;
+  try {
+    InputFile input(fileName.toStdString());
+    snapshot = input.Read([&bytes](std::string_view chunk) {
+      bytes.append(chunk);
+      return bytes.size() <= kMaxFileBytes;
+    });
+  } catch (const FileError& e) {
+    QMessageBox::warning(this, QString::fromUtf8("Редактор вопросов"), QString::fromUtf8(e.what()));
+    return false;
+  }
+  if (bytes.size() > kMaxFileBytes) {
+    QMessageBox::warning(this, QString::fromUtf8("Редактор вопросов"),
+                         QString::fromUtf8("«%1» больше 256 МБ: это не файл вопросов.").arg(fileName));
+    return false;
+  }
+  const OpenedQuestions opened = OpenQuestionBytes(bytes);
+  fileName_ = fileName;
+  openedAs_ = snapshot;
+  haveSnapshot_ = true;
+  set_ = opened.questions;
+  selected_ = 0;
+  undo_.clear();
+  QStringList notes;
+  for (const std::string& note : opened.notes) notes << Utf8(note);
+  notes_->setText(opened.loads ? notes.join(QLatin1Char('\n'))
+                               : QString::fromUtf8("Программа этот файл не прочитает.\n") + notes.join(QLatin1Char('\n')));
+  ShowSelected();
+  Refresh();
+  return true;
+}
+
+bool QuestionEditor::ReadyToSave() {
+  for (int q = 0; q < QuestionTable::kRecords; ++q) {
+    if (set_[static_cast<std::size_t>(q)].right == 0) {
+      Select(q);
+      QMessageBox::warning(this, QString::fromUtf8("Файл не сохранён"),
+                           QString::fromUtf8("У вопроса %1 не выбран верный ответ: отметьте его.").arg(q + 1));
+      return false;
+    }
+  }
+  bool found = false;
+  const UnencodableAt at = FindUnencodable(set_, found);
+  if (found) {
+    Select(at.question - 1);
+    QMessageBox::warning(this, QString::fromUtf8("Файл не сохранён"),
+                         QString::fromUtf8("В вопросе %1, в %2, символ «%3» (знак %4) не записывается в Windows-1251, "
+                                           "а программа читает только её. Замените его; файл не изменён.")
+                             .arg(at.question)
+                             .arg(QString::fromUtf8(kFieldNames[at.field]), Utf8(at.character))
+                             .arg(at.column));
+    return false;
+  }
+  return true;
+}
+
+bool QuestionEditor::Write(const QString& fileName) {
+  const std::string name = fileName.toStdString();
+  Sys::Replacement replacement;
+  Sys::Status status = replacement.Begin(name);
+  if (status.Ok()) status = replacement.Write(QuestionFileBytesOf(set_));
+  if (status.Ok()) status = replacement.Commit();
+  if (!status.Ok()) {
+    QMessageBox::warning(this, QString::fromUtf8("Файл не сохранён"),
+                         QString::fromUtf8("Не удалось записать «%1»: %2. Файл не изменён.")
+                             .arg(fileName, Utf8(SystemReason(status))));
+    return false;
+  }
+  Sys::File written;
+  haveSnapshot_ = Sys::File::OpenForReading(name, written, &openedAs_).Ok();
+  fileName_ = fileName;
+  undo_.setClean();
+  Refresh();
+  return true;
+}
+
+bool QuestionEditor::Save() {
+  if (fileName_.isEmpty()) {
+    const QString name = QFileDialog::getSaveFileName(this, QString::fromUtf8("Сохранить файл вопросов"),
+                                                      QStringLiteral("vopros.txt"), QString::fromUtf8("Файлы вопросов (*.txt)"));
+    return !name.isEmpty() && SaveAs(name);
+  }
+  if (!ReadyToSave()) return false;
+  Sys::File current;
+  Sys::Snapshot now;
+  if (haveSnapshot_ && Sys::File::OpenForReading(fileName_.toStdString(), current, &now).Ok() && !(now == openedAs_)) {
+    const auto answer = QMessageBox::question(
+        this, QString::fromUtf8("Файл изменился"),
+        QString::fromUtf8("«%1» изменили на диске после того, как он был открыт здесь. Записать поверх?").arg(fileName_));
+    if (answer != QMessageBox::Yes) return false;
+  }
+  current.Close();
+  return Write(fileName_);
+}
+
+bool QuestionEditor::SaveAs(const QString& fileName) { return ReadyToSave() && Write(fileName); }
+
+void QuestionEditor::NewFile() {
+  if (!MayDiscard()) return;
+  set_ = QuestionSet{};
+  fileName_.clear();
+  haveSnapshot_ = false;
+  selected_ = 0;
+  undo_.clear();
+  notes_->clear();
+  ShowSelected();
+  Refresh();
+}
+
+bool QuestionEditor::MayDiscard() {
+  if (undo_.isClean()) return true;
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8("Редактор вопросов"),
+                  QString::fromUtf8("Сохранить изменения в «%1»?").arg(ShortName(fileName_)), QMessageBox::NoButton, this);
+  box.setObjectName(QStringLiteral("UnsavedChanges"));
+  QPushButton* save = box.addButton(QString::fromUtf8("Сохранить"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(QString::fromUtf8("Не сохранять"), QMessageBox::DestructiveRole);
+  box.addButton(QString::fromUtf8("Отмена"), QMessageBox::RejectRole);
+  box.setDefaultButton(save);
+  box.exec();
+  if (box.clickedButton() == save) return Save();
+  return box.clickedButton() == discard;
+}
+
+void QuestionEditor::closeEvent(QCloseEvent* event) {
+  if (MayDiscard()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+// The real program on the questions as they stand, in a scratch folder of
+// its own: the class's journal is never touched.
+void QuestionEditor::TrialRun() {
+  if (trial_ != nullptr || !ReadyToSave()) return;
+  trialFolder_ = std::make_unique<QTemporaryDir>();
+  const QString questions = trialFolder_->filePath(QStringLiteral("vopros.txt"));
+  Sys::Replacement replacement;
+  Sys::Status status = replacement.Begin(questions.toStdString());
+  if (status.Ok()) status = replacement.Write(QuestionFileBytesOf(set_));
+  if (status.Ok()) status = replacement.Commit();
+  const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("proverka"));
+  if (!status.Ok() || !trialFolder_->isValid()) {
+    QMessageBox::warning(this, QString::fromUtf8("Пробный запуск"), QString::fromUtf8("Не удалось подготовить папку для пробного запуска."));
+    trialFolder_.reset();
+    return;
+  }
+  trial_ = new QProcess(this);
+  connect(trial_, &QProcess::finished, this, [this] {
+    trial_->deleteLater();
+    trial_ = nullptr;
+    trialFolder_.reset();
+  });
+  trial_->setWorkingDirectory(trialFolder_->path());
+  trial_->start(QFileInfo::exists(program) || QFileInfo::exists(program + QStringLiteral(".exe")) ? program
+                                                                                                  : QStringLiteral("proverka"),
+                {trialFolder_->path()});
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QUndoStack>
+#include <array>
+#include <memory>
+
+#include "QuestionDocument.h"
+#include "SystemFile.h"
+
+class MainWindow;
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProcess;
+class QTemporaryDir;
+
+// The question editor: the ten questions in a list, the selected one in a
+// form (the question, four options, which is right), and below them the
+// student's own window showing it as the student will see it.
+class QuestionEditor final : public QMainWindow {
+ public:
+  explicit QuestionEditor(const QString& fileName);
+  ~QuestionEditor() override;
+
+  // Each returns false when it did not happen; why has been shown.
+  bool Open(const QString& fileName);
+  bool Save();
+  bool SaveAs(const QString& fileName);
+
+  const QuestionSet& Questions() const { return set_; }
+  void Select(int question);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  friend class SetQuestions;
+
+  void BuildForm();
+  void BuildMenus();
+  void Replace(const QuestionSet& questions);  // as an undo step does
+  void FieldsEdited();
+  void ShowSelected();
+  void Refresh();
+  void TrialRun();
+  void NewFile();
+  bool MayDiscard();
+  bool ReadyToSave();
+  bool Write(const QString& fileName);
+
+  QuestionSet set_;
+  int selected_ = 0;
+  bool showing_ = false;  // the fields are being filled, not edited
+  QString fileName_;
+  bool haveSnapshot_ = false;
+  Sys::Snapshot openedAs_;
+  QUndoStack undo_;
+  QListWidget* list_ = nullptr;
+  QLineEdit* question_ = nullptr;
+  std::array<QLineEdit*, 4> options_{};
+  QButtonGroup* rights_ = nullptr;
+  QLabel* notes_ = nullptr;
+  MainWindow* preview_ = nullptr;
+  QProcess* trial_ = nullptr;
+  std::unique_ptr<QTemporaryDir> trialFolder_;
+};

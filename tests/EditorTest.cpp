@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BlockReader.h"
+#include "Cp1251.h"
+#include "FormLayout.h"
+#include "LabelStyle.h"
+#include "ModalScript.h"
+#include "QuestionDocument.h"
+#include "QuestionEditor.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
+
+namespace {
+
+std::string Sample() { return ReadFile(SAMPLE_QUESTIONS); }
+
+TEST(QuestionDocument, TheSampleOpensAndSavesUnchanged) {
+  const OpenedQuestions opened = OpenQuestionBytes(Sample());
+  EXPECT_TRUE(opened.loads);
+  EXPECT_TRUE(opened.notes.empty());
+  EXPECT_EQ(QuestionFileBytesOf(opened.questions), Sample());
+}
+
+// What a file opens as, and what saving it writes.
+TEST(QuestionDocument, OpensWhatTeachersWriteAndSavesTheProgramsFormat) {
+  const std::string sample = Sample();
+  const std::string utf8Lf = ReplaceAll(Cp1251::Decode(sample), "\r\n", "\n");
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* note;  // a part of a note the teacher must see; empty for none
+    std::string saved;
+  } cases[] = {
+      {"UTF-8 with LF", utf8Lf, "", sample},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + utf8Lf, "", sample},
+      {"two blocks: the last is the program's", QuestionFileBytes("2") + sample, "Открыт последний", sample},
+      {"a padded key", ReplaceAll(sample, "\r\n3\r\n", "\r\n3 \r\n"), "выберите верный вариант", ""},
+      {"59 lines", sample.substr(0, sample.rfind("\r\n", sample.size() - 3) + 2), "прочитан не до конца", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OpenedQuestions opened = OpenQuestionBytes(c.bytes);
+    std::string notes;
+    for (const std::string& note : opened.notes) notes += note + "\n";
+    if (*c.note == '\0') {
+      EXPECT_TRUE(notes.empty()) << notes;
+    } else {
+      EXPECT_NE(notes.find(c.note), std::string::npos) << notes;
+    }
+    if (!c.saved.empty()) {
+      EXPECT_EQ(QuestionFileBytesOf(opened.questions), c.saved);
+    }
+  }
+  QuestionSet edited = OpenQuestionBytes(sample).questions;
+  edited[2].right = 4;
+  edited[9].options[0] = "Ёлка, «ёж»";
+  const std::string saved = QuestionFileBytesOf(edited);
+  const std::vector<std::string_view> lines = SplitLines(saved);
+  ASSERT_EQ(lines.size(), 60u);
+  EXPECT_EQ(lines.at(12), "4");
+  EXPECT_EQ(lines.at(56), Cp1251::Encode("Ёлка, «ёж»"));
+}
+
+class EditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteFile("vopros.txt", Sample()); }
+
+  QLineEdit* Field(const char* name) { return editor_->findChild<QLineEdit*>(QString::fromUtf8(name)); }
+
+  TempFolder folder_;
+  std::unique_ptr<QuestionEditor> editor_ = nullptr;
+};
+
+TEST_F(EditorTest, ThePreviewIsTheStudentsWindowShowingTheQuestionAsTyped) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  QTest::keyClicks(Field("QuestionText"), QStringLiteral("!"));
+  auto* preview = editor_->findChild<QWidget*>(QStringLiteral("Preview"));
+  ASSERT_NE(preview, nullptr);
+  for (int field = 2; field <= 6; ++field) {
+    const FormLayout::Label& layout = FieldLabel(field);
+    auto* label = preview->findChild<QLabel*>(QString::fromUtf8(layout.objectName));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->geometry(), ToPixels(layout.rect)) << layout.objectName;
+    EXPECT_EQ(label->font().family(), QString::fromUtf8(layout.font.family));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(layout.text.red, layout.text.green, layout.text.blue));
+  }
+  EXPECT_EQ(preview->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
+            QString::fromUtf8("Сколько будет семь умножить на восемь?!"));
+}
+
+TEST_F(EditorTest, ACharacterWindows1251LacksStopsTheSaveAndLeavesTheFile) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  // Typed as a keyboard layout would give it; QTest types only ASCII.
+  QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("ŋ"));
+  QApplication::sendEvent(Field("Option2"), &typed);
+  EXPECT_FALSE(Field("Option2")->toolTip().isEmpty());
+  std::string said;
+  WhenModalOpens([&said](QWidget* modal) { said = qobject_cast<QMessageBox*>(modal)->text().toStdString(); });
+  EXPECT_FALSE(editor_->Save());
+  EXPECT_NE(said.find("варианте 2, символ «ŋ»"), std::string::npos) << said;
+  EXPECT_EQ(ReadFile("vopros.txt"), Sample());
+}
+
+TEST_F(EditorTest, UnsavedChangesAskBeforeClosing) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  editor_->findChild<QRadioButton*>(QStringLiteral("Right1"))->click();
+  EXPECT_TRUE(editor_->isWindowModified());
+  for (const char* answer : {"Отмена", "Не сохранять"}) {
+    bool asked = false;
+    WhenModalOpens([answer, &asked](QWidget* modal) {
+      asked = modal->objectName() == QStringLiteral("UnsavedChanges");
+      for (auto* button : modal->findChildren<QPushButton*>()) {
+        if (button->text() == QString::fromUtf8(answer)) return button->click();
+      }
+    });
+    editor_->close();
+    EXPECT_TRUE(asked) << answer;
+    EXPECT_EQ(editor_->isVisible(), std::string(answer) == "Отмена") << answer;
+  }
+  EXPECT_EQ(ReadFile("vopros.txt"), Sample());
+}
+
+TEST_F(EditorTest, SavingWritesTheChoiceAndTheTitleSaysSo) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  editor_->findChild<QRadioButton*>(QStringLiteral("Right1"))->click();
+  EXPECT_TRUE(editor_->windowTitle().startsWith(QStringLiteral("vopros.txt[*]")));
+  ASSERT_TRUE(editor_->Save());
+  EXPECT_FALSE(editor_->isWindowModified());
+  std::string expected = Sample();
+  expected[0] = '1';  // question 1's key line
+  EXPECT_EQ(ReadFile("vopros.txt"), expected);
+}
+
+}  // namespace
