@@ -2,7 +2,6 @@
 
 #include "Convert.h"
 #include "Cp1251.h"
-#include "FileError.h"
 #include "RussianPlural.h"
 #include "Utf8.h"
 
@@ -55,7 +54,7 @@ std::string Read(const std::string& bytes, QuestionReader& reader, std::vector<s
 
 }  // namespace
 
-OpenedQuestions OpenQuestionBytes(const std::string& bytes) {
+OpenedQuestions OpenQuestionBytes(const std::string& bytes, const FitsInWindow& fits) {
   OpenedQuestions opened;
   QuestionReader reader;
   const std::string form = Read(bytes, reader, opened.notes);
@@ -74,10 +73,11 @@ OpenedQuestions OpenQuestionBytes(const std::string& bytes) {
     }
   } else {
     opened.loads = false;
-    try {
-      LoadQuestionBytes(form, "файл");
-    } catch (const FileError& e) {
-      opened.notes.push_back(e.what());
+    QuestionCheck check("строка", fits);
+    check.Feed(bytes);
+    for (const Problem& problem : check.Finish()) {
+      opened.notes.push_back(problem.line > 0 ? "Строка " + std::to_string(problem.line) + ": " + problem.message
+                                              : problem.message);
     }
     std::vector<std::string> lines;
     for (const std::string_view line : reader.UnfinishedLines()) lines.push_back(Cp1251::Decode(line));

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "QuestionCheck.h"
 #include "QuestionFile.h"
 
 // The ten questions as the editor holds them: UTF-8 text, and the right
@@ -28,8 +29,9 @@ struct OpenedQuestions {
 // A question file in Windows-1251 or UTF-8 (with or without a byte-order
 // mark), with CR LF or LF line ends, read by the program's own reader after
 // the converter's normalising. A file with several blocks opens the last, the
-// one the program shows; one that does not load opens what can be read.
-OpenedQuestions OpenQuestionBytes(const std::string& bytes);
+// one the program shows; one that does not load opens what can be read, with
+// the checker's messages about it (`fits` measures text as the window does).
+OpenedQuestions OpenQuestionBytes(const std::string& bytes, const FitsInWindow& fits);
 
 // Where a character Windows-1251 cannot hold stands: question (1 to 10),
 // field (0 the question, 1 to 4 an option) and character (from 1).

@@ -304,7 +304,9 @@ bool QuestionEditor::Open(const QString& fileName) {
                          QString::fromUtf8("«%1» больше 256 МБ: это не файл вопросов.").arg(fileName));
     return false;
   }
-  const OpenedQuestions opened = OpenQuestionBytes(bytes);
+  const OpenedQuestions opened = OpenQuestionBytes(bytes, [](int field, const std::string& text) {
+    return CaptionFits(FieldLabel(field), CaptionText(text));
+  });
   fileName_ = fileName;
   openedAs_ = snapshot;
   haveSnapshot_ = true;

@@ -26,8 +26,10 @@ namespace {
 
 std::string Sample() { return ReadFile(SAMPLE_QUESTIONS); }
 
+bool Fits(int field, const std::string& text) { return CaptionFits(FieldLabel(field), CaptionText(text)); }
+
 TEST(QuestionDocument, TheSampleOpensAndSavesUnchanged) {
-  const OpenedQuestions opened = OpenQuestionBytes(Sample());
+  const OpenedQuestions opened = OpenQuestionBytes(Sample(), Fits);
   EXPECT_TRUE(opened.loads);
   EXPECT_TRUE(opened.notes.empty());
   EXPECT_EQ(QuestionFileBytesOf(opened.questions), Sample());
@@ -47,11 +49,11 @@ TEST(QuestionDocument, OpensWhatTeachersWriteAndSavesTheProgramsFormat) {
       {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + utf8Lf, "", sample},
       {"two blocks: the last is the program's", QuestionFileBytes("2") + sample, "Открыт последний", sample},
       {"a padded key", ReplaceAll(sample, "\r\n3\r\n", "\r\n3 \r\n"), "выберите верный вариант", ""},
-      {"59 lines", sample.substr(0, sample.rfind("\r\n", sample.size() - 3) + 2), "прочитан не до конца", ""},
+      {"59 lines", sample.substr(0, sample.rfind("\r\n", sample.size() - 3) + 2), "программа не прочитает файл", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const OpenedQuestions opened = OpenQuestionBytes(c.bytes);
+    const OpenedQuestions opened = OpenQuestionBytes(c.bytes, Fits);
     std::string notes;
     for (const std::string& note : opened.notes) notes += note + "\n";
     if (*c.note == '\0') {
@@ -63,7 +65,7 @@ TEST(QuestionDocument, OpensWhatTeachersWriteAndSavesTheProgramsFormat) {
       EXPECT_EQ(QuestionFileBytesOf(opened.questions), c.saved);
     }
   }
-  QuestionSet edited = OpenQuestionBytes(sample).questions;
+  QuestionSet edited = OpenQuestionBytes(sample, Fits).questions;
   edited[2].right = 4;
   edited[9].options[0] = "Ёлка, «ёж»";
   const std::string saved = QuestionFileBytesOf(edited);
