@@ -15,6 +15,7 @@
 
 #include "FakeSurface.h"
 #include "Form1.h"
+#include "QuestionDocument.h"
 #include "QuestionFile.h"
 #include "TempFolder.h"
 
@@ -45,6 +46,15 @@ long CountCrs(const std::string& name) {
 
 void BM_Load(benchmark::State& state, const std::string& name) {
   for (auto _ : state) benchmark::DoNotOptimize(LoadQuestions(name));
+}
+
+// Opening a file in the editor, which reads it whole; a file that loads as
+// it is never needs the window's measuring.
+void BM_OpenInEditor(benchmark::State& state, const std::string& name) {
+  Sys::Snapshot snapshot;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(OpenQuestionFile(name, [](int, const std::string&) { return true; }, snapshot));
+  }
 }
 
 void BM_CountCrs(benchmark::State& state, const std::string& name) {
@@ -96,6 +106,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("CountCrs/sample", BM_CountCrs, std::string(SAMPLE_QUESTIONS));
   benchmark::RegisterBenchmark("LoadQuestions/64MiB", BM_Load, LargeFile())->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("CountCrs/64MiB", BM_CountCrs, LargeFile())->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("OpenInEditor/64MiB", BM_OpenInEditor, LargeFile())->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("AnswerClick", BM_AnswerClick)->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
@@ -107,6 +118,8 @@ int main(int argc, char** argv) {
   };
   std::printf("\nLoadQuestions / floor, sample file: %.2f (target at most 2)\n", ratio("LoadQuestions/sample", "CountCrs/sample"));
   std::printf("LoadQuestions / floor, 64 MiB file: %.2f (target at most 1.5)\n", ratio("LoadQuestions/64MiB", "CountCrs/64MiB"));
+  std::printf("Editor's open / LoadQuestions, 64 MiB file: %.2f (target at most 1.5)\n",
+              ratio("OpenInEditor/64MiB", "LoadQuestions/64MiB"));
   std::printf("Peak resident memory: %ld KiB after the sample, %ld KiB after the 64 MiB file: +%ld KiB (target at most 2048)\n",
               sampleKiB, largeKiB, largeKiB - sampleKiB);
   return 0;

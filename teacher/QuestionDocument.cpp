@@ -2,6 +2,8 @@
 
 #include "Convert.h"
 #include "Cp1251.h"
+#include "FileError.h"
+#include "FileStream.h"
 #include "RussianPlural.h"
 #include "Utf8.h"
 
@@ -37,60 +39,103 @@ std::string ProgramForm(const std::string& bytes, std::vector<std::string>& note
   }
 }
 
-// The reader fed the file as the program reads it: the bytes themselves when
-// they are already in its form, or else their conversion.
-std::string Read(const std::string& bytes, QuestionReader& reader, std::vector<std::string>& notes) {
-  EncodingGuess guess;
-  guess.Feed(bytes);
-  if (!guess.Utf8()) {
-    reader.Feed(bytes);
-    if (reader.Loads() && !reader.Empty()) return bytes;
-    reader = QuestionReader();
+// Chunks of a file, fed as the program reads it: to the program's reader, and
+// to the encoding guess until it knows.
+class FirstPass {
+ public:
+  bool Feed(std::string_view chunk) {
+    if (undecided_) undecided_ = guess_.Feed(chunk);
+    return reader_.Feed(chunk);
   }
-  std::string form = ProgramForm(bytes, notes);
-  reader.Feed(form);
-  return form;
+  // The file as it stands is what the program reads, and Windows-1251.
+  bool AsItStands() const { return !guess_.Utf8() && reader_.Loads() && !reader_.Empty(); }
+  const QuestionReader& Reader() const { return reader_; }
+
+ private:
+  EncodingGuess guess_;
+  bool undecided_ = true;
+  QuestionReader reader_;
+};
+
+void FillFromTable(OpenedQuestions& opened, const QuestionReader& reader) {
+  const QuestionTable table = reader.Table();
+  std::vector<std::string> lines;
+  for (int r = 1; r <= QuestionTable::kRecords; ++r) {
+    for (int f = 1; f <= QuestionTable::kFields; ++f) lines.push_back(table.Field(r, f));
+  }
+  Fill(opened.questions, lines);
+  const long long blocks = reader.LineCount() / QuestionTable::kLinesPerBlock;
+  if (blocks > 1) {
+    opened.notes.push_back("В файле " + CountWithNoun(blocks, "набор", "набора", "наборов") +
+                           " по 60 строк. Открыт последний: его и показывает программа; остальные при сохранении "
+                           "не записываются.");
+  }
+  for (int q = 0; q < QuestionTable::kRecords; ++q) {
+    if (opened.questions[static_cast<std::size_t>(q)].right == 0) {
+      opened.notes.push_back("У вопроса " + std::to_string(q + 1) +
+                             " номер верного ответа не от 1 до 4: выберите верный вариант.");
+    }
+  }
 }
+
+// What the program cannot read is opened as far as it goes, with the
+// checker's messages about it.
+void FillFromUnfinished(OpenedQuestions& opened, const std::string& bytes, const QuestionReader& reader,
+                        const FitsInWindow& fits) {
+  opened.loads = false;
+  QuestionCheck check("строка", fits);
+  check.Feed(bytes);
+  for (const Problem& problem : check.Finish()) {
+    opened.notes.push_back(problem.line > 0 ? "Строка " + std::to_string(problem.line) + ": " + problem.message
+                                            : problem.message);
+  }
+  std::vector<std::string> lines;
+  for (const std::string_view line : reader.UnfinishedLines()) lines.push_back(Cp1251::Decode(line));
+  Fill(opened.questions, lines);
+  opened.notes.push_back("Открыто то, что удалось прочитать: проверьте все десять вопросов.");
+}
+
+constexpr std::size_t kChunk = 64 * 1024;
 
 }  // namespace
 
 OpenedQuestions OpenQuestionBytes(const std::string& bytes, const FitsInWindow& fits) {
   OpenedQuestions opened;
-  QuestionReader reader;
-  const std::string form = Read(bytes, reader, opened.notes);
-  if (reader.Loads() && !reader.Empty()) {
-    const QuestionTable table = reader.Table();
-    std::vector<std::string> lines;
-    for (int r = 1; r <= QuestionTable::kRecords; ++r) {
-      for (int f = 1; f <= QuestionTable::kFields; ++f) lines.push_back(table.Field(r, f));
-    }
-    Fill(opened.questions, lines);
-    const long long blocks = reader.LineCount() / QuestionTable::kLinesPerBlock;
-    if (blocks > 1) {
-      opened.notes.push_back("В файле " + CountWithNoun(blocks, "набор", "набора", "наборов") +
-                             " по 60 строк. Открыт последний: его и показывает программа; остальные при сохранении "
-                             "не записываются.");
-    }
-  } else {
-    opened.loads = false;
-    QuestionCheck check("строка", fits);
-    check.Feed(bytes);
-    for (const Problem& problem : check.Finish()) {
-      opened.notes.push_back(problem.line > 0 ? "Строка " + std::to_string(problem.line) + ": " + problem.message
-                                              : problem.message);
-    }
-    std::vector<std::string> lines;
-    for (const std::string_view line : reader.UnfinishedLines()) lines.push_back(Cp1251::Decode(line));
-    Fill(opened.questions, lines);
-    opened.notes.push_back("Открыто то, что удалось прочитать: проверьте все десять вопросов.");
+  FirstPass first;
+  for (std::size_t at = 0; at < bytes.size(); at += kChunk) first.Feed(std::string_view(bytes).substr(at, kChunk));
+  if (first.AsItStands()) {
+    FillFromTable(opened, first.Reader());
+    return opened;
   }
-  for (int q = 0; q < QuestionTable::kRecords; ++q) {
-    if (opened.questions[static_cast<std::size_t>(q)].right == 0 && opened.loads) {
-      opened.notes.push_back("У вопроса " + std::to_string(q + 1) +
-                             " номер верного ответа не от 1 до 4: выберите верный вариант.");
-    }
+  QuestionReader reader;
+  reader.Feed(ProgramForm(bytes, opened.notes));
+  if (reader.Loads() && !reader.Empty()) {
+    FillFromTable(opened, reader);
+  } else {
+    FillFromUnfinished(opened, bytes, reader, fits);
   }
   return opened;
+}
+
+// A file in the program's own form, the usual case, is read once a chunk at
+// a time; any other is read again whole, to be converted.
+OpenedQuestions OpenQuestionFile(const std::string& fileName, const FitsInWindow& fits, Sys::Snapshot& snapshot) {
+  constexpr std::size_t kMaxFileBytes = 256u << 20;
+  InputFile input(fileName);
+  FirstPass first;
+  snapshot = input.Read([&first](std::string_view chunk) { return first.Feed(chunk); });
+  if (first.AsItStands()) {
+    OpenedQuestions opened;
+    FillFromTable(opened, first.Reader());
+    return opened;
+  }
+  std::string bytes;
+  snapshot = input.Read([&bytes](std::string_view chunk) {
+    bytes.append(chunk);
+    return bytes.size() <= kMaxFileBytes;
+  });
+  if (bytes.size() > kMaxFileBytes) throw FileError("«" + fileName + "» больше 256 МБ: это не файл вопросов.");
+  return OpenQuestionBytes(bytes, fits);
 }
 
 bool Encodable(std::string_view utf8, long* column, std::string* character) {

@@ -7,6 +7,7 @@
 
 #include "QuestionCheck.h"
 #include "QuestionFile.h"
+#include "SystemFile.h"
 
 // The ten questions as the editor holds them: UTF-8 text, and the right
 // option as a number, so that a padded or zero key cannot be written.
@@ -32,6 +33,11 @@ struct OpenedQuestions {
 // one the program shows; one that does not load opens what can be read, with
 // the checker's messages about it (`fits` measures text as the window does).
 OpenedQuestions OpenQuestionBytes(const std::string& bytes, const FitsInWindow& fits);
+
+// The same for a file, read whole (a file over 256 MiB is refused: it is no
+// question file); `snapshot` is what the file looked like when read. Throws
+// FileError.
+OpenedQuestions OpenQuestionFile(const std::string& fileName, const FitsInWindow& fits, Sys::Snapshot& snapshot);
 
 // Where a character Windows-1251 cannot hold stands: question (1 to 10),
 // field (0 the question, 1 to 4 an option) and character (from 1).

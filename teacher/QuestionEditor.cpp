@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 
 #include "FileError.h"
-#include "FileStream.h"
 #include "LabelStyle.h"
 #include "MainWindow.h"
 
@@ -53,10 +52,6 @@ class SetQuestions final : public QUndoCommand {
 
 namespace {
 
-// Opened whole; ten questions take a few kilobytes, and a file far larger is
-// not a question file.
-constexpr std::size_t kMaxFileBytes = 256u << 20;
-
 const char* const kFieldNames[] = {"вопросе", "варианте 1", "варианте 2", "варианте 3", "варианте 4"};
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
@@ -79,6 +74,8 @@ QString FieldProblem(const std::string& text, int label) {
   }
   return {};
 }
+
+bool MeasuredAsTheWindow(int field, const std::string& text) { return CaptionFits(FieldLabel(field), CaptionText(text)); }
 
 bool Incomplete(const EditedQuestion& q) {
   if (q.text.empty() || q.right == 0) return true;
@@ -287,26 +284,14 @@ void QuestionEditor::Refresh() {
 }
 
 bool QuestionEditor::Open(const QString& fileName) {
-  std::string bytes;
   Sys::Snapshot snapshot;
+  OpenedQuestions opened;
   try {
-    InputFile input(fileName.toStdString());
-    snapshot = input.Read([&bytes](std::string_view chunk) {
-      bytes.append(chunk);
-      return bytes.size() <= kMaxFileBytes;
-    });
+    opened = OpenQuestionFile(fileName.toStdString(), MeasuredAsTheWindow, snapshot);
   } catch (const FileError& e) {
     QMessageBox::warning(this, QString::fromUtf8("Редактор вопросов"), QString::fromUtf8(e.what()));
     return false;
   }
-  if (bytes.size() > kMaxFileBytes) {
-    QMessageBox::warning(this, QString::fromUtf8("Редактор вопросов"),
-                         QString::fromUtf8("«%1» больше 256 МБ: это не файл вопросов.").arg(fileName));
-    return false;
-  }
-  const OpenedQuestions opened = OpenQuestionBytes(bytes, [](int field, const std::string& text) {
-    return CaptionFits(FieldLabel(field), CaptionText(text));
-  });
   fileName_ = fileName;
   openedAs_ = snapshot;
   haveSnapshot_ = true;
