@@ -320,6 +320,13 @@ bool QuestionEditor::ReadyToSave() {
   const UnencodableAt at = FindUnencodable(set_, found);
   if (found) {
     Select(at.question - 1);
+    // The character itself, selected in its field.
+    QLineEdit* edit = at.field == 0 ? question_ : options_[static_cast<std::size_t>(at.field - 1)];
+    const QString text = edit->text();
+    int position = 0;
+    for (long n = 1; n < at.column && position < text.size(); ++n) position += text.at(position).isHighSurrogate() ? 2 : 1;
+    edit->setFocus();
+    edit->setSelection(position, position < text.size() && text.at(position).isHighSurrogate() ? 2 : 1);
     QMessageBox::warning(this, QString::fromUtf8("Файл не сохранён"),
                          QString::fromUtf8("В вопросе %1, в %2, символ «%3» (знак %4) не записывается в Windows-1251, "
                                            "а программа читает только её. Замените его; файл не изменён.")

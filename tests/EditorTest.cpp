@@ -114,6 +114,7 @@ TEST_F(EditorTest, ACharacterWindows1251LacksStopsTheSaveAndLeavesTheFile) {
   WhenModalOpens([&said](QWidget* modal) { said = qobject_cast<QMessageBox*>(modal)->text().toStdString(); });
   EXPECT_FALSE(editor_->Save());
   EXPECT_NE(said.find("варианте 2, символ «ŋ»"), std::string::npos) << said;
+  EXPECT_EQ(Field("Option2")->selectedText(), QString::fromUtf8("ŋ"));
   EXPECT_EQ(ReadFile("vopros.txt"), Sample());
 }
 
