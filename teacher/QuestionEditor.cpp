@@ -435,6 +435,15 @@ void QuestionEditor::TrialRun() {
     trial_ = nullptr;
     trialFolder_.reset();
   });
+  connect(trial_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    QMessageBox::warning(this, QString::fromUtf8("Пробный запуск"),
+                         QString::fromUtf8("Не удалось запустить программу proverka: её нет ни рядом с редактором, "
+                                           "ни среди установленных программ."));
+    trial_->deleteLater();
+    trial_ = nullptr;
+    trialFolder_.reset();
+  });
   trial_->setWorkingDirectory(trialFolder_->path());
   trial_->start(QFileInfo::exists(program) || QFileInfo::exists(program + QStringLiteral(".exe")) ? program
                                                                                                   : QStringLiteral("proverka"),
