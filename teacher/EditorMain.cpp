@@ -2,12 +2,14 @@
 #include <QApplication>
 
 #include "LabelStyle.h"
+#include "Prompts.h"
 #include "QuestionEditor.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral("ru.proverka.Proverka.Editor"));
   InstallFontSubstitutes();
+  Prompts::UseRussianToolkitTexts();
   const QStringList arguments = QCoreApplication::arguments();
   QuestionEditor editor(arguments.size() > 1 ? arguments.at(1) : QStringLiteral("vopros.txt"));
   editor.show();

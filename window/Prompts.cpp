@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QFontMetrics>
 #include <QLayout>
 #include <QSpacerItem>
@@ -77,6 +80,14 @@ void ShowError(QWidget* parent, const QString& message) {
   box.setDefaultButton(box.addButton(Ok(), QMessageBox::AcceptRole));
   LeaveRoomForTitle(box);
   box.exec();
+}
+
+void UseRussianToolkitTexts() {
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  }
 }
 
 QString AskFolder(const QString& title, const QString& start) {

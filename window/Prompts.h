@@ -17,6 +17,10 @@ bool AskOkCancel(QWidget* parent, const QString& prompt, const QString& title);
 // An error the program cannot go on after.
 void ShowError(QWidget* parent, const QString& message);
 
+// Gives the toolkit's own dialogs (file choosers, their menus and tooltips)
+// Russian words, from Qt's translations where they are installed.
+void UseRussianToolkitTexts();
+
 // A folder chooser that starts in `start`: the folder chosen, or empty text
 // on "Отмена", Esc or closing it.
 QString AskFolder(const QString& title, const QString& start);
