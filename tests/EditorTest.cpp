@@ -138,6 +138,22 @@ TEST_F(EditorTest, UnsavedChangesAskBeforeClosing) {
   EXPECT_EQ(ReadFile("vopros.txt"), Sample());
 }
 
+TEST_F(EditorTest, AFileChangedOnDiskIsNotOverwrittenUnasked) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  const std::string theirs = QuestionFileBytes("4");
+  WriteFile("vopros.txt", theirs);  // another teacher saves meanwhile
+  editor_->findChild<QRadioButton*>(QStringLiteral("Right1"))->click();
+  bool asked = false;
+  WhenModalOpens([&asked](QWidget* modal) {
+    asked = modal->windowTitle() == QString::fromUtf8("Файл изменился");
+    qobject_cast<QMessageBox*>(modal)->button(QMessageBox::No)->click();
+  });
+  EXPECT_FALSE(editor_->Save());
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(ReadFile("vopros.txt"), theirs);
+}
+
 TEST_F(EditorTest, SavingWritesTheChoiceAndTheTitleSaysSo) {
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
   editor_->show();
