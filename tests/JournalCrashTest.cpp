@@ -29,10 +29,11 @@ std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args) {
   return writer;
 }
 
-// Kills the writer and returns how many operations it reported, the first included.
-std::size_t Kill(ChildProcess& writer) {
+// Waits for a writer that was sent the kill and returns how many operations
+// it reported, the first included.
+std::size_t Reap(ChildProcess& writer) {
   bool killed = false;
-  const std::size_t returned = 1 + writer.Kill(killed).size();
+  const std::size_t returned = 1 + writer.Reap(killed).size();
   EXPECT_TRUE(killed) << "the writer stopped by itself";
   return returned;
 }
@@ -90,10 +91,12 @@ TEST(JournalCrashSafety, AKilledWriterNeverSwallowsTheNextLine) {
       WriteFile(ResultsJournal::kFileName, before);
       const auto writer = Start({"answer", c.option});
       std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random)));
-      const std::size_t returned = Kill(*writer);
+      writer->Kill();
+      const std::size_t returned = Reap(*writer);
       ASSERT_FALSE(HasFailure()) << c.name << ", kill " << kill;
 
-      const AfterKill after = Examine(before, OrEmpty(ResultsJournal::kFileName));
+      const std::string kept = OrEmpty(ResultsJournal::kFileName);
+      const AfterKill after = Examine(before, kept);
       // The last operation may have written its line and been killed before it could say so.
       ASSERT_TRUE(after.lines.size() == returned || after.lines.size() == returned + 1)
           << c.name << ", kill " << kill << ": " << after.lines.size() << " lines for " << returned << " operations";
@@ -103,7 +106,6 @@ TEST(JournalCrashSafety, AKilledWriterNeverSwallowsTheNextLine) {
       }
       torn += after.torn.empty() ? 0 : 1;
       // The next start's header begins on a line of its own, right after what the kill left.
-      const std::string kept = OrEmpty(ResultsJournal::kFileName);
       ResultsJournal::WriteHeader();
       const std::string header = JournalHeader();
       const bool endsInLineEnd = kept.size() >= 2 && kept.compare(kept.size() - 2, 2, "\r\n") == 0;
@@ -124,27 +126,42 @@ TEST(JournalCrashSafety, TwoWritersAtOnceNeverMixTheirLines) {
   for (int w = 0; w < 2; ++w) {
     while (finished[w] < kEach && writers[w]->ReadByte()) ++finished[w];
   }
-  for (const auto& writer : writers) Kill(*writer);
-  // Killing them may have torn the very last line; the next operation ends it.
+  // Both are sent the kill before either is waited for, so that neither goes
+  // on writing once the other has gone. If one still takes the lock in the
+  // moment between, its last operation may be cut short as well.
+  for (const auto& writer : writers) writer->Kill();
+  for (const auto& writer : writers) Reap(*writer);
+  // Killing them may have torn the line each was writing; the next operation ends it.
   ResultsJournal::WriteHeader();
   std::string journal = ReadFile(ResultsJournal::kFileName);
   const std::string header = JournalHeader();
   ASSERT_EQ(journal.substr(journal.size() - header.size()), header);
   journal.resize(journal.size() - header.size());
   bool whole = false;
-  std::vector<std::string> lines = SplitCrLf(journal, whole);
+  const std::vector<std::string> lines = SplitCrLf(journal, whole);
   ASSERT_TRUE(whole);
   const std::string title = Cp1251::Encode("Окончательный результат");
+  const std::string finals[] = {names[0] + " 4 ", names[1] + " 5 "};
+  // The start of one of the lines an operation writes, cut short by a kill.
+  const auto torn = [&](const std::string& line) {
+    return !line.empty() && (title.rfind(line, 0) == 0 || finals[0].rfind(line, 0) == 0 || finals[1].rfind(line, 0) == 0);
+  };
   std::size_t seen[2] = {0, 0};
+  std::size_t cut = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i] == title && i + 1 < lines.size() && (lines[i + 1] == names[0] + " 4 " || lines[i + 1] == names[1] + " 5 ")) {
-      ++seen[lines[i + 1][0] == 'A' ? 0 : 1];
+    const bool titled = lines[i] == title && i + 1 < lines.size();
+    if (titled && (lines[i + 1] == finals[0] || lines[i + 1] == finals[1])) {
+      ++seen[lines[i + 1] == finals[0] ? 0 : 1];
       ++i;
       continue;
     }
-    // Only the last operation, cut short by the kill, may be incomplete.
-    ASSERT_GE(i + 2, lines.size()) << "line " << i + 1 << " is mixed or torn";
+    // Each writer's last operation may have been cut short, nothing else:
+    // a line holding bytes of both writers is none of these.
+    ASSERT_TRUE(torn(lines[i]) || (titled && torn(lines[i + 1]))) << "line " << i + 1 << " is mixed";
+    if (titled) ++i;
+    ++cut;
   }
+  EXPECT_LE(cut, 2u);
   EXPECT_GE(seen[0], finished[0]);
   EXPECT_GE(seen[1], finished[1]);
 }

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -46,7 +46,9 @@ void WriteFile(const std::string& name, const std::string& bytes) {
 std::string ReadFile(const std::string& name) {
   std::ifstream in(PathOf(name), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + name);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return std::move(bytes).str();
 }
 
 void EnterNewFolder(const std::string& name) {

@@ -44,9 +44,12 @@ class ChildProcess {
   bool Started() const { return process_ != -1; }
   // One byte of its output; false once it has ended.
   bool ReadByte();
-  // Kills it, waits for it, and returns what it wrote that was not read yet.
+  // Sends it the kill and returns at once: several can be killed before any
+  // has died.
+  void Kill();
+  // Waits for it to end and returns what it wrote that was not read yet.
   // `killed` is false if it had ended by itself.
-  std::string Kill(bool& killed);
+  std::string Reap(bool& killed);
 
  private:
   long long process_ = -1;

@@ -84,7 +84,10 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
 ChildProcess::~ChildProcess() {
   bool killed = false;
-  if (process_ != -1) Kill(killed);
+  if (process_ != -1) {
+    Kill();
+    Reap(killed);
+  }
   if (output_ != -1) ::close(static_cast<int>(output_));
 }
 
@@ -93,8 +96,9 @@ bool ChildProcess::ReadByte() {
   return ::read(static_cast<int>(output_), &byte, 1) == 1;
 }
 
-std::string ChildProcess::Kill(bool& killed) {
-  ::kill(static_cast<pid_t>(process_), SIGKILL);
+void ChildProcess::Kill() { ::kill(static_cast<pid_t>(process_), SIGKILL); }
+
+std::string ChildProcess::Reap(bool& killed) {
   int status = 0;
   ::waitpid(static_cast<pid_t>(process_), &status, 0);
   process_ = -1;

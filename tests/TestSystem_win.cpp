@@ -85,7 +85,10 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
 ChildProcess::~ChildProcess() {
   bool killed = false;
-  if (process_ != -1) Kill(killed);
+  if (process_ != -1) {
+    Kill();
+    Reap(killed);
+  }
   if (output_ != -1) ::CloseHandle(AsHandle(output_));
 }
 
@@ -95,9 +98,11 @@ bool ChildProcess::ReadByte() {
   return ::ReadFile(AsHandle(output_), &byte, 1, &got, nullptr) && got == 1;
 }
 
-std::string ChildProcess::Kill(bool& killed) {
+// TerminateProcess only starts the end; Reap waits for it.
+void ChildProcess::Kill() { ::TerminateProcess(AsHandle(process_), kKilled); }
+
+std::string ChildProcess::Reap(bool& killed) {
   const HANDLE process = AsHandle(process_);
-  ::TerminateProcess(process, kKilled);
   ::WaitForSingleObject(process, INFINITE);
   DWORD code = 0;
   ::GetExitCodeProcess(process, &code);
