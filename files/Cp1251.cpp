@@ -97,4 +97,12 @@ std::string Encode(std::string_view utf8) {
   return out;
 }
 
+std::string EncodeLine(std::string_view utf8) {
+  std::string line = Encode(utf8);
+  for (char& c : line) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return line.append("\r\n");
+}
+
 }  // namespace Cp1251

@@ -15,6 +15,11 @@ std::string Decode(std::string_view bytes);
 // "?", so what is written is always valid Windows-1251.
 std::string Encode(std::string_view utf8);
 
+// One line of a Windows-1251 file of the program's: `utf8` encoded, with a CR
+// or LF inside it made a space (it would split the line or forge another),
+// and CR LF at its end.
+std::string EncodeLine(std::string_view utf8);
+
 // The byte for one character, if the code page has one.
 std::optional<char> ByteFor(char32_t codePoint);
 

@@ -13,16 +13,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a load waits for a save in progress to finish, and how often it looks again.
+// How long a load waits for a save in progress to finish.
 constexpr auto kSettleTime = std::chrono::milliseconds(1000);
-constexpr int kRetryPauseMicroseconds = 5000;
 
-// A pause of a random length around the usual one: a fixed one could keep
-// falling in step with a program that saves at a steady rate, and find the
-// file mid-save every time.
+// How long it waits before looking again: 1 to 9 ms, at random. A fixed pause
+// could keep falling in step with a program that saves at a steady rate, and
+// find the file mid-save every time.
 std::chrono::microseconds RetryPause() {
   thread_local std::minstd_rand random(static_cast<unsigned>(Clock::now().time_since_epoch().count()));
-  return std::chrono::microseconds(kRetryPauseMicroseconds / 5 + static_cast<int>(random() % (kRetryPauseMicroseconds * 8 / 5)));
+  return std::chrono::microseconds(std::uniform_int_distribution<int>(1000, 9000)(random));
 }
 
 std::string Where(const std::string& fileName) {

@@ -18,21 +18,11 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr auto kLockPatience = std::chrono::seconds(5);
 constexpr auto kLockRetry = std::chrono::milliseconds(2);
 
-// A CR or LF inside an item would split the line or forge another one.
-std::string OneLine(std::string text) {
-  for (char& c : text) {
-    if (c == '\r' || c == '\n') c = ' ';
-  }
-  return text;
-}
-
 // A number as a list item: a space where a minus would stand, the digits, a space.
 std::string ListNumber(long value) {
   std::string item(1, value < 0 ? '-' : ' ');
   return item.append(std::to_string(value < 0 ? -value : value)).append(" ");
 }
-
-std::string Line(const std::string& utf8) { return Cp1251::Encode(OneLine(utf8)).append(kLineEnd); }
 
 std::string InFolder() { return "журнал результатов «" + std::string(kFileName) + "» в папке «" + CurrentFolder() + "»"; }
 
@@ -90,12 +80,16 @@ void Append(const std::string& lines) {
 
 }  // namespace
 
-void WriteHeader() { Append(Line("---------------------------") + Line("№ вопроса    -   ответ")); }
+void WriteHeader() {
+  Append(Cp1251::EncodeLine("---------------------------") + Cp1251::EncodeLine("№ вопроса    -   ответ"));
+}
 
-void WriteAnswer(std::int16_t n, const std::string& option) { Append(Line(ListNumber(n) + "     " + option)); }
+void WriteAnswer(std::int16_t n, const std::string& option) {
+  Append(Cp1251::EncodeLine(ListNumber(n) + "     " + option));
+}
 
 void WriteFinal(const std::string& name, int grade) {
-  Append(Line("Окончательный результат") + Line(name + ListNumber(grade)));
+  Append(Cp1251::EncodeLine("Окончательный результат") + Cp1251::EncodeLine(name + ListNumber(grade)));
 }
 
 }  // namespace ResultsJournal

@@ -19,6 +19,14 @@ File& File::operator=(File&& other) noexcept {
 
 File::~File() { Close(); }
 
+Status ReplaceWhole(const std::string& name, std::string_view bytes) {
+  Replacement replacement;
+  Status status = replacement.Begin(name);
+  if (status.Ok()) status = replacement.Write(bytes);
+  if (status.Ok()) status = replacement.Commit();
+  return status;
+}
+
 Status ReadChunks(File& file, const std::function<bool(std::string_view)>& take, long long& total) {
   std::array<char, 64 * 1024> buffer;
   total = 0;

@@ -134,6 +134,9 @@ class Replacement {
   long long group_ = -1;
 };
 
+// A Replacement of `name` by `bytes`, begun, written and committed.
+Status ReplaceWhole(const std::string& name, std::string_view bytes);
+
 // The absolute path of the current folder, for messages about relative names;
 // empty if it cannot be found.
 std::string CurrentFolder();

@@ -87,7 +87,7 @@ int Check(const std::string& fileName) {
   QApplication app(argc, argv);
   InstallFontSubstitutes();
   // The window adds a line break after each caption; an empty last line being cut off shows nothing.
-  QuestionCheck check(fileName, [](int field, const std::string& text) { return CaptionFits(FieldLabel(field), CaptionText(text)); });
+  QuestionCheck check(fileName, FieldFits);
   try {
     InputFile(fileName).Read([&check](std::string_view chunk) { return check.Feed(chunk); });
   } catch (const FileError& e) {

@@ -97,16 +97,15 @@ void FillFromUnfinished(OpenedQuestions& opened, const std::string& bytes, const
 
 constexpr std::size_t kChunk = 64 * 1024;
 
-}  // namespace
-
-OpenedQuestions OpenQuestionBytes(const std::string& bytes, const FitsInWindow& fits) {
+OpenedQuestions FromTable(const QuestionReader& reader) {
   OpenedQuestions opened;
-  FirstPass first;
-  for (std::size_t at = 0; at < bytes.size(); at += kChunk) first.Feed(std::string_view(bytes).substr(at, kChunk));
-  if (first.AsItStands()) {
-    FillFromTable(opened, first.Reader());
-    return opened;
-  }
+  FillFromTable(opened, reader);
+  return opened;
+}
+
+// A file not in the program's form, converted to it first.
+OpenedQuestions FromConversion(const std::string& bytes, const FitsInWindow& fits) {
+  OpenedQuestions opened;
   QuestionReader reader;
   reader.Feed(ProgramForm(bytes, opened.notes));
   if (reader.Loads() && !reader.Empty()) {
@@ -117,6 +116,14 @@ OpenedQuestions OpenQuestionBytes(const std::string& bytes, const FitsInWindow& 
   return opened;
 }
 
+}  // namespace
+
+OpenedQuestions OpenQuestionBytes(const std::string& bytes, const FitsInWindow& fits) {
+  FirstPass first;
+  for (std::size_t at = 0; at < bytes.size(); at += kChunk) first.Feed(std::string_view(bytes).substr(at, kChunk));
+  return first.AsItStands() ? FromTable(first.Reader()) : FromConversion(bytes, fits);
+}
+
 // A file in the program's own form, the usual case, is read once a chunk at
 // a time; any other is read again whole, to be converted.
 OpenedQuestions OpenQuestionFile(const std::string& fileName, const FitsInWindow& fits, Sys::Snapshot& snapshot) {
@@ -124,68 +131,43 @@ OpenedQuestions OpenQuestionFile(const std::string& fileName, const FitsInWindow
   InputFile input(fileName);
   FirstPass first;
   snapshot = input.Read([&first](std::string_view chunk) { return first.Feed(chunk); });
-  if (first.AsItStands()) {
-    OpenedQuestions opened;
-    FillFromTable(opened, first.Reader());
-    return opened;
-  }
+  if (first.AsItStands()) return FromTable(first.Reader());
   std::string bytes;
   snapshot = input.Read([&bytes](std::string_view chunk) {
     bytes.append(chunk);
     return bytes.size() <= kMaxFileBytes;
   });
   if (bytes.size() > kMaxFileBytes) throw FileError("«" + fileName + "» больше 256 МБ: это не файл вопросов.");
-  return OpenQuestionBytes(bytes, fits);
+  return FromConversion(bytes, fits);
 }
 
-bool Encodable(std::string_view utf8, long* column, std::string* character) {
-  long at = 0;
+std::optional<Unencodable1251> FirstUnencodable(std::string_view utf8) {
+  long column = 0;
   for (std::size_t pos = 0; pos < utf8.size();) {
     const std::size_t start = pos;
     const char32_t cp = Utf8::Next(utf8, pos);
-    ++at;
-    if (cp == Utf8::kInvalid || !Cp1251::ByteFor(cp)) {
-      if (column != nullptr) *column = at;
-      if (character != nullptr) *character = std::string(utf8.substr(start, pos - start));
-      return false;
-    }
+    ++column;
+    if (cp == Utf8::kInvalid || !Cp1251::ByteFor(cp)) return Unencodable1251{column, std::string(utf8.substr(start, pos - start))};
   }
-  return true;
+  return std::nullopt;
 }
 
-UnencodableAt FindUnencodable(const QuestionSet& questions, bool& found) {
+std::optional<UnencodableAt> FindUnencodable(const QuestionSet& questions) {
   for (int q = 0; q < QuestionTable::kRecords; ++q) {
     const EditedQuestion& question = questions[static_cast<std::size_t>(q)];
     for (int field = 0; field <= 4; ++field) {
-      UnencodableAt at{q + 1, field, 0, {}};
       const std::string& text = field == 0 ? question.text : question.options[static_cast<std::size_t>(field - 1)];
-      if (!Encodable(text, &at.column, &at.character)) {
-        found = true;
-        return at;
-      }
+      if (const auto found = FirstUnencodable(text)) return UnencodableAt{q + 1, field, *found};
     }
   }
-  found = false;
-  return {};
+  return std::nullopt;
 }
-
-namespace {
-
-// A line break inside a field would split it into two of the file's lines.
-std::string OneLine(std::string text) {
-  for (char& c : text) {
-    if (c == '\r' || c == '\n') c = ' ';
-  }
-  return text.append("\r\n");
-}
-
-}  // namespace
 
 std::string QuestionFileBytesOf(const QuestionSet& questions) {
-  std::string utf8;
+  std::string bytes;
   for (const EditedQuestion& q : questions) {
-    utf8.append(std::to_string(q.right)).append("\r\n").append(OneLine(q.text));
-    for (const std::string& option : q.options) utf8.append(OneLine(option));
+    bytes.append(Cp1251::EncodeLine(std::to_string(q.right))).append(Cp1251::EncodeLine(q.text));
+    for (const std::string& option : q.options) bytes.append(Cp1251::EncodeLine(option));
   }
-  return Cp1251::Encode(utf8);
+  return bytes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,23 +40,26 @@ OpenedQuestions OpenQuestionBytes(const std::string& bytes, const FitsInWindow& 
 // FileError.
 OpenedQuestions OpenQuestionFile(const std::string& fileName, const FitsInWindow& fits, Sys::Snapshot& snapshot);
 
-// Where a character Windows-1251 cannot hold stands: question (1 to 10),
-// field (0 the question, 1 to 4 an option) and character (from 1).
-struct UnencodableAt {
-  int question = 0;
-  int field = 0;
+// A character Windows-1251 cannot hold, and where it stands in its text
+// (counted in characters, from 1).
+struct Unencodable1251 {
   long column = 0;
   std::string character;
 };
 
-// The first such character, if any; `found` says whether there is one.
-UnencodableAt FindUnencodable(const QuestionSet& questions, bool& found);
+// The first such character of a text, if any.
+std::optional<Unencodable1251> FirstUnencodable(std::string_view utf8);
+
+// The first in the questions: question (1 to 10), field (0 the question, 1
+// to 4 an option), and the character.
+struct UnencodableAt {
+  int question = 0;
+  int field = 0;
+  Unencodable1251 found;
+};
+std::optional<UnencodableAt> FindUnencodable(const QuestionSet& questions);
 
 // The question file exactly as the program reads it: 60 lines, Windows-1251,
 // CR LF. Only for a set with every right answer chosen and nothing
 // unencodable.
 std::string QuestionFileBytesOf(const QuestionSet& questions);
-
-// Whether a text can be written in Windows-1251; if not, the first character
-// that cannot, and its position from 1.
-bool Encodable(std::string_view utf8, long* column = nullptr, std::string* character = nullptr);

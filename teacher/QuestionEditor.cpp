@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QUndoCommand>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "FileError.h"
 #include "LabelStyle.h"
@@ -62,20 +63,16 @@ QString ShortName(const QString& fileName) {
 
 // What is wrong with a field's text, for its tooltip; empty when nothing is.
 QString FieldProblem(const std::string& text, int label) {
-  long column = 0;
-  std::string character;
-  if (!Encodable(text, &column, &character)) {
+  if (const auto bad = FirstUnencodable(text)) {
     return QString::fromUtf8("Символ «%1» (знак %2) не записывается в Windows-1251: замените его.")
-        .arg(Utf8(character))
-        .arg(column);
+        .arg(Utf8(bad->character))
+        .arg(bad->column);
   }
-  if (!CaptionFits(FieldLabel(label), CaptionText(text))) {
+  if (!FieldFits(label, text)) {
     return QString::fromUtf8("Текст не поместится в окне ученика: конец будет обрезан.");
   }
   return {};
 }
-
-bool MeasuredAsTheWindow(int field, const std::string& text) { return CaptionFits(FieldLabel(field), CaptionText(text)); }
 
 bool Incomplete(const EditedQuestion& q) {
   if (q.text.empty() || q.right == 0) return true;
@@ -100,13 +97,14 @@ QuestionEditor::QuestionEditor(const QString& fileName) {
   setObjectName(QStringLiteral("QuestionEditor"));
   BuildForm();
   BuildMenus();
-  connect(&undo_, &QUndoStack::cleanChanged, this, [this] { Refresh(); });
+  connect(&undo_, &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
+  Replace(set_, true);
+  // A file that is there but cannot be opened is not taken as a new one to write over.
   if (!fileName.isEmpty() && QFileInfo::exists(fileName)) {
     Open(fileName);
   } else {
     fileName_ = fileName;
-    ShowSelected();
-    Refresh();
+    UpdateTitle();
   }
 }
 
@@ -220,10 +218,24 @@ void QuestionEditor::BuildMenus() {
 
 void QuestionEditor::Select(int question) { list_->setCurrentRow(question); }
 
-void QuestionEditor::Replace(const QuestionSet& questions) {
-  set_ = questions;
+void QuestionEditor::Replace(const QuestionSet& questions, bool everyRow) {
+  const QuestionSet before = std::exchange(set_, questions);
+  for (int i = 0; i < QuestionTable::kRecords; ++i) {
+    if (everyRow || !(before[static_cast<std::size_t>(i)] == set_[static_cast<std::size_t>(i)])) ListRow(i);
+  }
   ShowSelected();
   Refresh();
+}
+
+void QuestionEditor::ListRow(int i) {
+  const EditedQuestion& q = set_[static_cast<std::size_t>(i)];
+  const QString mark = HasProblem(q) ? QString::fromUtf8(" ⚠ ошибка") : Incomplete(q) ? QString::fromUtf8(" — не заполнен") : QString();
+  list_->item(i)->setText(QString::fromUtf8("%1. %2%3").arg(i + 1).arg(Utf8(q.text).left(40), mark));
+}
+
+void QuestionEditor::UpdateTitle() {
+  setWindowTitle(ShortName(fileName_) + QStringLiteral("[*] — ") + QString::fromUtf8("Редактор вопросов"));
+  setWindowModified(!undo_.isClean());
 }
 
 void QuestionEditor::FieldsEdited() {
@@ -274,20 +286,14 @@ void QuestionEditor::Refresh() {
   for (int o = 0; o < 4; ++o) {
     flag(options_[static_cast<std::size_t>(o)], FieldProblem(q.options[static_cast<std::size_t>(o)], o + 3));
   }
-  for (int i = 0; i < QuestionTable::kRecords; ++i) {
-    const EditedQuestion& item = set_[static_cast<std::size_t>(i)];
-    const QString mark = HasProblem(item) ? QString::fromUtf8(" ⚠ ошибка") : Incomplete(item) ? QString::fromUtf8(" — не заполнен") : QString();
-    list_->item(i)->setText(QString::fromUtf8("%1. %2%3").arg(i + 1).arg(Utf8(item.text).left(40), mark));
-  }
-  setWindowTitle(ShortName(fileName_) + QStringLiteral("[*] — ") + QString::fromUtf8("Редактор вопросов"));
-  setWindowModified(!undo_.isClean());
+  UpdateTitle();
 }
 
 bool QuestionEditor::Open(const QString& fileName) {
   Sys::Snapshot snapshot;
   OpenedQuestions opened;
   try {
-    opened = OpenQuestionFile(fileName.toStdString(), MeasuredAsTheWindow, snapshot);
+    opened = OpenQuestionFile(fileName.toStdString(), FieldFits, snapshot);
   } catch (const FileError& e) {
     QMessageBox::warning(this, QString::fromUtf8("Редактор вопросов"), QString::fromUtf8(e.what()));
     return false;
@@ -295,15 +301,13 @@ bool QuestionEditor::Open(const QString& fileName) {
   fileName_ = fileName;
   openedAs_ = snapshot;
   haveSnapshot_ = true;
-  set_ = opened.questions;
   selected_ = 0;
   undo_.clear();
   QStringList notes;
   for (const std::string& note : opened.notes) notes << Utf8(note);
   notes_->setText(opened.loads ? notes.join(QLatin1Char('\n'))
                                : QString::fromUtf8("Программа этот файл не прочитает.\n") + notes.join(QLatin1Char('\n')));
-  ShowSelected();
-  Refresh();
+  Replace(opened.questions, true);
   return true;
 }
 
@@ -316,23 +320,23 @@ bool QuestionEditor::ReadyToSave() {
       return false;
     }
   }
-  bool found = false;
-  const UnencodableAt at = FindUnencodable(set_, found);
-  if (found) {
-    Select(at.question - 1);
+  if (const auto at = FindUnencodable(set_)) {
+    Select(at->question - 1);
     // The character itself, selected in its field.
-    QLineEdit* edit = at.field == 0 ? question_ : options_[static_cast<std::size_t>(at.field - 1)];
+    QLineEdit* edit = at->field == 0 ? question_ : options_[static_cast<std::size_t>(at->field - 1)];
     const QString text = edit->text();
     int position = 0;
-    for (long n = 1; n < at.column && position < text.size(); ++n) position += text.at(position).isHighSurrogate() ? 2 : 1;
+    for (long n = 1; n < at->found.column && position < text.size(); ++n) {
+      position += text.at(position).isHighSurrogate() ? 2 : 1;
+    }
     edit->setFocus();
     edit->setSelection(position, position < text.size() && text.at(position).isHighSurrogate() ? 2 : 1);
     QMessageBox::warning(this, QString::fromUtf8("Файл не сохранён"),
                          QString::fromUtf8("В вопросе %1, в %2, символ «%3» (знак %4) не записывается в Windows-1251, "
                                            "а программа читает только её. Замените его; файл не изменён.")
-                             .arg(at.question)
-                             .arg(QString::fromUtf8(kFieldNames[at.field]), Utf8(at.character))
-                             .arg(at.column));
+                             .arg(at->question)
+                             .arg(QString::fromUtf8(kFieldNames[at->field]), Utf8(at->found.character))
+                             .arg(at->found.column));
     return false;
   }
   return true;
@@ -340,11 +344,7 @@ bool QuestionEditor::ReadyToSave() {
 
 bool QuestionEditor::Write(const QString& fileName) {
   const std::string name = fileName.toStdString();
-  Sys::Replacement replacement;
-  Sys::Status status = replacement.Begin(name);
-  if (status.Ok()) status = replacement.Write(QuestionFileBytesOf(set_));
-  if (status.Ok()) status = replacement.Commit();
-  if (!status.Ok()) {
+  if (const Sys::Status status = Sys::ReplaceWhole(name, QuestionFileBytesOf(set_)); !status.Ok()) {
     QMessageBox::warning(this, QString::fromUtf8("Файл не сохранён"),
                          QString::fromUtf8("Не удалось записать «%1»: %2. Файл не изменён.")
                              .arg(fileName, Utf8(SystemReason(status))));
@@ -354,7 +354,7 @@ bool QuestionEditor::Write(const QString& fileName) {
   haveSnapshot_ = Sys::File::OpenForReading(name, written, &openedAs_).Ok();
   fileName_ = fileName;
   undo_.setClean();
-  Refresh();
+  UpdateTitle();
   return true;
 }
 
@@ -381,14 +381,12 @@ bool QuestionEditor::SaveAs(const QString& fileName) { return ReadyToSave() && W
 
 void QuestionEditor::NewFile() {
   if (!MayDiscard()) return;
-  set_ = QuestionSet{};
   fileName_.clear();
   haveSnapshot_ = false;
   selected_ = 0;
   undo_.clear();
   notes_->clear();
-  ShowSelected();
-  Refresh();
+  Replace(QuestionSet{}, true);
 }
 
 bool QuestionEditor::MayDiscard() {
@@ -419,10 +417,7 @@ void QuestionEditor::TrialRun() {
   if (trial_ != nullptr || !ReadyToSave()) return;
   trialFolder_ = std::make_unique<QTemporaryDir>();
   const QString questions = trialFolder_->filePath(QStringLiteral("vopros.txt"));
-  Sys::Replacement replacement;
-  Sys::Status status = replacement.Begin(questions.toStdString());
-  if (status.Ok()) status = replacement.Write(QuestionFileBytesOf(set_));
-  if (status.Ok()) status = replacement.Commit();
+  const Sys::Status status = Sys::ReplaceWhole(questions.toStdString(), QuestionFileBytesOf(set_));
   const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("proverka"));
   if (!status.Ok() || !trialFolder_->isValid()) {
     QMessageBox::warning(this, QString::fromUtf8("Пробный запуск"), QString::fromUtf8("Не удалось подготовить папку для пробного запуска."));

@@ -40,7 +40,11 @@ class QuestionEditor final : public QMainWindow {
 
   void BuildForm();
   void BuildMenus();
-  void Replace(const QuestionSet& questions);  // as an undo step does
+  // The questions replaced, as an undo step does: the list's rows that
+  // changed (or every row), the selected question's fields and preview.
+  void Replace(const QuestionSet& questions, bool everyRow = false);
+  void ListRow(int question);
+  void UpdateTitle();
   void FieldsEdited();
   void ShowSelected();
   void Refresh();

@@ -26,10 +26,8 @@ namespace {
 
 std::string Sample() { return ReadFile(SAMPLE_QUESTIONS); }
 
-bool Fits(int field, const std::string& text) { return CaptionFits(FieldLabel(field), CaptionText(text)); }
-
 TEST(QuestionDocument, TheSampleOpensAndSavesUnchanged) {
-  const OpenedQuestions opened = OpenQuestionBytes(Sample(), Fits);
+  const OpenedQuestions opened = OpenQuestionBytes(Sample(), FieldFits);
   EXPECT_TRUE(opened.loads);
   EXPECT_TRUE(opened.notes.empty());
   EXPECT_EQ(QuestionFileBytesOf(opened.questions), Sample());
@@ -53,7 +51,7 @@ TEST(QuestionDocument, OpensWhatTeachersWriteAndSavesTheProgramsFormat) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const OpenedQuestions opened = OpenQuestionBytes(c.bytes, Fits);
+    const OpenedQuestions opened = OpenQuestionBytes(c.bytes, FieldFits);
     std::string notes;
     for (const std::string& note : opened.notes) notes += note + "\n";
     if (*c.note == '\0') {
@@ -65,7 +63,7 @@ TEST(QuestionDocument, OpensWhatTeachersWriteAndSavesTheProgramsFormat) {
       EXPECT_EQ(QuestionFileBytesOf(opened.questions), c.saved);
     }
   }
-  QuestionSet edited = OpenQuestionBytes(sample, Fits).questions;
+  QuestionSet edited = OpenQuestionBytes(sample, FieldFits).questions;
   edited[2].right = 4;
   edited[9].options[0] = "Ёлка, «ёж»";
   const std::string saved = QuestionFileBytesOf(edited);

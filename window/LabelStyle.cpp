@@ -60,6 +60,8 @@ const FormLayout::Label& FieldLabel(int field) {
   throw std::logic_error("no label for field " + std::to_string(field));
 }
 
+bool FieldFits(int field, const std::string& utf8) { return CaptionFits(FieldLabel(field), CaptionText(utf8)); }
+
 bool CaptionFits(const FormLayout::Label& layout, const QString& caption) {
   QLabel label;
   StyleLabel(&label, layout);

@@ -29,3 +29,6 @@ bool CaptionFits(const FormLayout::Label& layout, const QString& caption);
 // The label that shows a question's field: 2 the question (Label2), 3 to 6
 // its options (Label3 to Label6).
 const FormLayout::Label& FieldLabel(int field);
+
+// Whether a field's text, as the file holds it, shows whole in its label.
+bool FieldFits(int field, const std::string& utf8);
