@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <utility>
 #include <QFontMetrics>
 #include <QLayout>
 #include <QSpacerItem>
@@ -83,6 +84,8 @@ void ShowError(QWidget* parent, const QString& message) {
 }
 
 void UseRussianToolkitTexts() {
+  static bool done = false;
+  if (std::exchange(done, true)) return;
   auto* translator = new QTranslator(QCoreApplication::instance());
   if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -97,6 +100,7 @@ QString AskFolder(const QString& title, const QString& start) {
   dialog.setOption(QFileDialog::ShowDirsOnly);
   // Qt's own chooser, so that its words can be Russian on every desktop.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  UseRussianToolkitTexts();  // only now: most starts never show the chooser
   dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8("Папка:"));
   dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8("Папка:"));
   dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8("Показывать:"));
