@@ -25,7 +25,13 @@ namespace {
 // byte. It is running once Start returns: it has finished one operation.
 std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args) {
   auto writer = std::make_unique<ChildProcess>(HelperProgram("journal_writer"), args);
-  if (!writer->Started() || !writer->ReadByte()) ADD_FAILURE() << "the writer did not start";
+  if (!writer->Started()) {
+    ADD_FAILURE() << "the writer could not be started: " << HelperProgram("journal_writer");
+  } else if (!writer->ReadByte()) {
+    bool killed = false;
+    writer->Reap(killed);
+    ADD_FAILURE() << "the writer ended before its first operation returned (" << (killed ? "killed" : "exited") << ")";
+  }
   return writer;
 }
 

@@ -7,6 +7,7 @@
 // the same however much memory the test process has come to hold.
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "ResultsJournal.h"
@@ -23,7 +24,9 @@ int main(int argc, char* argv[]) {
       }
       if (std::fputc('+', stdout) == EOF || std::fflush(stdout) != 0) return 3;
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    // The test says the writer stopped by itself; this says why.
+    std::fprintf(stderr, "journal_writer: %s\n", e.what());
     return 1;
   }
 }

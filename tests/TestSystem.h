@@ -48,7 +48,8 @@ class ChildProcess {
   // has died.
   void Kill();
   // Waits for it to end and returns what it wrote that was not read yet.
-  // `killed` is false if it had ended by itself.
+  // `killed` is false if it had ended by itself. Both do nothing once it has
+  // been reaped, or if it never started.
   std::string Reap(bool& killed);
 
  private:

@@ -84,10 +84,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
 ChildProcess::~ChildProcess() {
   bool killed = false;
-  if (process_ != -1) {
-    Kill();
-    Reap(killed);
-  }
+  Kill();
+  Reap(killed);
   if (output_ != -1) ::close(static_cast<int>(output_));
 }
 
@@ -96,9 +94,14 @@ bool ChildProcess::ReadByte() {
   return ::read(static_cast<int>(output_), &byte, 1) == 1;
 }
 
-void ChildProcess::Kill() { ::kill(static_cast<pid_t>(process_), SIGKILL); }
+// Never with no process: kill(-1) would reach every process there is.
+void ChildProcess::Kill() {
+  if (process_ != -1) ::kill(static_cast<pid_t>(process_), SIGKILL);
+}
 
 std::string ChildProcess::Reap(bool& killed) {
+  killed = false;
+  if (process_ == -1) return {};
   int status = 0;
   ::waitpid(static_cast<pid_t>(process_), &status, 0);
   process_ = -1;

@@ -75,9 +75,15 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION started{};
-  if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started)) {
-    ::CloseHandle(started.hThread);
-    process_ = AsNumber(started.hProcess);
+  // Wine now and then fails to start a process with ERROR_INTERNAL_ERROR
+  // (seen in a new prefix, 1 start in some thousands); the next try works.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started)) {
+      ::CloseHandle(started.hThread);
+      process_ = AsNumber(started.hProcess);
+      break;
+    }
+    if (::GetLastError() != ERROR_INTERNAL_ERROR) break;
   }
   ::CloseHandle(write);
   output_ = AsNumber(read);
@@ -85,10 +91,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
 ChildProcess::~ChildProcess() {
   bool killed = false;
-  if (process_ != -1) {
-    Kill();
-    Reap(killed);
-  }
+  Kill();
+  Reap(killed);
   if (output_ != -1) ::CloseHandle(AsHandle(output_));
 }
 
@@ -99,9 +103,13 @@ bool ChildProcess::ReadByte() {
 }
 
 // TerminateProcess only starts the end; Reap waits for it.
-void ChildProcess::Kill() { ::TerminateProcess(AsHandle(process_), kKilled); }
+void ChildProcess::Kill() {
+  if (process_ != -1) ::TerminateProcess(AsHandle(process_), kKilled);
+}
 
 std::string ChildProcess::Reap(bool& killed) {
+  killed = false;
+  if (process_ == -1) return {};
   const HANDLE process = AsHandle(process_);
   ::WaitForSingleObject(process, INFINITE);
   DWORD code = 0;
