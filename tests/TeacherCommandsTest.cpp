@@ -201,6 +201,18 @@ TEST(TeacherCommands, ConvertRespectsWhatOutIs) {
   }
 }
 
+// Started where there is no desktop (a console, ssh), the window programs say
+// so in Russian and end, instead of aborting with the toolkit's advice.
+TEST(TeacherCommands, WindowProgramsWithoutASessionSaySo) {
+  TempFolder folder;
+  WriteFile("vopros.txt", QuestionFileBytes("1"));
+  ExpectOutcomes({
+      {std::string(PROGRAM), 1, "Программе нужен графический сеанс (X11 или Wayland)"},
+      {std::string(EDITOR), 1, "Программе нужен графический сеанс"},
+      {"DISPLAY=:97 " + std::string(PROGRAM), 1, "Запустите программу на рабочем столе"},
+  }, "timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ");
+}
+
 TEST(TeacherCommands, AConvertKilledMidwayLeavesNothingBehind) {
   TempFolder folder;
   ASSERT_EQ(RunCommand("yes 'строка текста' | head -c 200000000 > in.txt").status, 0);
