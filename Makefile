@@ -58,6 +58,10 @@ test: build
 # The program reads and writes its files in the folder it starts in: a scratch
 # folder keeps the journal out of the source tree.
 run: build
+	@if [ -z "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \
+	  echo "make run needs a graphical session (X11 or Wayland): run it in a terminal on the desktop."; \
+	  echo "Для make run нужен графический сеанс (X11 или Wayland): запустите его в терминале на рабочем столе."; \
+	  exit 1; fi
 	mkdir -p $(RUN_DIR)
 	cp examples/vopros.txt $(RUN_DIR)/vopros.txt
 	cd $(RUN_DIR) && ../window/proverka
