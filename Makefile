@@ -11,8 +11,8 @@ BENCH_PACKAGES := libbenchmark-dev xvfb xdotool x11-utils
 PACKAGE_PACKAGES := dpkg-dev desktop-file-utils appstream file lintian rpm
 # The cross compilers, and apt's source tools for Qt's source.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev
-# Wine, and a display with a window manager for the student's run.
-WINE_PACKAGES := wine wine64 xvfb xdotool openbox
+# Wine, a display with a window manager for driving the programs, and unzip for the zip.
+WINE_PACKAGES := wine wine64 xvfb xdotool openbox unzip
 # A real browser for the results page, and what reads its PDF and screenshot.
 PAGE_CHECK_PACKAGES := chromium poppler-utils python3-html5lib python3-pil tidy
 
