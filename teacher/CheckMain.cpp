@@ -101,6 +101,19 @@ int Check(const std::string& fileName) {
   return problems.empty() ? kClean : kProblems;
 }
 
+// A UTF-8 file with a few bytes that are not: converting it as either
+// encoding would spoil some of its text, so it waits until they are mended.
+int RefuseStrayBytes(const std::string& in, const std::string& out, const EncodingGuess& guess) {
+  StandardOutput report;
+  for (const StrayByte& b : guess.StrayBytes()) {
+    report << in << ":" << std::to_string(b.line) << ":" << std::to_string(b.column) << ": " << StrayByteMessage(b)
+           << "\n";
+  }
+  report << in << ": " << StrayBytesSummary(guess, in) << " " << out << " не изменён.\n";
+  report.Finish();
+  return kProblems;
+}
+
 // Two passes: the first finds the encoding, the second converts; the file must
 // not change in between. OUT is replaced only once all of it is written.
 int Convert(const std::string& in, const std::string& out) {
@@ -110,6 +123,8 @@ int Convert(const std::string& in, const std::string& out) {
     InputFile input(in);
     EncodingGuess guess;
     const Sys::Snapshot first = input.Read([&guess](std::string_view chunk) { return guess.Feed(chunk); });
+    guess.Finish();
+    if (guess.Result() == EncodingGuess::Encoding::Utf8WithStrayBytes) return RefuseStrayBytes(in, out, guess);
     QuestionFileConverter converter(guess.Utf8(), [&replacement, &out](std::string_view piece) {
       if (const Sys::Status s = replacement.Write(piece); !s.Ok()) ThrowCannotWrite(out, s);
     });

@@ -3,12 +3,15 @@
 #include <cstdio>
 
 #include "Cp1251.h"
+#include "QuestionFile.h"
+#include "RussianPlural.h"
 #include "Utf8.h"
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kOutputPiece = 64 * 1024;
+constexpr long long kBlockLines = QuestionTable::kLinesPerBlock;
 
 std::string CodePointName(char32_t cp) {
   char name[16];
@@ -17,6 +20,27 @@ std::string CodePointName(char32_t cp) {
 }
 
 }  // namespace
+
+std::string ByteName(unsigned char value) {
+  char name[8];
+  std::snprintf(name, sizeof name, "0x%02X", static_cast<unsigned>(value));
+  return name;
+}
+
+std::string StrayByteMessage(const StrayByte& stray) {
+  return "байт " + ByteName(stray.value) + " не составляет символа UTF-8: исправьте или удалите его.";
+}
+
+std::string StrayBytesSummary(const EncodingGuess& guess, const std::string& fileName) {
+  const long long count = guess.StrayCount();
+  std::string summary = "текст в UTF-8, но в нём " + CountWithNoun(count, "байт", "байта", "байтов") +
+                        " не из UTF-8";
+  if (count > static_cast<long long>(guess.StrayBytes().size())) {
+    summary += " (показаны первые " + std::to_string(guess.StrayBytes().size()) + ")";
+  }
+  return summary + ". Исправьте их, затем перекодируйте файл: proverka-check --convert " + fileName + " " + fileName +
+         ".";
+}
 
 std::string_view Utf8Chunks::Next(std::string_view chunk) {
   std::string_view text = chunk;
@@ -40,13 +64,51 @@ std::string_view Utf8Chunks::Next(std::string_view chunk) {
 }
 
 bool EncodingGuess::Feed(std::string_view chunk) {
-  const std::string_view text = chunks_.Next(chunk);
-  if (chunks_.SawByteOrderMark()) return false;
-  valid_ = valid_ && Utf8::IsValid(text);
-  return valid_;
+  Take(chunks_.Next(chunk));
+  return chunks_.SawByteOrderMark() || strayCount_ <= kMaxStrayBytes;
 }
 
-bool EncodingGuess::Utf8() const { return chunks_.SawByteOrderMark() || (valid_ && chunks_.Unfinished().empty()); }
+void EncodingGuess::Take(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
+    const char32_t cp = Utf8::Next(text, pos);
+    if (cp == '\n' && afterCr_) {
+      afterCr_ = false;
+      continue;
+    }
+    afterCr_ = cp == '\r';
+    if (cp == '\r' || cp == '\n') {
+      ++line_;
+      column_ = 1;
+      continue;
+    }
+    if (cp == Utf8::kInvalid) Stray(static_cast<unsigned char>(text[start]));
+    if (cp > 0x7F && cp != Utf8::kInvalid) ++wide_;
+    ++column_;
+  }
+}
+
+void EncodingGuess::Stray(unsigned char value) {
+  if (stray_.size() < kStrayBytesShown) stray_.push_back({line_, column_, value});
+  ++strayCount_;
+}
+
+void EncodingGuess::Finish() {
+  // A sequence that the input never finished is stray too.
+  for (const char c : chunks_.Unfinished()) {
+    Stray(static_cast<unsigned char>(c));
+    ++column_;
+  }
+}
+
+EncodingGuess::Encoding EncodingGuess::Result() const {
+  const long long stray = strayCount_;
+  if (stray == 0) return Encoding::Utf8;
+  if (chunks_.SawByteOrderMark() || (stray <= kMaxStrayBytes && stray * 2 <= wide_)) {
+    return Encoding::Utf8WithStrayBytes;
+  }
+  return Encoding::Cp1251;
+}
 
 QuestionFileConverter::QuestionFileConverter(bool utf8, std::function<void(std::string_view)> out)
     : utf8_(utf8), out_(std::move(out)) {}
@@ -60,7 +122,14 @@ void QuestionFileConverter::Feed(std::string_view chunk) {
 void QuestionFileConverter::Finish() {
   // A sequence the input never finished is a character that cannot be written.
   PutAll(chunks_.Unfinished());
-  if (wroteText_) pending_ += "\r\n";
+  if (wroteText_) {
+    // The line ends held back end the last line and then add empty lines, as
+    // many as finish its block: an empty last option is still a line.
+    long long ends = 1;
+    while (ends < heldBreaks_ && (lines_ + ends) % kBlockLines != 0) ++ends;
+    if ((lines_ + ends) % kBlockLines != 0) ends = 1;
+    for (; ends > 0; --ends) pending_ += "\r\n";
+  }
   out_(pending_);
   pending_.clear();
 }
@@ -85,12 +154,15 @@ void QuestionFileConverter::Put(char32_t cp, std::string_view source) {
     column_ = 1;
     return;
   }
+  if (cp == Utf8::kInvalid) {
+    throw Unencodable(line_, column_, StrayByteMessage({line_, column_, static_cast<unsigned char>(source.front())}));
+  }
   const auto byte = Cp1251::ByteFor(cp);
   if (!byte) {
     throw Unencodable(line_, column_, "символ «" + std::string(source) + "» (" + CodePointName(cp) +
                                           ") нельзя записать в кодировке Windows-1251: замените его.");
   }
-  for (; heldBreaks_ > 0; --heldBreaks_) Emit("\r\n");
+  for (; heldBreaks_ > 0; --heldBreaks_, ++lines_) Emit("\r\n");
   Emit(std::string_view(&*byte, 1));
   wroteText_ = true;
   ++column_;
@@ -107,6 +179,7 @@ void QuestionFileConverter::Emit(std::string_view bytes) {
 std::string ToQuestionFileBytes(const std::string& input) {
   EncodingGuess guess;
   guess.Feed(input);
+  guess.Finish();
   std::string out;
   QuestionFileConverter converter(guess.Utf8(), [&out](std::string_view piece) { out.append(piece); });
   converter.Feed(input);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A character of the input that Windows-1251 has no byte for.
 class Unencodable : public std::runtime_error {
@@ -31,23 +32,63 @@ class Utf8Chunks {
   bool byteOrderMark_ = false;
 };
 
+// A byte's value as a message shows it: "0xC3".
+std::string ByteName(unsigned char value);
+
+// A byte of a UTF-8 file that is no part of any character: a stray byte of
+// another encoding, or a character cut short.
+struct StrayByte {
+  long line;
+  long column;  // in characters, from 1
+  unsigned char value;
+};
+
+// What is wrong with one stray byte, and with a file that has them.
+std::string StrayByteMessage(const StrayByte& stray);
+std::string StrayBytesSummary(const class EncodingGuess& guess, const std::string& fileName);
+
 // First pass over a question file written in any common way: whether it is
-// UTF-8 (it starts with a byte-order mark, or is well-formed UTF-8 throughout)
-// or else Windows-1251.
+// UTF-8 (it starts with a byte-order mark, or is well-formed UTF-8 throughout),
+// UTF-8 but for a few stray bytes, or else Windows-1251.
 class EncodingGuess {
  public:
+  enum class Encoding { Cp1251, Utf8, Utf8WithStrayBytes };
+
+  // A file with more stray bytes than this, or with fewer than two UTF-8
+  // characters beyond Latin for each, is taken as Windows-1251: its letters
+  // are what fail, and they seldom make a UTF-8 character by chance.
+  static constexpr long long kMaxStrayBytes = 100;
+  // The stray bytes whose places are kept for messages.
+  static constexpr std::size_t kStrayBytesShown = 10;
+
   // False once the answer is known before the end.
   bool Feed(std::string_view chunk);
-  bool Utf8() const;
+  // After the last chunk fed.
+  void Finish();
+  Encoding Result() const;
+  bool Utf8() const { return Result() != Encoding::Cp1251; }
+
+  // The first kStrayBytesShown stray bytes, and how many there are in all.
+  const std::vector<StrayByte>& StrayBytes() const { return stray_; }
+  long long StrayCount() const { return strayCount_; }
 
  private:
+  void Take(std::string_view text);
+  void Stray(unsigned char value);
+
   Utf8Chunks chunks_;
-  bool valid_ = true;
+  std::vector<StrayByte> stray_;
+  long long strayCount_ = 0;
+  long long wide_ = 0;  // well-formed characters above U+007F
+  long line_ = 1;
+  long column_ = 1;
+  bool afterCr_ = false;
 };
 
 // Second pass: turns the input into what the program reads: Windows-1251,
 // every line ended by CR LF (from CR LF, CR or LF), and no empty lines after
-// the last. Output goes to `out` a piece at a time. Throws Unencodable.
+// the last but those that finish a block of 60 (an empty last option).
+// Output goes to `out` a piece at a time. Throws Unencodable.
 class QuestionFileConverter {
  public:
   QuestionFileConverter(bool utf8, std::function<void(std::string_view)> out);
@@ -67,6 +108,7 @@ class QuestionFileConverter {
   bool afterCr_ = false;
   bool wroteText_ = false;
   long long heldBreaks_ = 0;  // line ends not written until text follows them
+  long long lines_ = 0;       // lines written, each with its line end
   long line_ = 1;
   long column_ = 1;
 };

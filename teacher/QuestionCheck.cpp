@@ -29,6 +29,7 @@ QuestionCheck::QuestionCheck(std::string fileName, FitsInWindow fits)
 
 bool QuestionCheck::Feed(std::string_view chunk) {
   anyCr_ = anyCr_ || std::memchr(chunk.data(), '\r', chunk.size()) != nullptr;
+  if (!encodingKnown_) encodingKnown_ = !encoding_.Feed(chunk);
   lines_.Feed(chunk);
   return reader_.Feed(chunk);
 }
@@ -39,7 +40,6 @@ void QuestionCheck::TakeLine(const LineSplitter::Line& line) {
   if (line.hasLf && firstLfLine_ == 0) firstLfLine_ = lineCount_;
   const char* high = FirstHighByte(line.text);
   if (high == line.text.end()) return;
-  utf8_ = utf8_ && Utf8::IsValid(line.text);
   if (anyHighByte_) return;
   anyHighByte_ = true;
   firstHighLine_ = lineCount_;
@@ -68,7 +68,14 @@ std::vector<Problem> QuestionCheck::Finish() {
 void QuestionCheck::Add(long long line, std::string message) { problems_.push_back({line, std::move(message)}); }
 
 void QuestionCheck::CheckEncoding() {
-  if (!anyHighByte_ || !utf8_) return;
+  encoding_.Finish();
+  if (encoding_.Result() == EncodingGuess::Encoding::Utf8WithStrayBytes) {
+    for (const StrayByte& b : encoding_.StrayBytes()) {
+      Add(b.line, "столбец " + std::to_string(b.column) + ": " + StrayByteMessage(b));
+    }
+    return Add(0, StrayBytesSummary(encoding_, fileName_));
+  }
+  if (!anyHighByte_ || encoding_.Result() != EncodingGuess::Encoding::Utf8) return;
   Add(firstHighLine_,
       "текст похож на UTF-8, а программа читает файл в кодировке Windows-1251 и вместо букв покажет «" +
           Cp1251::Decode(firstHighWord_) + "». Перекодируйте файл: proverka-check --convert " + fileName_ + " " +

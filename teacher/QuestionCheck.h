@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BlockReader.h"
+#include "Convert.h"
 #include "QuestionFile.h"
 
 // One thing in a question file that will not work as its teacher meant.
@@ -53,7 +54,8 @@ class QuestionCheck {
   bool lastLineEmpty_ = false;
   long long firstLfLine_ = 0;     // the first line holding a lone LF
   bool anyHighByte_ = false;
-  bool utf8_ = true;              // every line is well-formed UTF-8
+  EncodingGuess encoding_;
+  bool encodingKnown_ = false;    // the guess needs no more of the file
   long long firstHighLine_ = 0;   // where the first byte above 0x7F is
   std::string firstHighWord_;     // a short start of the word it is in
   std::vector<Problem> problems_;

@@ -47,6 +47,7 @@ class FirstPass {
     if (undecided_) undecided_ = guess_.Feed(chunk);
     return reader_.Feed(chunk);
   }
+  void Finish() { guess_.Finish(); }
   // The file as it stands is what the program reads, and Windows-1251.
   bool AsItStands() const { return !guess_.Utf8() && reader_.Loads() && !reader_.Empty(); }
   const QuestionReader& Reader() const { return reader_; }
@@ -121,6 +122,7 @@ OpenedQuestions FromConversion(const std::string& bytes, const FitsInWindow& fit
 OpenedQuestions OpenQuestionBytes(const std::string& bytes, const FitsInWindow& fits) {
   FirstPass first;
   for (std::size_t at = 0; at < bytes.size(); at += kChunk) first.Feed(std::string_view(bytes).substr(at, kChunk));
+  first.Finish();
   return first.AsItStands() ? FromTable(first.Reader()) : FromConversion(bytes, fits);
 }
 
@@ -131,6 +133,7 @@ OpenedQuestions OpenQuestionFile(const std::string& fileName, const FitsInWindow
   InputFile input(fileName);
   FirstPass first;
   snapshot = input.Read([&first](std::string_view chunk) { return first.Feed(chunk); });
+  first.Finish();
   if (first.AsItStands()) return FromTable(first.Reader());
   std::string bytes;
   snapshot = input.Read([&bytes](std::string_view chunk) {

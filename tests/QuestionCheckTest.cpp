@@ -39,6 +39,8 @@ const std::string kTooLong(300, 'x');  // the fake window below fits nothing thi
 
 std::vector<CheckCase> CheckCases() {
   const std::string sample = Sample();
+  std::string stray = Cp1251::Decode(sample);
+  stray.insert(stray.find("восемь"), "\xC3");  // one Windows-1251 letter typed into UTF-8 text
   std::string mixed = sample;
   mixed.replace(mixed.find("\r\n"), 2, "\n");  // line 1 ends in a bare LF
   return {
@@ -57,6 +59,7 @@ std::vector<CheckCase> CheckCases() {
       {"EmptyOption", WithLine(60, ""), {{60, "вариант ответа 4 вопроса 10"}}},
       {"TwoBlocks", sample + WithLine(61 - 60, "1"), {{1, "только последний (строки 61–120)"}}},
       {"LooksLikeUtf8", Cp1251::Decode(sample), {{2, "UTF-8"}}},
+      {"Utf8WithAStrayByte", stray, {{0, "в нём 1 байт не из UTF-8"}, {2, "столбец 32: байт 0xC3 не составляет"}}},
       {"CutOffInTheWindow", WithLine(44, kTooLong), {{44, "текст вопроса 8 не помещается"}}},
       {"NulByte", WithLine(3, std::string("54\0", 3)), {{3, "нулевой байт"}}},
       {"UnassignedByte", WithLine(8, "Столица\u0098"), {{8, "байт 0x98"}}},

@@ -76,6 +76,13 @@ TEST(TeacherCommands, ConvertReplacesTheFileWholeOrNotAtAll) {
   EXPECT_NE(bad.output.find("bad.txt:2:1:"), std::string::npos) << bad.output;
   EXPECT_EQ(ReadFile("out.txt"), "as it was");
   EXPECT_EQ(RunCommand(kCheck + " --convert in.txt no-such-folder/out.txt").status, 2);
+
+  // UTF-8 but for one byte: converting either way would spoil text, so nothing is written.
+  WriteFile("stray.txt", "1\nВопрос \xC3 в UTF-8\n");
+  const Outcome stray = RunCommand(kCheck + " --convert stray.txt out.txt");
+  EXPECT_EQ(stray.status, 1);
+  EXPECT_NE(stray.output.find("stray.txt:2:8: байт 0xC3 не составляет символа UTF-8"), std::string::npos) << stray.output;
+  EXPECT_EQ(ReadFile("out.txt"), "as it was");
 }
 
 TEST(TeacherCommands, ReportPrintsCsvAndWarnsOnStandardError) {
