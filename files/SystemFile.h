@@ -137,6 +137,10 @@ class Replacement {
 // A Replacement of `name` by `bytes`, begun, written and committed.
 Status ReplaceWhole(const std::string& name, std::string_view bytes);
 
+// Whether the names `a` and `b` reach one and the same file, through links,
+// other names or other spellings of its path; false when either is missing.
+bool SameFile(const std::string& a, const std::string& b);
+
 // The absolute path of the current folder, for messages about relative names;
 // empty if it cannot be found.
 std::string CurrentFolder();

@@ -260,6 +260,13 @@ Status Replacement::Commit() {
   return {};
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 std::string CurrentFolder() {
   char path[PATH_MAX];
   return ::getcwd(path, sizeof path) != nullptr ? std::string(path) : std::string();

@@ -322,6 +322,28 @@ Status Replacement::Commit() {
   return {};
 }
 
+namespace {
+
+// The volume and the number the file has on it, which every name of it shares.
+bool Identify(const std::string& name, BY_HANDLE_FILE_INFORMATION& info) {
+  // Opened for no access at all, so that no other program's sharing refuses it.
+  const HANDLE handle = ::CreateFileW(Wide(name).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool known = ::GetFileInformationByHandle(handle, &info) != 0;
+  ::CloseHandle(handle);
+  return known;
+}
+
+}  // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+  BY_HANDLE_FILE_INFORMATION first{};
+  BY_HANDLE_FILE_INFORMATION second{};
+  return Identify(a, first) && Identify(b, second) && first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
 std::string CurrentFolder() {
   const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
   std::wstring path(size, L'\0');

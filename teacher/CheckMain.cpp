@@ -13,6 +13,7 @@
 #include "FormLayout.h"
 #include "HeadlessPlatform.h"
 #include "LabelStyle.h"
+#include "OutputGuard.h"
 #include "QuestionCheck.h"
 #include "RussianPlural.h"
 #include "SystemProcess.h"
@@ -118,6 +119,12 @@ int RefuseStrayBytes(const std::string& in, const std::string& out, const Encodi
 // not change in between. OUT is replaced only once all of it is written.
 int Convert(const std::string& in, const std::string& out) {
   try {
+    if (KindOf(in) == FileKind::Journal) {
+      throw FileError("«" + in + "» — журнал результатов, а не файл вопросов: перекодируется файл вопросов, например: "
+                      "proverka-check --convert vopros.txt vopros.txt");
+    }
+    GuardOutput(out, FileKind::Other, {}, "Укажите ВЫХОДОМ файл вопросов или новый файл, например: proverka-check --convert " +
+                                              in + " vopros.txt");
     Sys::Replacement replacement;
     if (const Sys::Status s = replacement.Begin(out); !s.Ok()) ThrowCannotWrite(out, s);
     InputFile input(in);

@@ -11,6 +11,7 @@
 #include "FileError.h"
 #include "FileStream.h"
 #include "JournalReport.h"
+#include "OutputGuard.h"
 #include "QuestionFile.h"
 #include "ResultsPage.h"
 #include "SystemFile.h"
@@ -146,6 +147,11 @@ int Table(const Options& options) {
 int Page(const Options& options) {
   const std::unique_ptr<AnswerKey> key = LoadKey(options.key);
   const std::string& name = *options.page;
+  std::vector<ToolInput> inputs = {{options.journal, "журнал"}};
+  if (options.key) inputs.push_back({*options.key, "файл вопросов"});
+  GuardOutput(name, FileKind::Page, inputs,
+              "Страницу запишите в новый файл, например: proverka-report --html итоги.html" +
+                  std::string(options.key ? " --key " + *options.key : "") + " " + options.journal);
   Sys::Replacement page;
   if (const Sys::Status s = page.Begin(name); !s.Ok()) ThrowCannotWrite(name, s);
   InputFile input(options.journal);

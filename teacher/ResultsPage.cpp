@@ -106,9 +106,8 @@ std::string Escape(std::string_view text) {
 }
 
 std::string Start(const std::string& journalName, const ClassSummary& summary, const AnswerKey* key) {
-  std::string page = "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
-                     "<title>Результаты теста</title>\n<style>" +
-                     std::string(kStyle) + "</style>\n</head>\n<body>\n<h1>Результаты теста</h1>\n";
+  std::string page = std::string(kPageStart) + "<style>" + std::string(kStyle) +
+                     "</style>\n</head>\n<body>\n<h1>Результаты теста</h1>\n";
   page += "<p>Журнал «" + Escape(journalName) + "»: тестов " + Number(summary.Tests()) + ", из них не закончено " +
           Number(summary.Unfinished()) + ".</p>\n";
   page += "<h2>Оценки</h2>\n" + GradeChart(summary);

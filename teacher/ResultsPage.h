@@ -22,6 +22,10 @@ std::string Start(const std::string& journalName, const ClassSummary& summary, c
 std::string Row(const JournalTest& test, const AnswerKey* key);
 std::string End();
 
+// How every page begins: a file that begins otherwise is not one of ours.
+inline constexpr std::string_view kPageStart =
+    "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>Результаты теста</title>\n";
+
 // The widest bar, in pixels; every bar's width is its share of that.
 inline constexpr int kBarWidth = 400;
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ResultsPage.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 
@@ -114,7 +115,8 @@ TEST(TeacherCommands, ReportWithAKeyAndAsAPage) {
   TempFolder folder;
   WriteFile("vopros.txt", QuestionFileBytes("1"));
   WriteFile("test_rez.txt", JournalHeader() + AnswerLines("1111122222") + FinalLines("<Оля>", 3));
-  WriteFile("old.html", "old page");
+  const std::string oldPage = std::string(ResultsPage::kPageStart) + "old page";
+  WriteFile("old.html", oldPage);
   ::chmod("old.html", 0444);
   ExpectOutcomes({
       {kReport + " --key vopros.txt", 0, ",оценка,верных,замечание\r\n1,1,<Оля>,1,1,1,1,1,2,2,2,2,2,3,5,\r\n"},
@@ -125,7 +127,37 @@ TEST(TeacherCommands, ReportWithAKeyAndAsAPage) {
       {kReport + " --html old.html", 2, "не удалось записать страницу «old.html»: файл защищён от записи"},
   });
   EXPECT_NE(ReadFile("page.html").find("&lt;Оля&gt;"), std::string::npos);
-  EXPECT_EQ(ReadFile("old.html"), "old page");
+  EXPECT_EQ(ReadFile("old.html"), oldPage);
+}
+
+// A slip in the arguments never costs the file named by mistake: no tool
+// replaces a file it reads, nor a file of another kind than it writes.
+TEST(TeacherCommands, AnOutputNeverReplacesAnInputOrAnotherKindOfFile) {
+  TempFolder folder;
+  const std::string questions = QuestionFileBytes("1");
+  const std::string journal = JournalHeader() + AnswerLines("1111122222") + FinalLines("Оля", 3);
+  WriteFile("vopros.txt", questions);
+  WriteFile("test_rez.txt", journal);
+  WriteFile("notes.txt", "заметки");
+  ASSERT_EQ(::symlink("test_rez.txt", "journal-link.html"), 0);
+  ExpectOutcomes({
+      {kReport + " --html test_rez.txt", 2, "«test_rez.txt» — это тот же файл, что и журнал «test_rez.txt»"},
+      {kReport + " --html journal-link.html", 2, "тот же файл, что и журнал"},
+      {kReport + " --html vopros.txt --key vopros.txt", 2, "тот же файл, что и файл вопросов «vopros.txt»"},
+      {kReport + " --html notes.txt", 2, "«notes.txt» уже есть, и это не страница итогов"},
+      {kReport + " --html notes.txt", 2, "proverka-report --html итоги.html test_rez.txt"},
+      {kCheck + " --convert vopros.txt test_rez.txt", 2, "«test_rez.txt» уже есть, и это журнал результатов"},
+      {kCheck + " --convert test_rez.txt vopros.txt", 2, "«test_rez.txt» — журнал результатов, а не файл вопросов"},
+  });
+  EXPECT_EQ(ReadFile("vopros.txt"), questions);
+  EXPECT_EQ(ReadFile("test_rez.txt"), journal);
+  EXPECT_EQ(ReadFile("notes.txt"), "заметки");
+  // A page of ours is replaced by the next one, and a question file converted in place.
+  ExpectOutcomes({
+      {kReport + " --html page.html", 0, "страница записана"},
+      {kReport + " --html page.html", 0, "страница записана"},
+      {kCheck + " --convert vopros.txt vopros.txt", 0, "записан"},
+  });
 }
 
 TEST(TeacherCommands, OutputThatIsLostIsAFailure) {

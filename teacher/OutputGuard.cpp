@@ -1,0 +1,53 @@
+#include "OutputGuard.h"
+
+#include "FileError.h"
+#include "ResultsPage.h"
+#include "SystemFile.h"
+
+namespace {
+
+// The first line of every journal, and enough bytes to see a page's start.
+constexpr std::string_view kJournalStart = "---------------------------";
+constexpr std::size_t kLooked = 256;
+
+bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+std::string KindName(FileKind kind) {
+  switch (kind) {
+    case FileKind::Journal: return "журнал результатов";
+    case FileKind::Page: return "страница итогов";
+    default: return "не страница итогов, а другой файл";
+  }
+}
+
+std::string Refusal(const std::string& out, const std::string& why, const std::string& instead) {
+  return "«" + out + "» " + why + ": он не будет заменён. " + instead;
+}
+
+}  // namespace
+
+FileKind KindOf(const std::string& name) {
+  Sys::File file;
+  if (!Sys::File::OpenForReading(name, file).Ok()) return FileKind::Missing;
+  char buffer[kLooked];
+  std::size_t got = 0;
+  if (!file.Read(buffer, sizeof buffer, got).Ok()) return FileKind::Other;
+  const std::string_view start(buffer, got);
+  if (StartsWith(start, kJournalStart) && start.size() > kJournalStart.size() &&
+      (start[kJournalStart.size()] == '\r' || start[kJournalStart.size()] == '\n')) {
+    return FileKind::Journal;
+  }
+  return StartsWith(start, ResultsPage::kPageStart) ? FileKind::Page : FileKind::Other;
+}
+
+void GuardOutput(const std::string& out, FileKind writes, const std::vector<ToolInput>& inputs,
+                 const std::string& instead) {
+  for (const ToolInput& input : inputs) {
+    if (Sys::SameFile(out, input.name)) {
+      throw FileError(Refusal(out, "— это тот же файл, что и " + input.what + " «" + input.name + "», который читается в этой же команде", instead));
+    }
+  }
+  const FileKind kind = KindOf(out);
+  if (kind == FileKind::Missing || kind == writes) return;
+  if (writes == FileKind::Page || kind != FileKind::Other) throw FileError(Refusal(out, "уже есть, и это " + KindName(kind), instead));
+}
