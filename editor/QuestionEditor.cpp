@@ -109,7 +109,14 @@ QuestionEditor::QuestionEditor(const QString& fileName) {
 }
 
 QuestionEditor::~QuestionEditor() {
-  if (trial_ != nullptr) trial_->kill();
+  // The trial program ends here, while the members its signals reach are
+  // still alive; left to the toolkit, it ends as a child of the window after
+  // they are gone, and its last signal used a freed scratch folder.
+  if (trial_ == nullptr) return;
+  trial_->disconnect(this);
+  trial_->kill();
+  trial_->waitForFinished();
+  delete trial_;
 }
 
 void QuestionEditor::BuildForm() {

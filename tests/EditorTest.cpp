@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -162,6 +166,23 @@ TEST_F(EditorTest, SavingWritesTheChoiceAndTheTitleSaysSo) {
   std::string expected = Sample();
   expected[0] = '1';  // question 1's key line
   EXPECT_EQ(ReadFile("vopros.txt"), expected);
+}
+
+// The trial run is the real program in a scratch folder; closing the editor
+// ends it and removes the folder.
+TEST_F(EditorTest, ATrialRunEndsWithTheEditor) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  for (QAction* action : editor_->findChildren<QAction*>()) {
+    if (action->shortcut() == QKeySequence(Qt::Key_F5)) action->trigger();
+  }
+  auto* trial = editor_->findChild<QProcess*>();
+  ASSERT_NE(trial, nullptr);
+  ASSERT_TRUE(trial->waitForStarted());
+  const QString scratch = trial->workingDirectory();
+  EXPECT_TRUE(QFileInfo::exists(QDir(scratch).filePath(QStringLiteral("vopros.txt"))));
+  editor_.reset();
+  EXPECT_FALSE(QFileInfo::exists(scratch));
 }
 
 }  // namespace
