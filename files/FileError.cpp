@@ -20,9 +20,14 @@ std::string SystemReason(const Sys::Status& status) {
     case Reason::TooManyOpen: return "открыто слишком много файлов";
     case Reason::InUse: return "файл занят другой программой";
     case Reason::NetworkGone: return "сетевой диск недоступен";
+    case Reason::Unsupported: return "диск или его файловая система не умеет этого делать";
+    case Reason::LockUnsupported:
+      return "диск этой папки не умеет блокировать файлы, поэтому тесты, запущенные в ней одновременно, не защищены "
+             "друг от друга";
     case Reason::Other: break;
   }
-  return "системная ошибка с кодом " + std::to_string(status.code);
+  return "непредвиденная ошибка системы (её номер " + std::to_string(status.code) +
+         " поможет администратору найти причину)";
 }
 
 std::string CurrentFolder() {

@@ -26,10 +26,24 @@ std::string ListNumber(long value) {
 
 std::string InFolder() { return "журнал результатов «" + std::string(kFileName) + "» в папке «" + CurrentFolder() + "»"; }
 
+// What the teacher can do about it, where the reason shows that.
+const char* Advice(Sys::Reason reason) {
+  switch (reason) {
+    case Sys::Reason::NoSpace:
+    case Sys::Reason::QuotaExceeded: return " Освободите место на диске и запустите тест снова.";
+    case Sys::Reason::AccessDenied:
+    case Sys::Reason::ReadOnlyDisk:
+    case Sys::Reason::ReadOnlyFile: return " Проверьте, что в этой папке можно создавать и изменять файлы.";
+    case Sys::Reason::LockUnsupported:
+      return " Запускайте тест из папки на другом диске (например, на диске этого компьютера) или попросите "
+             "администратора включить блокировку файлов на этом диске.";
+    default: return "";
+  }
+}
+
 [[noreturn]] void ThrowFailed(const char* step, const Sys::Status& status) {
   throw FileError(std::string("Не удалось ") + step + " " + InFolder() + ": " + SystemReason(status) +
-                  ". Ответы больше не записываются; проверьте, что в этой папке можно создавать и "
-                  "изменять файлы и на диске есть место.");
+                  ". Ответы больше не записываются." + Advice(status.reason));
 }
 
 void Lock(Sys::File& file) {

@@ -31,6 +31,8 @@ enum class Reason {
   TooManyOpen,
   InUse,          // another program holds it
   NetworkGone,
+  Unsupported,      // the disk or its file system cannot do this
+  LockUnsupported,  // the disk cannot lock files (a network share without its lock service)
   Other,
 };
 

@@ -39,12 +39,22 @@ Status FromErrno(int err) {
     case ENOLINK:
     case EHOSTDOWN:
     case EHOSTUNREACH:
-    case ECONNRESET: return {Reason::NetworkGone, err};
+    case ECONNRESET:
+    case ETIMEDOUT: return {Reason::NetworkGone, err};
+    case ENOLCK: return {Reason::LockUnsupported, err};
+    case ENOSYS:
+    case EOPNOTSUPP: return {Reason::Unsupported, err};
     default: return {Reason::Other, err};
   }
 }
 
 Status LastError() { return FromErrno(errno); }
+
+// A file system that cannot lock says only that the call is not supported.
+Status LockError(Status status) {
+  if (status.reason == Reason::Unsupported) status.reason = Reason::LockUnsupported;
+  return status;
+}
 
 int Fd(long long handle) { return static_cast<int>(handle); }
 
@@ -162,7 +172,7 @@ Status File::TryLock(bool& taken) {
       taken = false;
       return {};
     }
-    if (errno != EINTR) return LastError();
+    if (errno != EINTR) return LockError(LastError());
   }
 }
 

@@ -52,6 +52,8 @@ Status FromError(DWORD err) {
     case ERROR_NETWORK_UNREACHABLE:
     case ERROR_UNEXP_NET_ERR:
     case ERROR_DEV_NOT_EXIST: return {Reason::NetworkGone, static_cast<long>(err)};
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_INVALID_FUNCTION: return {Reason::Unsupported, static_cast<long>(err)};
     default: return {Reason::Other, static_cast<long>(err)};
   }
 }
@@ -243,7 +245,10 @@ Status File::TryLock(bool& taken) {
   at.OffsetHigh = kLockOffsetHigh;
   taken = ::LockFileEx(Handle(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
   if (taken || ::GetLastError() == ERROR_LOCK_VIOLATION) return {};
-  return LastError();
+  // A share that cannot lock says only that the call is not supported.
+  Status status = LastError();
+  if (status.reason == Reason::Unsupported) status.reason = Reason::LockUnsupported;
+  return status;
 }
 
 Status File::Take(Snapshot& snapshot) { return SnapshotOf(Handle(handle_), snapshot); }

@@ -145,9 +145,13 @@ int Convert(const std::string& in, const std::string& out) {
     }
     converter.Finish();
     if (const Sys::Status s = replacement.Commit(); !s.Ok()) ThrowCannotWrite(out, s);
-    StandardOutput report;
-    report << out << ": записан в Windows-1251 с концами строк CR LF.\n";
-    report.Finish();
+    try {
+      StandardOutput report;
+      report << out << ": записан в Windows-1251 с концами строк CR LF.\n";
+      report.Finish();
+    } catch (const FileError& e) {
+      throw FileError("«" + out + "» записан, но сообщить об этом не удалось: " + e.what());
+    }
     return kClean;
   } catch (const Unencodable& e) {
     std::cout << in << ":" << e.line << ":" << e.column << ": " << e.what() << " " << out << " не изменён.\n";
@@ -164,10 +168,7 @@ int main(int argc, char* argv[]) {
   const Sys::Utf8Console console;
   const std::vector<std::string> args = Sys::Arguments(argc, argv);
   const std::string first = args.empty() ? "" : args[0];
-  if (first == "--help" || first == "-h") {
-    std::cout << kHelp;
-    return kClean;
-  }
+  if (first == "--help" || first == "-h") return PrintHelp(kHelp) ? kClean : kCannotRead;
   if (first == "--convert" && args.size() == 3) return Convert(args[1], args[2]);
   if (args.size() > 1 || first.rfind("--", 0) == 0) {
     std::cerr << kHelp;

@@ -1,5 +1,6 @@
 #include "FileStream.h"
 
+#include <iostream>
 #include <utility>
 
 #include "FileError.h"
@@ -50,4 +51,16 @@ void StandardOutput::Drain() {
 void StandardOutput::Finish() {
   Drain();
   if (const Sys::Status s = file_.Close(); !s.Ok()) FailOutput(s);
+}
+
+bool PrintHelp(std::string_view help) {
+  try {
+    StandardOutput out;
+    out << help;
+    out.Finish();
+    return true;
+  } catch (const FileError& e) {
+    std::cerr << e.what() << "\n";
+    return false;
+  }
 }

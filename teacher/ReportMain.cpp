@@ -193,10 +193,11 @@ int Page(const Options& options) {
 int main(int argc, char* argv[]) {
   const Sys::Utf8Console console;
   const std::optional<Options> options = Parse(Sys::Arguments(argc, argv));
-  if (!options || options->help) {
-    (options ? std::cout : std::cerr) << kHelp;
-    return options ? 0 : 2;
+  if (!options) {
+    std::cerr << kHelp;
+    return 2;
   }
+  if (options->help) return PrintHelp(kHelp) ? 0 : 2;
   try {
     return options->page ? Page(*options) : Table(*options);
   } catch (const FileError& e) {

@@ -97,6 +97,7 @@ void ExpectFailureMessage(const std::function<void()>& write, const std::string&
     EXPECT_NE(message.find("«test_rez.txt»"), std::string::npos) << message;
     EXPECT_NE(message.find(CurrentFolder()), std::string::npos) << message;
     EXPECT_NE(message.find(reason), std::string::npos) << message;
+    EXPECT_EQ(message.find("место"), std::string::npos) << "no disk is full here: " << message;
   }
 }
 

@@ -164,11 +164,15 @@ TEST(TeacherCommands, OutputThatIsLostIsAFailure) {
   TempFolder folder;
   WriteFile("vopros.txt", QuestionFileBytes("1"));
   WriteFile("test_rez.txt", JournalHeader() + AnswerLines("1234123412") + FinalLines("Оля", 3));
-  for (const std::string& command : {kCheck, kReport}) {
+  WriteFile("in.txt", ReplaceAll(QuestionFileBytes("2"), "\r\n", "\n"));
+  for (const std::string& command : {kCheck, kReport, kCheck + " --help", kReport + " --help"}) {
     const Outcome outcome = RunCommand(command + " > /dev/full");
     EXPECT_EQ(outcome.status, 2) << command << "\n" << outcome.output;
     EXPECT_NE(outcome.output.find("не удалось вывести результат"), std::string::npos) << outcome.output;
   }
+  // The file is written before its report is lost: that must be said.
+  ExpectOutcomes({{kCheck + " --convert in.txt out.txt > /dev/full", 2, "«out.txt» записан, но сообщить об этом не удалось"}});
+  EXPECT_EQ(ReadFile("out.txt"), QuestionFileBytes("2"));
 }
 
 // The checker reads a file once, so a file swapped for another while it runs
@@ -250,6 +254,21 @@ TEST(TeacherCommands, WindowProgramsWithoutASessionSaySo) {
       {std::string(EDITOR), 1, "Программе нужен графический сеанс"},
       {"DISPLAY=:97 " + std::string(PROGRAM), 1, "Запустите программу на рабочем столе"},
   }, "timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ");
+}
+
+// A network share without its lock service: the journal cannot be locked,
+// and the message says so and what to do, not a number and no word of space.
+TEST(TeacherCommands, AJournalOnADiskThatCannotLockSaysSo) {
+  TempFolder folder;
+  const Outcome outcome = RunCommand("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" + std::string(NO_LOCK) +
+                                     " timeout 20 " + std::string(JOURNAL_WRITER) + " answer 1");
+  EXPECT_EQ(outcome.status, 1) << outcome.output;
+  for (const char* says : {"диск этой папки не умеет блокировать файлы", "попросите администратора"}) {
+    EXPECT_NE(outcome.output.find(says), std::string::npos) << outcome.output;
+  }
+  for (const char* not_said : {"место", "код", "номер"}) {
+    EXPECT_EQ(outcome.output.find(not_said), std::string::npos) << outcome.output;
+  }
 }
 
 TEST(TeacherCommands, AConvertKilledMidwayLeavesNothingBehind) {
