@@ -354,7 +354,7 @@ bool QuestionEditor::Write(const QString& fileName) {
   if (const Sys::Status status = Sys::ReplaceWhole(name, QuestionFileBytesOf(set_)); !status.Ok()) {
     QMessageBox::warning(this, QString::fromUtf8("Файл не сохранён"),
                          QString::fromUtf8("Не удалось записать «%1»: %2. Файл не изменён.")
-                             .arg(fileName, Utf8(SystemReason(status))));
+                             .arg(fileName, Utf8(WriteFailure(name, status))));
     return false;
   }
   Sys::File written;

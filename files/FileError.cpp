@@ -24,10 +24,34 @@ std::string SystemReason(const Sys::Status& status) {
     case Reason::LockUnsupported:
       return "диск этой папки не умеет блокировать файлы, поэтому тесты, запущенные в ней одновременно, не защищены "
              "друг от друга";
+    case Reason::FolderAccessDenied: return "в его папке нет прав создавать файлы";
+    case Reason::FolderNotFound: return "его папки нет";
+    case Reason::DanglingLink: return "это ссылка на файл, которого нет";
     case Reason::Other: break;
   }
   return "непредвиденная ошибка системы (её номер " + std::to_string(status.code) +
          " поможет администратору найти причину)";
+}
+
+namespace {
+
+// The folder that holds `name`, as an absolute path where it can be found.
+std::string FolderOf(const std::string& name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  if (slash == std::string::npos) return CurrentFolder();
+  const std::string folder = slash == 0 ? name.substr(0, 1) : name.substr(0, slash);
+  const bool absolute = folder.front() == '/' || folder.front() == '\\' || (folder.size() > 1 && folder[1] == ':');
+  return absolute ? folder : CurrentFolder() + "/" + folder;
+}
+
+}  // namespace
+
+std::string WriteFailure(const std::string& name, const Sys::Status& status) {
+  switch (status.reason) {
+    case Sys::Reason::FolderAccessDenied: return "в папке «" + FolderOf(name) + "» нет прав создавать файлы";
+    case Sys::Reason::FolderNotFound: return "папки «" + FolderOf(name) + "» нет";
+    default: return SystemReason(status);
+  }
 }
 
 std::string CurrentFolder() {

@@ -15,5 +15,9 @@ class FileError : public std::runtime_error {
 // The reason behind `status`, in Russian, to follow a colon in a message.
 std::string SystemReason(const Sys::Status& status);
 
+// Why writing the file `name` failed, naming its folder when the folder is
+// what stands in the way.
+std::string WriteFailure(const std::string& name, const Sys::Status& status);
+
 // The absolute path of the current folder, for messages about relative names.
 std::string CurrentFolder();

@@ -19,6 +19,12 @@ File& File::operator=(File&& other) noexcept {
 
 File::~File() { Close(); }
 
+Status OfFolder(Status status) {
+  if (status.reason == Reason::AccessDenied) status.reason = Reason::FolderAccessDenied;
+  if (status.reason == Reason::NotFound || status.reason == Reason::PathNotFolder) status.reason = Reason::FolderNotFound;
+  return status;
+}
+
 Status ReplaceWhole(const std::string& name, std::string_view bytes) {
   Replacement replacement;
   Status status = replacement.Begin(name);

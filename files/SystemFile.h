@@ -33,6 +33,9 @@ enum class Reason {
   NetworkGone,
   Unsupported,      // the disk or its file system cannot do this
   LockUnsupported,  // the disk cannot lock files (a network share without its lock service)
+  FolderAccessDenied,  // no file may be made in the file's folder
+  FolderNotFound,      // the file's folder is not there
+  DanglingLink,        // a link to a file that is not there
   Other,
 };
 
@@ -135,6 +138,9 @@ class Replacement {
   long long owner_ = -1;
   long long group_ = -1;
 };
+
+// A failure to make or rename a file in a folder, said of the folder.
+Status OfFolder(Status status);
 
 // A Replacement of `name` by `bytes`, begun, written and committed.
 Status ReplaceWhole(const std::string& name, std::string_view bytes);

@@ -215,7 +215,9 @@ Status Replacement::Begin(const std::string& name) {
   struct stat info {};
   if (::lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
     char resolved[PATH_MAX];
-    if (::realpath(name.c_str(), resolved) == nullptr) return LastError();
+    if (::realpath(name.c_str(), resolved) == nullptr) {
+      return errno == ENOENT ? Status{Reason::DanglingLink, ENOENT} : LastError();
+    }
     target_ = resolved;
   }
   if (::stat(target_.c_str(), &info) == 0) {
@@ -237,7 +239,7 @@ Status Replacement::Begin(const std::string& name) {
     fd = ::mkstemp(temporary_.data());
     if (fd < 0) temporary_.clear();
   }
-  if (fd < 0) return LastError();
+  if (fd < 0) return OfFolder(LastError());
   file_ = File(fd, true);
   return {};
 }
@@ -255,11 +257,11 @@ Status Replacement::Commit() {
   if (named.empty()) {
     named = UnusedNameBeside(target_);
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) != 0) return LastError();
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) != 0) return OfFolder(LastError());
     temporary_ = named;
   }
   if (Status s = file_.Close(); !s.Ok()) return s;
-  if (::rename(named.c_str(), target_.c_str()) != 0) return LastError();
+  if (::rename(named.c_str(), target_.c_str()) != 0) return OfFolder(LastError());
   temporary_.clear();
   // The rename itself reaches the disk with its folder.
   const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -131,7 +131,10 @@ Status SetDeleteOnClose(HANDLE handle, bool remove) {
 // The path a link (symbolic link or junction) leads to.
 Status Resolved(const std::wstring& name, std::wstring& target) {
   const HANDLE handle = ::CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  if (handle == INVALID_HANDLE_VALUE) {
+    const Status status = LastError();
+    return status.reason == Reason::NotFound ? Status{Reason::DanglingLink, status.code} : status;
+  }
   std::wstring path(MAX_PATH, L'\0');
   DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
   if (length >= path.size()) {
@@ -303,7 +306,7 @@ Status Replacement::Begin(const std::string& name) {
     const HANDLE handle = ::CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_EXISTS) continue;
-    if (handle == INVALID_HANDLE_VALUE) return LastError();
+    if (handle == INVALID_HANDLE_VALUE) return OfFolder(LastError());
     file_ = File(Number(handle), true);
     temporary_ = Narrow(temporary);
     return SetDeleteOnClose(handle, true);

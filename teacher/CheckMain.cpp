@@ -59,7 +59,7 @@ void KeepQuiet(QtMsgType, const QMessageLogContext&, const QString&) {}
   std::string advice = ".";
   if (status.reason == Sys::Reason::ReadOnlyFile) advice = ": снимите с него защиту от записи или укажите другой файл.";
   if (status.reason == Sys::Reason::HardLinked) advice = ": запишите результат в новый файл и перенесите его сами.";
-  throw FileError("не удалось записать файл «" + name + "»: " + SystemReason(status) + advice + " Файл не изменён.");
+  throw FileError("не удалось записать файл «" + name + "»: " + WriteFailure(name, status) + advice + " Файл не изменён.");
 }
 
 void Print(const std::string& fileName, const std::vector<Problem>& problems) {

@@ -138,7 +138,7 @@ int Table(const Options& options) {
 }
 
 [[noreturn]] void ThrowCannotWrite(const std::string& name, const Sys::Status& status) {
-  throw FileError("не удалось записать страницу «" + name + "»: " + SystemReason(status) + ". Файл не изменён.");
+  throw FileError("не удалось записать страницу «" + name + "»: " + WriteFailure(name, status) + ". Файл не изменён.");
 }
 
 // The page, written in pieces: the summary needs the whole journal, so it is

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FileError.h"
 #include "ResultsPage.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
@@ -269,6 +270,30 @@ TEST(TeacherCommands, AJournalOnADiskThatCannotLockSaysSo) {
   for (const char* not_said : {"место", "код", "номер"}) {
     EXPECT_EQ(outcome.output.find(not_said), std::string::npos) << outcome.output;
   }
+}
+
+// Permissions hold for root only through a user without its privileges.
+std::string Unprivileged() { return ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : ""; }
+
+// Where the folder, not the file, is what stands in the way, the message names the folder.
+TEST(TeacherCommands, AFolderInTheWayIsNamed) {
+  TempFolder folder;
+  ::chmod(".", 0777);
+  const std::string here = CurrentFolder();
+  WriteFile("in.txt", ReplaceAll(QuestionFileBytes("2"), "\r\n", "\n"));
+  ::mkdir("locked", 0755);
+  WriteFile("locked/out.txt", "as it was");
+  ::chmod("locked/out.txt", 0666);
+  ::chmod("locked", 0555);
+  ASSERT_EQ(::symlink("nowhere/out.txt", "dangling.txt"), 0);
+  ExpectOutcomes({
+      {kCheck + " --convert in.txt locked/out.txt", 2, "в папке «" + here + "/locked» нет прав создавать файлы"},
+      {kCheck + " --convert in.txt missing/out.txt", 2, "папки «" + here + "/missing» нет"},
+      {kCheck + " --convert in.txt dangling.txt", 2, "это ссылка на файл, которого нет"},
+      {kReport + " --html missing/page.html in.txt", 2, "папки «" + here + "/missing» нет"},
+  }, Unprivileged());
+  EXPECT_EQ(ReadFile("locked/out.txt"), "as it was");
+  ::chmod("locked", 0755);  // so that the scratch folder can go
 }
 
 TEST(TeacherCommands, AConvertKilledMidwayLeavesNothingBehind) {
