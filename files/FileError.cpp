@@ -27,6 +27,9 @@ std::string SystemReason(const Sys::Status& status) {
     case Reason::FolderAccessDenied: return "в его папке нет прав создавать файлы";
     case Reason::FolderNotFound: return "его папки нет";
     case Reason::DanglingLink: return "это ссылка на файл, которого нет";
+    case Reason::GroupNotKept:
+      return "файл открыт для группы, в которую вы не входите, и записанный вами он перешёл бы к вашей группе: "
+             "сохранить его может его владелец или член его группы";
     case Reason::Other: break;
   }
   return "непредвиденная ошибка системы (её номер " + std::to_string(status.code) +

@@ -36,6 +36,7 @@ enum class Reason {
   FolderAccessDenied,  // no file may be made in the file's folder
   FolderNotFound,      // the file's folder is not there
   DanglingLink,        // a link to a file that is not there
+  GroupNotKept,        // the new version could not keep the group that alone might read the old
   Other,
 };
 
@@ -114,8 +115,9 @@ Status ReadChunks(File& file, const std::function<bool(std::string_view)>& take,
 // A new version of a file, written aside and put in its place whole: the old
 // file stays as it was until Commit, and nothing is left behind if the
 // program dies first. A link is written through to its target; the new
-// version keeps the old one's permissions and, where allowed, its owner. A
-// read-only file, or one with other names (hard links), is refused.
+// version keeps the old one's permissions and, where allowed, its owner and
+// group. A read-only file, one with other names (hard links), or one whose
+// group the saver cannot keep while only that group might read it, is refused.
 class Replacement {
  public:
   Replacement() = default;

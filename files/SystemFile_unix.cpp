@@ -97,6 +97,19 @@ std::string UnusedNameBeside(const std::string& path) {
   }
 }
 
+// The new version belongs to the old one's owner where the saver may give it
+// away, and else at least to its group, which a member may always set. A
+// file that only its owner and group could read must not pass to the
+// saver's own group, so when even that fails the save is refused.
+Status KeepOwners(int fd, long long owner, long long group, unsigned mode) {
+  if (::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)) == 0) return {};
+  if (errno != EPERM) return LastError();
+  if (::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(group)) == 0) return {};
+  if (errno != EPERM) return LastError();
+  if ((mode & S_IROTH) != 0) return {};
+  return {Reason::GroupNotKept, 0};
+}
+
 mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -241,16 +254,16 @@ Status Replacement::Begin(const std::string& name) {
   }
   if (fd < 0) return OfFolder(LastError());
   file_ = File(fd, true);
-  return {};
+  if (!keepMode_) return {};
+  const Status kept = KeepOwners(fd, owner_, group_, mode_);
+  if (!kept.Ok()) Abandon();
+  return kept;
 }
 
 Status Replacement::Write(std::string_view bytes) { return file_.Write(bytes); }
 
 Status Replacement::Commit() {
   const int fd = Fd(file_.handle_);
-  if (keepMode_ && ::fchown(fd, static_cast<uid_t>(owner_), static_cast<gid_t>(group_)) != 0 && errno != EPERM) {
-    return LastError();
-  }
   if (::fchmod(fd, keepMode_ ? static_cast<mode_t>(mode_) : NewFileMode()) != 0) return LastError();
   if (Status s = file_.Flush(); !s.Ok()) return s;
   std::string named = temporary_;

@@ -296,6 +296,46 @@ TEST(TeacherCommands, AFolderInTheWayIsNamed) {
   ::chmod("locked", 0755);  // so that the scratch folder can go
 }
 
+// A colleague's private answer key, saved by another teacher: it keeps its
+// group where the saver belongs to it, and is never handed to the saver's
+// own group when only its group could read it.
+TEST(TeacherCommands, ASavedFileKeepsItsGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as other users";
+  constexpr uid_t kColleague = 2001, kSaver = 2002;
+  constexpr gid_t kTeachers = 3001, kUsers = 3002;
+  const std::string saver = "setpriv --reuid=2002 --regid=3002 ";
+  const struct {
+    const char* name;
+    uid_t owner;
+    mode_t mode;
+    std::string groups;  // the saver's other groups
+    int status;
+    gid_t group;  // the key's group afterwards
+  } cases[] = {
+      {"the saver is in the key's group", kColleague, 0660, "--groups=3001 ", 0, kTeachers},
+      {"the saver is not, and only the group could read it", kSaver, 0660, "--clear-groups ", 2, kTeachers},
+      {"the saver is not, and anyone could read it", kSaver, 0664, "--clear-groups ", 0, kUsers},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    ::chmod(".", 0777);
+    const std::string lf = ReplaceAll(QuestionFileBytes("2"), "\r\n", "\n");
+    WriteFile("key.txt", lf);
+    ASSERT_EQ(::chown("key.txt", c.owner, kTeachers), 0);
+    ::chmod("key.txt", c.mode);
+    const Outcome outcome = RunCommand(saver + c.groups + kCheck + " --convert key.txt key.txt");
+    EXPECT_EQ(outcome.status, c.status) << c.name << "\n" << outcome.output;
+    struct stat info {};
+    ::stat("key.txt", &info);
+    EXPECT_EQ(info.st_gid, c.group) << c.name;
+    EXPECT_EQ(info.st_mode & 07777, c.mode) << c.name;
+    if (c.status != 0) {
+      EXPECT_NE(outcome.output.find("группы, в которую вы не входите"), std::string::npos) << outcome.output;
+      EXPECT_EQ(ReadFile("key.txt"), lf) << c.name;
+    }
+  }
+}
+
 TEST(TeacherCommands, AConvertKilledMidwayLeavesNothingBehind) {
   TempFolder folder;
   ASSERT_EQ(RunCommand("yes 'строка текста' | head -c 200000000 > in.txt").status, 0);
