@@ -30,6 +30,9 @@ std::string SystemReason(const Sys::Status& status) {
     case Reason::GroupNotKept:
       return "файл открыт для группы, в которую вы не входите, и записанный вами он перешёл бы к вашей группе: "
              "сохранить его может его владелец или член его группы";
+    case Reason::TemporaryLeft:
+      return std::string("рядом с ним лежит его временная копия с окончанием «") + Sys::kTemporarySuffix +
+             "», которую оставила прерванная запись; если сейчас этот файл никто не сохраняет, удалите копию";
     case Reason::Other: break;
   }
   return "непредвиденная ошибка системы (её номер " + std::to_string(status.code) +

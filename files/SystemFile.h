@@ -37,6 +37,7 @@ enum class Reason {
   FolderNotFound,      // the file's folder is not there
   DanglingLink,        // a link to a file that is not there
   GroupNotKept,        // the new version could not keep the group that alone might read the old
+  TemporaryLeft,       // a replacement's temporary file, left by a killed program, is in the way
   Other,
 };
 
@@ -140,6 +141,10 @@ class Replacement {
   long long owner_ = -1;
   long long group_ = -1;
 };
+
+// What ends the name of a replacement's temporary file, where the file system
+// makes it show (network shares, FAT): "vopros.txt.proverka-tmp".
+inline constexpr const char* kTemporarySuffix = ".proverka-tmp";
 
 // A failure to make or rename a file in a folder, said of the folder.
 Status OfFolder(Status status);

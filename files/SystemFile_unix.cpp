@@ -1,5 +1,6 @@
 // The system calls behind SystemFile.h, for Linux and other POSIX systems.
 #include <fcntl.h>
+#include <signal.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -7,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <iterator>
 #include <random>
 #include <utility>
 
@@ -108,6 +111,37 @@ Status KeepOwners(int fd, long long owner, long long group, unsigned mode) {
   if (errno != EPERM) return LastError();
   if ((mode & S_IROTH) != 0) return {};
   return {Reason::GroupNotKept, 0};
+}
+
+// A temporary file with a name, where the file system has no anonymous ones,
+// is removed if the program is interrupted or told to end; only a kill that
+// cannot be caught leaves it. One replacement is under way at a time.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+char guardedName[PATH_MAX];
+volatile std::sig_atomic_t guarding = 0;
+struct sigaction previousActions[std::size(kEndingSignals)];
+
+void RemoveGuarded(int signal) {
+  if (guarding != 0) ::unlink(guardedName);
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+void Guard(const std::string& name) {
+  if (name.size() >= sizeof guardedName) return;
+  name.copy(guardedName, name.size());
+  guardedName[name.size()] = '\0';
+  guarding = 1;
+  struct sigaction action {};
+  action.sa_handler = RemoveGuarded;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) ::sigaction(kEndingSignals[i], &action, &previousActions[i]);
+}
+
+void Unguard() {
+  if (guarding == 0) return;
+  guarding = 0;
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) ::sigaction(kEndingSignals[i], &previousActions[i], nullptr);
 }
 
 mode_t NewFileMode() {
@@ -221,6 +255,7 @@ void Replacement::Abandon() {
   file_.Close();
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
+  Unguard();
 }
 
 Status Replacement::Begin(const std::string& name) {
@@ -248,9 +283,15 @@ Status Replacement::Begin(const std::string& name) {
   // A file with no name until Commit: a kill before then leaves nothing behind.
   int fd = ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-    temporary_ = target_ + ".XXXXXX";
-    fd = ::mkstemp(temporary_.data());
-    if (fd < 0) temporary_.clear();
+    // One name for each target, so that one left by a kill is found again and named.
+    temporary_ = target_ + kTemporarySuffix;
+    fd = ::open(temporary_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      const Status status = errno == EEXIST ? Status{Reason::TemporaryLeft, EEXIST} : OfFolder(LastError());
+      temporary_.clear();
+      return status;
+    }
+    Guard(temporary_);
   }
   if (fd < 0) return OfFolder(LastError());
   file_ = File(fd, true);
@@ -272,10 +313,12 @@ Status Replacement::Commit() {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) != 0) return OfFolder(LastError());
     temporary_ = named;
+    Guard(temporary_);
   }
   if (Status s = file_.Close(); !s.Ok()) return s;
   if (::rename(named.c_str(), target_.c_str()) != 0) return OfFolder(LastError());
   temporary_.clear();
+  Unguard();
   // The rename itself reaches the disk with its folder.
   const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {

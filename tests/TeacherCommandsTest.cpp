@@ -338,9 +338,32 @@ TEST(TeacherCommands, ASavedFileKeepsItsGroup) {
 
 TEST(TeacherCommands, AConvertKilledMidwayLeavesNothingBehind) {
   TempFolder folder;
-  ASSERT_EQ(RunCommand("yes 'строка текста' | head -c 200000000 > in.txt").status, 0);
+  ASSERT_EQ(RunCommand("yes 'строка текста' | head -n 8000000 > in.txt").status, 0);
   RunCommand(kCheck + " --convert in.txt out.txt & sleep 0.3; kill -9 $!; wait");
   EXPECT_EQ(RunCommand("ls").output, "in.txt\n");
+}
+
+// Where the file system has no files without a name, the temporary file has
+// one: an interrupt or a request to end removes it, and one that a kill left
+// is named by the next run, which leaves it alone.
+TEST(TeacherCommands, AVisibleTemporaryFileGoesWhenTheToolIsStopped) {
+  TempFolder folder;
+  // Whole lines, so that the input is UTF-8 to its end: converting it takes seconds.
+  ASSERT_EQ(RunCommand("yes 'строка текста' | head -n 8000000 > in.txt").status, 0);
+  const std::string convert = "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" + std::string(NO_ANONYMOUS_FILES) +
+                              " " + kCheck + " --convert in.txt out.txt";
+  const auto stopped = [&convert](const std::string& signal) {
+    RunCommand(convert + " & for i in $(seq 2000); do [ -e out.txt.proverka-tmp ] && break; sleep 0.01; done; kill -" +
+               signal + " $!; wait");
+  };
+  for (const char* signal : {"INT", "TERM", "HUP"}) {
+    stopped(signal);
+    EXPECT_EQ(RunCommand("ls").output, "in.txt\n") << signal;
+  }
+  stopped("KILL");
+  EXPECT_EQ(RunCommand("ls").output, "in.txt\nout.txt.proverka-tmp\n");
+  ExpectOutcomes({{convert, 2, "временная копия с окончанием «.proverka-tmp»"}});
+  EXPECT_EQ(RunCommand("ls").output, "in.txt\nout.txt.proverka-tmp\n");
 }
 
 }  // namespace
