@@ -76,14 +76,19 @@ QuestionTable TableOf(const std::vector<std::string_view>& lines) {
 struct Reading {
   QuestionReader reader;
   bool settled = false;  // nothing was written to the file while it was read
+  bool missing = false;  // there was no file, and that may pass
 };
 
 // One pass over the file as it is now.
-Reading ReadOnce(const std::string& fileName) {
+Reading ReadOnce(const std::string& fileName, WhenMissing whenMissing) {
   Sys::File file;
   Sys::Snapshot before;
-  if (const Sys::Status s = Sys::File::OpenForReading(fileName, file, &before); !s.Ok()) ThrowCannotOpen(fileName, s);
   Reading reading;
+  if (const Sys::Status s = Sys::File::OpenForReading(fileName, file, &before); !s.Ok()) {
+    reading.missing = s.reason == Sys::Reason::NotFound && whenMissing == WhenMissing::WaitLikeASave;
+    if (reading.missing) return reading;
+    ThrowCannotOpen(fileName, s);
+  }
   long long total = 0;
   const auto feed = [&reading](std::string_view chunk) { return reading.reader.Feed(chunk); };
   if (const Sys::Status s = Sys::ReadChunks(file, feed, total); !s.Ok()) ThrowCannotRead(fileName, s);
@@ -133,15 +138,16 @@ long long QuestionReader::LineCount() const {
 
 std::vector<std::string_view> QuestionReader::UnfinishedLines() const { return SplitLines(blocks_.Rest()); }
 
-QuestionTable LoadQuestions(const std::string& fileName) {
+QuestionTable LoadQuestions(const std::string& fileName, WhenMissing whenMissing) {
   const Clock::time_point giveUp = Clock::now() + kSettleTime;
   for (;;) {
-    const Reading reading = ReadOnce(fileName);
+    const Reading reading = ReadOnce(fileName, whenMissing);
     const QuestionReader& reader = reading.reader;
     // What a save in progress looks like: an empty or ragged file, or one that changed under the reading.
     const bool maybeMidSave = !reading.settled || !reader.Loads() || reader.Empty();
-    if (reader.TooLarge() || !maybeMidSave) return TableOrThrow(reader, fileName);
+    if (!reading.missing && (reader.TooLarge() || !maybeMidSave)) return TableOrThrow(reader, fileName);
     if (Clock::now() >= giveUp) {
+      if (reading.missing) throw FileError(MissingQuestionFile(fileName));
       if (!reading.settled) {
         throw FileError("Файл вопросов " + Where(fileName) +
                         " всё время меняется, пока программа его читает. Дождитесь, когда его закончат "

@@ -67,7 +67,11 @@ class QuestionReader {
 // empty table is accepted or an error given. Throws FileError, with a message
 // a teacher can act on, when the file cannot be opened or read, is not a
 // regular file, or does not load.
-QuestionTable LoadQuestions(const std::string& fileName);
+// Once a test has its questions, a missing file is a save in progress too:
+// some editors move the old file aside before they write the new one.
+enum class WhenMissing { ReportAtOnce, WaitLikeASave };
+
+QuestionTable LoadQuestions(const std::string& fileName, WhenMissing missing = WhenMissing::ReportAtOnce);
 
 // The same judgement of bytes already in memory, read once; `fileName` names
 // them in messages.

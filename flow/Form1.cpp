@@ -65,7 +65,8 @@ void Form1::rezultat(int total) {
 }
 
 void Form1::Funkcia(int n) {
-  const QuestionTable table = LoadQuestions(fl);
+  // Before the test has begun (aa is still 0) a missing file is reported at once.
+  const QuestionTable table = LoadQuestions(fl, aa == 0 ? WhenMissing::ReportAtOnce : WhenMissing::WaitLikeASave);
   surface_.SetCaption(Control::Label1, std::to_string(n));
   surface_.SetCaption(Control::Label2, table.Field(n, QuestionTable::kQuestionField) + kLineBreak);
   for (int i = 0; i < 4; ++i) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -98,6 +101,21 @@ TEST(LoadQuestionsFailure, NamesTheFileAndFolderWhenMissing) {
     EXPECT_NE(message.find(folder.Path()), std::string::npos) << message;
     EXPECT_NE(message.find("Класс 5Б»"), std::string::npos) << message;
   }
+}
+
+// Mid-test, a missing file may be a save that moved it aside: it is waited
+// for, as a half-saved one is, and only then reported.
+TEST(LoadQuestionsFailure, AFileMissingMidTestIsWaitedForThenReported) {
+  TempFolder folder;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(LoadQuestions("vopros.txt", WhenMissing::WaitLikeASave), FileError);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+  std::thread saver([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    WriteFile("vopros.txt", QuestionFileBytes("3"));
+  });
+  EXPECT_EQ(LoadQuestions("vopros.txt", WhenMissing::WaitLikeASave).Field(1, 1), "3");
+  saver.join();
 }
 
 TEST(LoadQuestions, ReadsAFileWithACyrillicName) {

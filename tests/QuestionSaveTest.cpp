@@ -59,6 +59,15 @@ void AppendBlock(const std::string& questions) {
   std::this_thread::sleep_for(milliseconds(3));
 }
 
+// Some editors move the old file aside and write a new one: for a moment
+// there is no question file at all.
+void MovedAside(const std::string& questions) {
+  std::filesystem::rename("vopros.txt", "vopros.txt~");
+  std::this_thread::sleep_for(milliseconds(2));
+  InPlace(questions, 2);
+  std::filesystem::remove("vopros.txt~");
+}
+
 TEST(QuestionFileSavedMidTest, AnAllRightTestAlwaysGradesFive) {
   const struct {
     const char* name;
@@ -67,29 +76,33 @@ TEST(QuestionFileSavedMidTest, AnAllRightTestAlwaysGradesFive) {
       {"truncated, then written back", [](const std::string& q) { InPlace(q, 1); }},
       {"truncated, then written back in two parts", [](const std::string& q) { InPlace(q, 2); }},
       {"a block appended in two parts", AppendBlock},
+      {"moved aside, then written anew", MovedAside},
   };
   const std::string questions = QuestionFileBytes("1");
   for (const auto& c : cases) {
     TempFolder folder;
     WriteFile("vopros.txt", questions);
-    std::atomic<bool> stop = false;
-    std::thread editor([&] {
-      while (!stop) c.save(questions);
-    });
     constexpr int kTests = 30;
     FakeSurface surface;
     surface.repeatReplies.assign(kTests - 1, kReplyOk);
     std::vector<std::string> grades;
     surface.onRepeatBox = [&surface, &grades] { grades.push_back(surface.captions[Control::Label10]); };
     Form1 form(surface);
+    // The test has its questions before the teacher starts saving: a file
+    // missing at the start is an error at once.
+    std::atomic<bool> stop = false;
+    std::thread editor;
     try {
       form.Form_Load();
+      editor = std::thread([&] {
+        while (!stop) c.save(questions);
+      });
       for (int click = 0; click < kTests * 10; ++click) form.Label3_Click();
     } catch (const std::exception& e) {
       ADD_FAILURE() << c.name << ": " << e.what();
     }
     stop = true;
-    editor.join();
+    if (editor.joinable()) editor.join();
     EXPECT_EQ(grades, std::vector<std::string>(kTests, "5")) << c.name;
   }
 }
