@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -120,6 +121,44 @@ TEST_F(MainWindowTest, ADoubleClickAnswersOnce) {
   QTest::mouseDClick(window_.windowHandle(), Qt::LeftButton, {}, Find("Label4")->geometry().center());
   EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("2"));
   EXPECT_EQ(Caption("Label1"), "2");
+}
+
+// A press and its release on an option, as made at `at` by the window
+// system's clock: presses that waited in the queue keep the time they were made.
+void PressAt(QLabel* option, quint64 at) {
+  const QPointF inside = option->rect().center();
+  QMouseEvent press(QEvent::MouseButtonPress, inside, option->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton, {});
+  press.setTimestamp(at);
+  QApplication::sendEvent(option, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, inside, option->mapToGlobal(inside), Qt::LeftButton, Qt::NoButton, {});
+  release.setTimestamp(at + 40);
+  QApplication::sendEvent(option, &release);
+}
+
+// An answer counts only for a question on screen when it was pressed, and
+// the presses of one quick gesture answer once.
+TEST_F(MainWindowTest, PressesAnswerOnlyAQuestionOnScreenAndOnceAGesture) {
+  Start();
+  const quint64 gesture = static_cast<quint64>(QApplication::doubleClickInterval());
+  const quint64 t = 100000;
+  PressAt(Find("Label3"), t);  // a triple click: its later presses land on question 2
+  PressAt(Find("Label4"), t + 150);
+  PressAt(Find("Label5"), t + 300);
+  EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("1"));
+  PressAt(Find("Label4"), t + gesture + 1);
+  EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("12"));
+
+  // The next question waits out a file caught mid-save, about a second; a
+  // press made meanwhile reaches the window after it, and is not an answer.
+  const std::string questions = ReadFile("vopros.txt");
+  WriteFile("vopros.txt", "");
+  const quint64 slow = t + 10000;
+  PressAt(Find("Label3"), slow);
+  WriteFile("vopros.txt", questions);
+  PressAt(Find("Label6"), slow + gesture + 100);
+  EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("121"));
+  PressAt(Find("Label6"), slow + 5000);
+  EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("1214"));
 }
 
 // Where the toolkit draws a dialog's title bar, the title must fit beside its buttons.

@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
@@ -48,7 +50,8 @@ QPixmap Picture(qreal ratio, const char* resource, const char* resource2x) {
 
 MainWindow::MainWindow()
     : background_(Picture(devicePixelRatioF(), FormLayout::kBackgroundResource, FormLayout::kBackgroundResource2x)),
-      form_(*this) {
+      form_(*this),
+      gate_(QApplication::doubleClickInterval()) {
   setWindowTitle(QString::fromUtf8(FormLayout::kTitle));
   resize(ToPixels(FormLayout::kClientArea).size());
   InstallFontSubstitutes();
@@ -64,10 +67,7 @@ void MainWindow::CreateLabels() {
     } else {
       auto* option = new OptionLabel(this);
       const auto handler = kOptionClicks.at(static_cast<std::size_t>(layout.option - 1));
-      // The test cannot go on after a failure it has shown.
-      connect(option, &OptionLabel::clicked, this, [this, handler] {
-        if (!Forward(handler)) QCoreApplication::exit(1);
-      });
+      connect(option, &OptionLabel::clicked, this, [this, handler](quint64 at) { Answer(handler, at); });
       label = option;
     }
     StyleLabel(label, layout);
@@ -86,6 +86,16 @@ void MainWindow::CreateEmblem() {
 }
 
 bool MainWindow::Load() { return Forward(&Form1::Form_Load); }
+
+void MainWindow::Answer(void (Form1::*handler)(), quint64 pressedAt) {
+  const auto at = static_cast<long long>(pressedAt);
+  if (!gate_.Accepts(at)) return;
+  QElapsedTimer handling;
+  handling.start();
+  // The test cannot go on after a failure it has shown.
+  if (!Forward(handler)) QCoreApplication::exit(1);
+  gate_.Answered(at, handling.elapsed());
+}
 
 bool MainWindow::Forward(void (Form1::*handler)()) {
   try {

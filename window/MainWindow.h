@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <map>
 
+#include "AnswerGate.h"
 #include "Form1.h"
 #include "FormSurface.h"
 
@@ -31,8 +32,10 @@ class MainWindow final : public QWidget, public FormSurface {
   void CreateLabels();
   void CreateEmblem();
   bool Forward(void (Form1::*handler)());
+  void Answer(void (Form1::*handler)(), quint64 pressedAt);
 
   QPixmap background_;
   std::map<Control, QLabel*> captions_;
   Form1 form_;
+  AnswerGate gate_;
 };

@@ -6,6 +6,7 @@ OptionLabel::OptionLabel(QWidget* parent) : QLabel(parent) {}
 
 void OptionLabel::mousePressEvent(QMouseEvent* event) {
   pressed_ = event->button() == Qt::LeftButton;
+  pressedAt_ = event->timestamp();
   event->accept();
 }
 
@@ -18,5 +19,5 @@ void OptionLabel::mouseReleaseEvent(QMouseEvent* event) {
   const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   pressed_ = false;
   event->accept();
-  if (click) emit clicked();
+  if (click) emit clicked(pressedAt_);
 }

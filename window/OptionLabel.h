@@ -3,8 +3,9 @@
 #include <QLabel>
 
 // An answer option: a label that reports a single click of the left button
-// anywhere inside it. The second press of a double click is not a click, so a
-// student who double-clicks answers once and sees the next question first.
+// anywhere inside it, with the time of its press. The second press of a
+// double click is not a click, so a student who double-clicks answers once
+// and sees the next question first.
 class OptionLabel final : public QLabel {
   Q_OBJECT
 
@@ -12,7 +13,7 @@ class OptionLabel final : public QLabel {
   explicit OptionLabel(QWidget* parent);
 
  signals:
-  void clicked();
+  void clicked(quint64 pressedAt);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -21,4 +22,5 @@ class OptionLabel final : public QLabel {
 
  private:
   bool pressed_ = false;
+  quint64 pressedAt_ = 0;
 };
