@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -166,6 +167,28 @@ void ExpectRoomForTitle(const QWidget* dialog) {
   QFont bold = QApplication::font();
   bold.setBold(true);
   EXPECT_GE(dialog->width(), QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + 100) << dialog->width();
+}
+
+// What the journal cannot hold is not taken into the name, and the prompt
+// says why; the name journaled is the name typed.
+TEST_F(MainWindowTest, TheNamePromptTakesOnlyWhatTheJournalHolds) {
+  QString hint;
+  WhenModalOpens([&hint](QWidget* modal) {
+    auto* dialog = qobject_cast<QInputDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    for (const char* typed : {"Ғ", "а", "л", "😀", "ы", "қ", "ё"}) {
+      QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8(typed));
+      QApplication::sendEvent(dialog->findChild<QLineEdit*>(), &key);
+    }
+    hint = dialog->labelText();
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  ASSERT_TRUE(window_.Load());
+  EXPECT_TRUE(hint.startsWith(QString::fromUtf8("Ваше имя\n(такой знак в журнал не записать"))) << hint.toStdString();
+  window_.show();
+  PressInMessageBox("Отмена");
+  for (int i = 0; i < 10; ++i) Click("Label3");
+  EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("1111111111") + Cp1251::Encode("Окончательный результат\r\nалыё 5 \r\n"));
 }
 
 TEST_F(MainWindowTest, TheNamePromptIsRussianAndStartsEmpty) {

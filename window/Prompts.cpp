@@ -8,6 +8,7 @@
 #include <utility>
 #include <QFontMetrics>
 #include <QLayout>
+#include <QLineEdit>
 #include <QSpacerItem>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include "FormLayout.h"
+#include "NameValidator.h"
 
 namespace Prompts {
 namespace {
@@ -45,6 +47,12 @@ QString AskText(QWidget* parent, const QString& prompt, const QString& title) {
   dialog.setTextValue(QString());
   dialog.setOkButtonText(Ok());
   dialog.setCancelButtonText(Cancel());
+  auto* edit = dialog.findChild<QLineEdit*>();
+  edit->setValidator(new NameValidator(&dialog));
+  QObject::connect(edit, &QLineEdit::inputRejected, &dialog, [&dialog, prompt] {
+    dialog.setLabelText(prompt + QString::fromUtf8("\n(такой знак в журнал не записать: пишите русскими или "
+                                                   "латинскими буквами)"));
+  });
   LeaveRoomForTitle(dialog);
   return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
