@@ -79,7 +79,8 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
   return lines;
 }
 
-LineSplitter::LineSplitter(std::size_t maxKept, OnLine onLine) : maxKept_(maxKept), onLine_(std::move(onLine)) {}
+LineSplitter::LineSplitter(std::size_t maxKept, OnLine onLine, Ends ends)
+    : maxKept_(maxKept), onLine_(std::move(onLine)), ends_(ends) {}
 
 void LineSplitter::Feed(std::string_view chunk) {
   if (skipLf_ && !chunk.empty()) {
@@ -87,24 +88,26 @@ void LineSplitter::Feed(std::string_view chunk) {
     if (chunk.front() == '\n') chunk.remove_prefix(1);
   }
   while (!chunk.empty()) {
-    const std::size_t cr = chunk.find('\r');
-    if (cr == std::string_view::npos) return Take(chunk);
-    const std::string_view part = chunk.substr(0, cr);
-    chunk.remove_prefix(cr + 1);
+    const std::size_t end = ends_ == Ends::AlsoLf ? chunk.find_first_of("\r\n") : chunk.find('\r');
+    if (end == std::string_view::npos) return Take(chunk);
+    const bool byLf = chunk[end] == '\n';
+    const std::string_view part = chunk.substr(0, end);
+    chunk.remove_prefix(end + 1);
     if (kept_.empty() && length_ == 0) {
       // The whole line is in this chunk: hand it over without copying.
-      onLine_({part.substr(0, maxKept_), part.size(), std::memchr(part.data(), '\n', part.size()) != nullptr});
+      onLine_({part.substr(0, maxKept_), part.size(), std::memchr(part.data(), '\n', part.size()) != nullptr, byLf});
     } else {
       Take(part);
-      Emit();
+      Emit(byLf);
     }
+    if (byLf) continue;
     skipLf_ = chunk.empty();
     if (!chunk.empty() && chunk.front() == '\n') chunk.remove_prefix(1);
   }
 }
 
 void LineSplitter::Finish() {
-  if (length_ > 0) Emit();
+  if (length_ > 0) Emit(false);
 }
 
 void LineSplitter::Take(std::string_view part) {
@@ -113,8 +116,8 @@ void LineSplitter::Take(std::string_view part) {
   hasLf_ = hasLf_ || std::memchr(part.data(), '\n', part.size()) != nullptr;
 }
 
-void LineSplitter::Emit() {
-  onLine_({kept_, length_, hasLf_});
+void LineSplitter::Emit(bool endedByLf) {
+  onLine_({kept_, length_, hasLf_, endedByLf});
   kept_.clear();
   length_ = 0;
   hasLf_ = false;

@@ -53,10 +53,15 @@ class LineSplitter {
     std::string_view text;  // at most maxKept bytes
     std::size_t length;     // the whole line's
     bool hasLf;             // a lone LF somewhere in it
+    bool endedByLf;         // a lone LF ended it
   };
   using OnLine = std::function<void(const Line&)>;
 
-  LineSplitter(std::size_t maxKept, OnLine onLine);
+  // Lines end at CR or CR LF, as the program reads them, or, for a reader
+  // that takes files whose line ends a copy changed, at a lone LF too.
+  enum class Ends { CrOrCrLf, AlsoLf };
+
+  LineSplitter(std::size_t maxKept, OnLine onLine, Ends ends = Ends::CrOrCrLf);
 
   void Feed(std::string_view chunk);
 
@@ -65,10 +70,11 @@ class LineSplitter {
 
  private:
   void Take(std::string_view part);
-  void Emit();
+  void Emit(bool endedByLf);
 
   std::size_t maxKept_;
   OnLine onLine_;
+  Ends ends_;
   std::string kept_;
   std::size_t length_ = 0;
   bool hasLf_ = false;

@@ -51,10 +51,35 @@ std::size_t CompletePrefix(std::string_view text) {
   return text.size();
 }
 
+namespace {
+
+// A control character as it is written in a quotation: visible, one line.
+std::string Visible(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += c;
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else {
+      const char* const digits = "0123456789ABCDEF";
+      shown.append("\\x").append(1, digits[byte >> 4]).append(1, digits[byte & 0xF]);
+    }
+  }
+  return shown;
+}
+
+}  // namespace
+
 std::string Shorten(std::string_view text, std::size_t maxBytes) {
-  if (text.size() <= maxBytes) return std::string(text);
+  if (text.size() <= maxBytes) return Visible(text);
   const std::string_view start = text.substr(0, maxBytes);
-  return std::string(start.substr(0, CompletePrefix(start))) + "…";
+  return Visible(start.substr(0, CompletePrefix(start))) + "…";
 }
 
 }  // namespace Utf8

@@ -21,7 +21,9 @@ bool IsValid(std::string_view text);
 std::size_t CompletePrefix(std::string_view text);
 
 // A short start of `text` for quoting in a message: at most `maxBytes`, cut
-// between characters, with "…" where something was left out.
+// between characters, with "…" where something was left out, and control
+// characters written as \n, \r, \t or \xNN, so that the quotation stays one
+// visible line.
 std::string Shorten(std::string_view text, std::size_t maxBytes);
 
 }  // namespace Utf8

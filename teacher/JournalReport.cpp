@@ -34,7 +34,7 @@ const std::string kNoAnswers = "ответов этого теста в журн
 JournalReader::JournalReader(OnTest onTest, OnWarning onWarning)
     : onTest_(std::move(onTest)),
       onWarning_(std::move(onWarning)),
-      lines_(kMaxLine, [this](const LineSplitter::Line& line) { TakeLine(line); }) {}
+      lines_(kMaxLine, [this](const LineSplitter::Line& line) { TakeLine(line); }, LineSplitter::Ends::AlsoLf) {}
 
 void JournalReader::Feed(std::string_view chunk) { lines_.Feed(chunk); }
 
@@ -48,6 +48,11 @@ void JournalReader::Finish() {
 
 void JournalReader::TakeLine(const LineSplitter::Line& line) {
   ++lineNumber_;
+  if (line.endedByLf && !lfSeen_) {
+    lfSeen_ = true;
+    Warn(lineNumber_, "строки журнала кончаются одним LF, а программа пишет CR LF: журнал копировали программой, "
+                      "которая меняет концы строк; он прочитан как есть");
+  }
   if (line.length > line.text.size()) {
     Warn(lineNumber_, "строка длиннее 64 КБ, программа таких не пишет: пропущена");
     return Take(lineNumber_, nullptr);

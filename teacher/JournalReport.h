@@ -76,6 +76,7 @@ class JournalReader {
   OnWarning onWarning_;
   LineSplitter lines_;
   long long lineNumber_ = 0;
+  bool lfSeen_ = false;  // a line has been ended by a lone LF: warned once
   long long heldLine_ = 0;  // a line whose meaning depends on the next: a header's rule or the final title
   std::string held_;
   std::list<Live> live_;      // in the order the tests started; the front goes out once it is closed

@@ -141,6 +141,29 @@ TEST(JournalReport, TakesTheLongestNameTheProgramWrites) {
   EXPECT_EQ(reading.tests[0].grade, "5");
 }
 
+// A journal whose CR LF became LF in a copy is still the journal it was,
+// with one warning; a journal with both is read line by line as well.
+TEST(JournalReport, ReadsAJournalWhoseLineEndsWereChanged) {
+  const std::string journal = JournalHeader() + AnswerLines("1234123412") + FinalLines("Анна", 3) +
+                              AnswerLines("4444444444") + FinalLines("Борис", 2);
+  const std::string lf = ReplaceAll(journal, "\r\n", "\n");
+  std::string mixed = journal;
+  mixed.replace(mixed.find("\r\n"), 2, "\n");
+  for (const std::string& changed : {lf, mixed}) {
+    const JournalReading reading = ReadJournal(changed);
+    EXPECT_EQ(ToCsv(reading.tests), ToCsv(ReadJournal(journal).tests));
+    ASSERT_EQ(reading.warnings.size(), 1u);
+    EXPECT_NE(reading.warnings[0].message.find("кончаются одним LF"), std::string::npos);
+  }
+}
+
+// A quotation stays one visible line, whatever the line holds.
+TEST(JournalReport, WarningsShowControlCharactersAsEscapes) {
+  const JournalReading reading = ReadJournal(JournalHeader() + "a\x1B[31mb\tc\r\n");
+  ASSERT_EQ(reading.warnings.size(), 1u);
+  EXPECT_NE(reading.warnings[0].message.find("«a\\x1B[31mb\\tc»"), std::string::npos) << reading.warnings[0].message;
+}
+
 TEST(JournalReport, WarningsQuoteOnlyTheStartOfALine) {
   const std::string junk(100000, 'z');
   const JournalReading reading = ReadJournal(JournalHeader() + junk + "\r\n" + std::string(500, 'y') + "\r\n");
