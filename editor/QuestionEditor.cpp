@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QUndoCommand>
 #include <QVBoxLayout>
@@ -242,8 +243,10 @@ void QuestionEditor::ListRow(int i) {
 
 void QuestionEditor::UpdateTitle() {
   setWindowTitle(ShortName(fileName_) + QStringLiteral("[*] — ") + QString::fromUtf8("Редактор вопросов"));
-  setWindowModified(!undo_.isClean());
+  setWindowModified(Unsaved());
 }
+
+bool QuestionEditor::Unsaved() const { return needsSave_ || !undo_.isClean(); }
 
 void QuestionEditor::FieldsEdited() {
   if (showing_) return;
@@ -308,6 +311,7 @@ bool QuestionEditor::Open(const QString& fileName) {
   fileName_ = fileName;
   openedAs_ = snapshot;
   haveSnapshot_ = true;
+  needsSave_ = !opened.inProgramForm;
   selected_ = 0;
   undo_.clear();
   QStringList notes;
@@ -315,6 +319,7 @@ bool QuestionEditor::Open(const QString& fileName) {
   notes_->setText(opened.loads ? notes.join(QLatin1Char('\n'))
                                : QString::fromUtf8("Программа этот файл не прочитает.\n") + notes.join(QLatin1Char('\n')));
   Replace(opened.questions, true);
+  UpdateTitle();
   return true;
 }
 
@@ -346,7 +351,28 @@ bool QuestionEditor::ReadyToSave() {
                              .arg(at->found.column));
     return false;
   }
-  return true;
+  return MaySaveWithProblems();
+}
+
+// What the checker would say of the saved file, shown before it is written.
+bool QuestionEditor::MaySaveWithProblems() {
+  const std::vector<std::string> problems = ProblemsOnSave(set_, FieldFits);
+  if (problems.empty()) return true;
+  constexpr std::size_t kShown = 10;
+  QStringList lines;
+  for (std::size_t i = 0; i < problems.size() && i < kShown; ++i) lines << Utf8(problems[i]);
+  if (problems.size() > kShown) lines << QString::fromUtf8("…и ещё %1.").arg(problems.size() - kShown);
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8("Проверка файла"),
+                  QString::fromUtf8("Проверка нашла проблемы (%1):\n\n%2\n\nСохранить всё равно?")
+                      .arg(problems.size())
+                      .arg(lines.join(QLatin1Char('\n'))),
+                  QMessageBox::NoButton, this);
+  box.setObjectName(QStringLiteral("SaveProblems"));
+  box.setTextFormat(Qt::PlainText);
+  QPushButton* save = box.addButton(QString::fromUtf8("Сохранить"), QMessageBox::AcceptRole);
+  box.setDefaultButton(box.addButton(QString::fromUtf8("Отмена"), QMessageBox::RejectRole));
+  box.exec();
+  return box.clickedButton() == save;
 }
 
 bool QuestionEditor::Write(const QString& fileName) {
@@ -360,8 +386,12 @@ bool QuestionEditor::Write(const QString& fileName) {
   Sys::File written;
   haveSnapshot_ = Sys::File::OpenForReading(name, written, &openedAs_).Ok();
   fileName_ = fileName;
+  needsSave_ = false;
   undo_.setClean();
   UpdateTitle();
+  const std::size_t problems = ProblemsOnSave(set_, FieldFits).size();
+  statusBar()->showMessage(problems == 0 ? QString::fromUtf8("Сохранено. Проверка не нашла проблем.")
+                                         : QString::fromUtf8("Сохранено, но с проблемами: %1.").arg(problems));
   return true;
 }
 
@@ -390,6 +420,7 @@ void QuestionEditor::NewFile() {
   if (!MayDiscard()) return;
   fileName_.clear();
   haveSnapshot_ = false;
+  needsSave_ = false;
   selected_ = 0;
   undo_.clear();
   notes_->clear();
@@ -397,7 +428,7 @@ void QuestionEditor::NewFile() {
 }
 
 bool QuestionEditor::MayDiscard() {
-  if (undo_.isClean()) return true;
+  if (!Unsaved()) return true;
   QMessageBox box(QMessageBox::Question, QString::fromUtf8("Редактор вопросов"),
                   QString::fromUtf8("Сохранить изменения в «%1»?").arg(ShortName(fileName_)), QMessageBox::NoButton, this);
   box.setObjectName(QStringLiteral("UnsavedChanges"));

@@ -51,7 +51,9 @@ class QuestionEditor final : public QMainWindow {
   void TrialRun();
   void NewFile();
   bool MayDiscard();
+  bool Unsaved() const;
   bool ReadyToSave();
+  bool MaySaveWithProblems();
   bool Write(const QString& fileName);
 
   QuestionSet set_;
@@ -59,6 +61,7 @@ class QuestionEditor final : public QMainWindow {
   bool showing_ = false;  // the fields are being filled, not edited
   QString fileName_;
   bool haveSnapshot_ = false;
+  bool needsSave_ = false;  // opened from a form the program does not read as it stands
   Sys::Snapshot openedAs_;
   QUndoStack undo_;
   QListWidget* list_ = nullptr;

@@ -79,17 +79,24 @@ void FillFromTable(OpenedQuestions& opened, const QuestionReader& reader) {
   }
 }
 
+// The checker's problems with `bytes`, each as a note.
+std::vector<std::string> CheckerNotes(const std::string& bytes, const FitsInWindow& fits) {
+  QuestionCheck check("строка", fits);
+  check.Feed(bytes);
+  std::vector<std::string> notes;
+  for (const Problem& problem : check.Finish()) {
+    notes.push_back(problem.line > 0 ? "Строка " + std::to_string(problem.line) + ": " + problem.message
+                                     : problem.message);
+  }
+  return notes;
+}
+
 // What the program cannot read is opened as far as it goes, with the
 // checker's messages about it.
 void FillFromUnfinished(OpenedQuestions& opened, const std::string& bytes, const QuestionReader& reader,
                         const FitsInWindow& fits) {
   opened.loads = false;
-  QuestionCheck check("строка", fits);
-  check.Feed(bytes);
-  for (const Problem& problem : check.Finish()) {
-    opened.notes.push_back(problem.line > 0 ? "Строка " + std::to_string(problem.line) + ": " + problem.message
-                                            : problem.message);
-  }
+  for (std::string& note : CheckerNotes(bytes, fits)) opened.notes.push_back(std::move(note));
   std::vector<std::string> lines;
   for (const std::string_view line : reader.UnfinishedLines()) lines.push_back(Cp1251::Decode(line));
   Fill(opened.questions, lines);
@@ -107,9 +114,12 @@ OpenedQuestions FromTable(const QuestionReader& reader) {
 // A file not in the program's form, converted to it first.
 OpenedQuestions FromConversion(const std::string& bytes, const FitsInWindow& fits) {
   OpenedQuestions opened;
+  opened.inProgramForm = false;
   QuestionReader reader;
   reader.Feed(ProgramForm(bytes, opened.notes));
   if (reader.Loads() && !reader.Empty()) {
+    opened.notes.insert(opened.notes.begin(), "Программа не прочитает этот файл в таком виде; сохраните его — он будет "
+                                              "записан как нужно.");
     FillFromTable(opened, reader);
   } else {
     FillFromUnfinished(opened, bytes, reader, fits);
@@ -164,6 +174,10 @@ std::optional<UnencodableAt> FindUnencodable(const QuestionSet& questions) {
     }
   }
   return std::nullopt;
+}
+
+std::vector<std::string> ProblemsOnSave(const QuestionSet& questions, const FitsInWindow& fits) {
+  return CheckerNotes(QuestionFileBytesOf(questions), fits);
 }
 
 std::string QuestionFileBytesOf(const QuestionSet& questions) {

@@ -25,6 +25,7 @@ using QuestionSet = std::array<EditedQuestion, QuestionTable::kRecords>;
 struct OpenedQuestions {
   QuestionSet questions;
   bool loads = true;               // the program would take the file as it stands
+  bool inProgramForm = true;       // saving it unchanged would write the same bytes
   std::vector<std::string> notes;  // what the teacher should know about the file as opened
 };
 
@@ -58,6 +59,10 @@ struct UnencodableAt {
   Unencodable1251 found;
 };
 std::optional<UnencodableAt> FindUnencodable(const QuestionSet& questions);
+
+// The checker's problems with what saving `questions` would write, each as
+// a note for the teacher ("Строка 60: ...").
+std::vector<std::string> ProblemsOnSave(const QuestionSet& questions, const FitsInWindow& fits);
 
 // The question file exactly as the program reads it: 60 lines, Windows-1251,
 // CR LF. Only for a set with every right answer chosen and nothing

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -41,21 +42,31 @@ TEST(QuestionDocument, TheSampleOpensAndSavesUnchanged) {
 TEST(QuestionDocument, OpensWhatTeachersWriteAndSavesTheProgramsFormat) {
   const std::string sample = Sample();
   const std::string utf8Lf = ReplaceAll(Cp1251::Decode(sample), "\r\n", "\n");
+  std::string mixed = sample;
+  mixed.replace(mixed.find("\r\n"), 2, "\n");
+  const char* const mustSave = "Программа не прочитает этот файл в таком виде; сохраните его";
   const struct {
     const char* name;
     std::string bytes;
     const char* note;  // a part of a note the teacher must see; empty for none
     std::string saved;
+    bool inProgramForm;  // it opens as saved, with nothing to save
   } cases[] = {
-      {"UTF-8 with LF", utf8Lf, "", sample},
-      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + utf8Lf, "", sample},
-      {"two blocks: the last is the program's", QuestionFileBytes("2") + sample, "Открыт последний", sample},
-      {"a padded key", ReplaceAll(sample, "\r\n3\r\n", "\r\n3 \r\n"), "выберите верный вариант", ""},
-      {"59 lines", sample.substr(0, sample.rfind("\r\n", sample.size() - 3) + 2), "программа не прочитает файл", ""},
+      {"the program's form", sample, "", sample, true},
+      {"UTF-8 with LF", utf8Lf, mustSave, sample, false},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + utf8Lf, mustSave, sample, false},
+      {"Windows-1251 with LF", ReplaceAll(sample, "\r\n", "\n"), mustSave, sample, false},
+      {"mixed line ends", mixed, mustSave, sample, false},
+      {"an extra empty last line", sample + "\r\n", mustSave, sample, false},
+      {"two blocks: the last is the program's", QuestionFileBytes("2") + sample, "Открыт последний", sample, true},
+      {"a padded key", ReplaceAll(sample, "\r\n3\r\n", "\r\n3 \r\n"), "выберите верный вариант", "", true},
+      {"59 lines", sample.substr(0, sample.rfind("\r\n", sample.size() - 3) + 2), "программа не прочитает файл", "",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const OpenedQuestions opened = OpenQuestionBytes(c.bytes, FieldFits);
+    EXPECT_EQ(opened.inProgramForm, c.inProgramForm);
     std::string notes;
     for (const std::string& note : opened.notes) notes += note + "\n";
     if (*c.note == '\0') {
@@ -166,6 +177,56 @@ TEST_F(EditorTest, SavingWritesTheChoiceAndTheTitleSaysSo) {
   std::string expected = Sample();
   expected[0] = '1';  // question 1's key line
   EXPECT_EQ(ReadFile("vopros.txt"), expected);
+}
+
+// A file the program would not read as it stands opens as a change to save,
+// and closing without saving asks, as for any change.
+TEST_F(EditorTest, AFileInAnotherFormOpensAsAChangeToSave) {
+  WriteFile("vopros.txt", ReplaceAll(Cp1251::Decode(Sample()), "\r\n", "\n"));
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  EXPECT_TRUE(editor_->isWindowModified());
+  EXPECT_TRUE(editor_->findChild<QLabel*>(QStringLiteral("Notes"))->text().contains(QString::fromUtf8("сохраните его")));
+  bool asked = false;
+  WhenModalOpens([&asked](QWidget* modal) {
+    asked = modal->objectName() == QStringLiteral("UnsavedChanges");
+    for (auto* button : modal->findChildren<QPushButton*>()) {
+      if (button->text() == QString::fromUtf8("Отмена")) return button->click();
+    }
+  });
+  editor_->close();
+  EXPECT_TRUE(asked);
+  ASSERT_TRUE(editor_->Save());
+  EXPECT_FALSE(editor_->isWindowModified());
+  EXPECT_EQ(ReadFile("vopros.txt"), Sample());
+}
+
+// A save shows the checker's problems first and writes only if told to;
+// a clean one says so.
+TEST_F(EditorTest, ASaveWithProblemsAsksFirst) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  QLineEdit* option = Field("Option4");
+  option->selectAll();
+  QTest::keyClick(option, Qt::Key_Delete);  // question 1 now has an empty option
+  for (const char* answer : {"Отмена", "Сохранить"}) {
+    QString said;
+    WhenModalOpens([answer, &said](QWidget* modal) {
+      EXPECT_EQ(modal->objectName(), QStringLiteral("SaveProblems"));
+      said = qobject_cast<QMessageBox*>(modal)->text();
+      for (auto* button : modal->findChildren<QPushButton*>()) {
+        if (button->text() == QString::fromUtf8(answer)) return button->click();
+      }
+    });
+    EXPECT_EQ(editor_->Save(), std::string(answer) == "Сохранить") << answer;
+    EXPECT_TRUE(said.contains(QString::fromUtf8("Строка 6: пустая строка"))) << said.toStdString();
+    EXPECT_EQ(ReadFile("vopros.txt") == Sample(), std::string(answer) == "Отмена") << answer;
+  }
+  EXPECT_TRUE(editor_->statusBar()->currentMessage().contains(QString::fromUtf8("с проблемами: 1")));
+  QTest::keyClicks(option, QStringLiteral("64"));
+  ASSERT_TRUE(editor_->Save());
+  EXPECT_EQ(ReadFile("vopros.txt"), Sample());
+  EXPECT_TRUE(editor_->statusBar()->currentMessage().contains(QString::fromUtf8("не нашла проблем")));
 }
 
 // The trial run is the real program in a scratch folder; closing the editor
