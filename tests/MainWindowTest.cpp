@@ -162,6 +162,30 @@ TEST_F(MainWindowTest, PressesAnswerOnlyAQuestionOnScreenAndOnceAGesture) {
   EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("1214"));
 }
 
+// A key as made at `at` by the window system's clock.
+void KeyAt(QWidget* window, int key, Qt::KeyboardModifiers modifiers, quint64 at, bool autoRepeat = false) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, QString::number(key - Qt::Key_0), autoRepeat);
+  press.setTimestamp(at);
+  QApplication::sendEvent(window, &press);
+}
+
+// The keys 1 to 4, main or keypad, answer as clicks do, through the same
+// gate: a key held down, or pressed within one gesture of an answer, does not.
+TEST_F(MainWindowTest, KeysOneToFourAnswerAsClicksDo) {
+  Start();
+  const quint64 gap = static_cast<quint64>(QApplication::doubleClickInterval()) + 1;
+  quint64 t = 100000;
+  KeyAt(&window_, Qt::Key_2, {}, t);
+  KeyAt(&window_, Qt::Key_2, {}, t += gap, true);  // held down
+  KeyAt(&window_, Qt::Key_4, Qt::KeypadModifier, t += gap);
+  KeyAt(&window_, Qt::Key_1, {}, t + 10);  // too soon after the last answer
+  KeyAt(&window_, Qt::Key_5, {}, t += gap);
+  KeyAt(&window_, Qt::Key_3, Qt::KeypadModifier, t += gap);
+  PressAt(Find("Label3"), t += gap);
+  EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("2431"));
+  EXPECT_EQ(Caption("Label1"), "5");
+}
+
 // Where the toolkit draws a dialog's title bar, the title must fit beside its buttons.
 void ExpectRoomForTitle(const QWidget* dialog) {
   QFont bold = QApplication::font();

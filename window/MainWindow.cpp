@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <array>
@@ -54,6 +55,7 @@ MainWindow::MainWindow()
       gate_(QApplication::doubleClickInterval()) {
   setWindowTitle(QString::fromUtf8(FormLayout::kTitle));
   resize(ToPixels(FormLayout::kClientArea).size());
+  setFocusPolicy(Qt::StrongFocus);
   InstallFontSubstitutes();
   CreateLabels();
   CreateEmblem();
@@ -123,6 +125,14 @@ int MainWindow::MsgBox(const std::string& prompt, MsgBoxButtons, const std::stri
 }
 
 void MainWindow::Unload() { close(); }
+
+// 1 to 4, on the main keys or the keypad, answer as a click on that option
+// does; a key held down answers once.
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  const int option = event->key() - Qt::Key_0;
+  if (event->isAutoRepeat() || option < 1 || option > 4) return QWidget::keyPressEvent(event);
+  Answer(kOptionClicks.at(static_cast<std::size_t>(option - 1)), event->timestamp());
+}
 
 void MainWindow::paintEvent(QPaintEvent*) {
   // At its own size from the top-left corner; the window cuts off the rest.
