@@ -1,6 +1,7 @@
 #include "ResultsJournal.h"
 
 #include <chrono>
+#include <functional>
 #include <string_view>
 #include <thread>
 
@@ -46,18 +47,40 @@ const char* Advice(Sys::Reason reason) {
                   ". Ответы больше не записываются." + Advice(status.reason));
 }
 
-void Lock(Sys::File& file) {
+// Another copy of the program, or another program, may hold the journal for a
+// moment: `attempt` is tried again until it succeeds or the patience is out.
+void Patiently(const std::function<bool()>& attempt, const std::string& busy) {
   const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
-  for (bool taken = false;;) {
-    if (const Sys::Status s = file.TryLock(taken); !s.Ok()) ThrowFailed("заблокировать", s);
-    if (taken) return;
-    if (std::chrono::steady_clock::now() >= giveUp) {
-      throw FileError("Не удалось дописать " + InFolder() +
-                      ": его больше 5 секунд держит занятым другая программа. Закройте программы, открывшие "
-                      "журнал, и запустите тест снова.");
-    }
+  while (!attempt()) {
+    if (std::chrono::steady_clock::now() >= giveUp) throw FileError(busy);
     std::this_thread::sleep_for(kLockRetry);
   }
+}
+
+// Opened for appending; a program that opened it without sharing (a
+// spreadsheet, a backup tool) is waited out like the lock.
+Sys::File Open() {
+  Sys::File file;
+  Patiently(
+      [&file] {
+        const Sys::Status s = Sys::File::OpenForAppending(kFileName, file);
+        if (!s.Ok() && s.reason != Sys::Reason::InUse) ThrowFailed("открыть", s);
+        return s.Ok();
+      },
+      "Не удалось открыть " + InFolder() + ": его больше 5 секунд держит открытым другая программа. "
+      "Закройте программу, в которой открыт журнал (например, таблицу), и запустите тест снова.");
+  return file;
+}
+
+void Lock(Sys::File& file) {
+  Patiently(
+      [&file] {
+        bool taken = false;
+        if (const Sys::Status s = file.TryLock(taken); !s.Ok()) ThrowFailed("заблокировать", s);
+        return taken;
+      },
+      "Не удалось дописать " + InFolder() + ": его больше 5 секунд держит занятым другая программа. Закройте "
+      "программы, открывшие журнал, и запустите тест снова.");
 }
 
 // What ends a line that a program killed mid-write left unfinished, so that
@@ -79,8 +102,7 @@ std::string EndOfTornLine(Sys::File& file, long long size) {
 // go in with one write and reach the disk before it returns. A failed write
 // takes back what it added, so the journal never ends in half a line.
 void Append(const std::string& lines) {
-  Sys::File file;
-  if (const Sys::Status s = Sys::File::OpenForAppending(kFileName, file); !s.Ok()) ThrowFailed("открыть", s);
+  Sys::File file = Open();
   Lock(file);
   Sys::Snapshot now;
   if (const Sys::Status s = file.Take(now); !s.Ok()) ThrowFailed("открыть", s);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "FileError.h"
 #include "QuestionFile.h"
@@ -53,10 +56,25 @@ TEST(Sharing, AFileAnotherProgramWillNotShareIsNamedAsBusy) {
   const OtherProgram lockedQuestions(L"vopros.txt", GENERIC_READ, 0);
   const OtherProgram lockedJournal(L"test_rez.txt", GENERIC_READ, 0);
   ASSERT_TRUE(lockedQuestions.Holds() && lockedJournal.Holds());
-  for (const std::string& message : {FailureOf([] { LoadQuestions("vopros.txt"); }),
-                                     FailureOf([] { ResultsJournal::WriteAnswer(1, "3"); })}) {
-    EXPECT_NE(message.find("файл занят другой программой"), std::string::npos) << message;
-  }
+  EXPECT_NE(FailureOf([] { LoadQuestions("vopros.txt"); }).find("файл занят другой программой"), std::string::npos);
+  const std::string journal = FailureOf([] { ResultsJournal::WriteAnswer(1, "3"); });
+  EXPECT_NE(journal.find("Закройте программу, в которой открыт журнал"), std::string::npos) << journal;
+  EXPECT_EQ(journal.find("место"), std::string::npos) << journal;
+}
+
+// A spreadsheet that holds the journal for a moment is waited out, as the lock is.
+TEST(Sharing, AJournalHeldForAMomentIsWaitedFor) {
+  TempFolder folder;
+  WriteFile("test_rez.txt", "");
+  auto holder = std::make_unique<OtherProgram>(L"test_rez.txt", GENERIC_READ, 0);
+  ASSERT_TRUE(holder->Holds());
+  std::thread release([&holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    holder.reset();
+  });
+  EXPECT_EQ(FailureOf([] { ResultsJournal::WriteAnswer(1, "3"); }), "");
+  release.join();
+  EXPECT_EQ(ReadFile("test_rez.txt"), " 1      3\r\n");
 }
 
 }  // namespace
