@@ -68,28 +68,33 @@ bool EncodingGuess::Feed(std::string_view chunk) {
   return chunks_.SawByteOrderMark() || strayCount_ <= kMaxStrayBytes;
 }
 
+TextPlace::Step TextPlace::Past(char32_t cp) {
+  if (cp == '\n' && afterCr_) {
+    afterCr_ = false;
+    return Step::RestOfCrLf;
+  }
+  afterCr_ = cp == '\r';
+  if (cp == '\r' || cp == '\n') {
+    ++line_;
+    column_ = 1;
+    return Step::LineEnd;
+  }
+  ++column_;
+  return Step::Character;
+}
+
 void EncodingGuess::Take(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t start = pos;
     const char32_t cp = Utf8::Next(text, pos);
-    if (cp == '\n' && afterCr_) {
-      afterCr_ = false;
-      continue;
-    }
-    afterCr_ = cp == '\r';
-    if (cp == '\r' || cp == '\n') {
-      ++line_;
-      column_ = 1;
-      continue;
-    }
     if (cp == Utf8::kInvalid) Stray(static_cast<unsigned char>(text[start]));
     if (cp > 0x7F && cp != Utf8::kInvalid) ++wide_;
-    ++column_;
+    place_.Past(cp);
   }
 }
 
 void EncodingGuess::Stray(unsigned char value) {
-  if (stray_.size() < kStrayBytesShown) stray_.push_back({line_, column_, value});
+  if (stray_.size() < kStrayBytesShown) stray_.push_back({place_.line(), place_.column(), value});
   ++strayCount_;
 }
 
@@ -97,7 +102,7 @@ void EncodingGuess::Finish() {
   // A sequence that the input never finished is stray too.
   for (const char c : chunks_.Unfinished()) {
     Stray(static_cast<unsigned char>(c));
-    ++column_;
+    place_.Past(Utf8::kInvalid);
   }
 }
 
@@ -143,29 +148,24 @@ void QuestionFileConverter::PutAll(std::string_view utf8) {
 }
 
 void QuestionFileConverter::Put(char32_t cp, std::string_view source) {
-  if (cp == '\n' && afterCr_) {
-    afterCr_ = false;
-    return;
-  }
-  afterCr_ = cp == '\r';
-  if (cp == '\r' || cp == '\n') {
-    ++heldBreaks_;
-    ++line_;
-    column_ = 1;
-    return;
+  const long line = place_.line();
+  const long column = place_.column();
+  switch (place_.Past(cp)) {
+    case TextPlace::Step::RestOfCrLf: return;
+    case TextPlace::Step::LineEnd: ++heldBreaks_; return;
+    case TextPlace::Step::Character: break;
   }
   if (cp == Utf8::kInvalid) {
-    throw Unencodable(line_, column_, StrayByteMessage({line_, column_, static_cast<unsigned char>(source.front())}));
+    throw Unencodable(line, column, StrayByteMessage({line, column, static_cast<unsigned char>(source.front())}));
   }
   const auto byte = Cp1251::ByteFor(cp);
   if (!byte) {
-    throw Unencodable(line_, column_, "символ «" + std::string(source) + "» (" + CodePointName(cp) +
-                                          ") нельзя записать в кодировке Windows-1251: замените его.");
+    throw Unencodable(line, column, "символ «" + std::string(source) + "» (" + CodePointName(cp) +
+                                        ") нельзя записать в кодировке Windows-1251: замените его.");
   }
   for (; heldBreaks_ > 0; --heldBreaks_, ++lines_) Emit("\r\n");
   Emit(std::string_view(&*byte, 1));
   wroteText_ = true;
-  ++column_;
 }
 
 void QuestionFileConverter::Emit(std::string_view bytes) {

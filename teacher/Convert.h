@@ -32,6 +32,23 @@ class Utf8Chunks {
   bool byteOrderMark_ = false;
 };
 
+// Where a reader stands in a text, as messages count it: lines end at CR,
+// LF or CR LF; columns count characters from 1.
+class TextPlace {
+ public:
+  enum class Step { Character, LineEnd, RestOfCrLf };
+
+  // Where `cp` stood is line() and column() before the call.
+  Step Past(char32_t cp);
+  long line() const { return line_; }
+  long column() const { return column_; }
+
+ private:
+  long line_ = 1;
+  long column_ = 1;
+  bool afterCr_ = false;
+};
+
 // A byte's value as a message shows it: "0xC3".
 std::string ByteName(unsigned char value);
 
@@ -80,9 +97,7 @@ class EncodingGuess {
   std::vector<StrayByte> stray_;
   long long strayCount_ = 0;
   long long wide_ = 0;  // well-formed characters above U+007F
-  long line_ = 1;
-  long column_ = 1;
-  bool afterCr_ = false;
+  TextPlace place_;
 };
 
 // Second pass: turns the input into what the program reads: Windows-1251,
@@ -105,12 +120,10 @@ class QuestionFileConverter {
   std::function<void(std::string_view)> out_;
   Utf8Chunks chunks_;
   std::string pending_;
-  bool afterCr_ = false;
   bool wroteText_ = false;
   long long heldBreaks_ = 0;  // line ends not written until text follows them
   long long lines_ = 0;       // lines written, each with its line end
-  long line_ = 1;
-  long column_ = 1;
+  TextPlace place_;
 };
 
 // Both passes over bytes in memory.
