@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
-bool AnswerGate::Accepts(long long pressedAt) const {
-  return !answered_ || pressedAt - answeredAt_ >= std::max(gesture_, busy_);
+bool AnswerGate::Accepts(std::optional<long long> pressedAt, long long now) const {
+  if (!answered_) return true;
+  if (pressedAt && answeredAt_) return *pressedAt - *answeredAt_ >= std::max(gesture_, busy_);
+  return now - finishedAt_ >= gesture_;
 }
 
-void AnswerGate::Answered(long long pressedAt, long long handling) {
+void AnswerGate::Answered(std::optional<long long> pressedAt, long long handling, long long now) {
   answered_ = true;
   answeredAt_ = pressedAt;
   busy_ = handling;
+  finishedAt_ = now;
 }

@@ -1,24 +1,31 @@
 #pragma once
 
+#include <optional>
+
 // Which presses of an option answer. A press counts only for a question that
 // was on screen when it was made: presses made while the last answer was
 // being handled (the journal flushed, the next question read, perhaps
 // waiting out a save) reach the window only afterwards, and would answer a
 // question nobody saw. Nor do the later presses of one quick gesture (the
-// third press of a triple click) answer again. Times are the window system's
-// own for each press, in milliseconds.
+// third press of a triple click) answer again.
+//
+// A click or a key carries the window system's time of the press; a press
+// through a screen reader carries none, and is judged by when it arrives:
+// not within one gesture of the end of the last answer. All times are in
+// milliseconds; `now` is on a steady clock of the caller's.
 class AnswerGate {
  public:
   explicit AnswerGate(long long gestureMilliseconds) : gesture_(gestureMilliseconds) {}
 
-  bool Accepts(long long pressedAt) const;
+  bool Accepts(std::optional<long long> pressedAt, long long now) const;
 
-  // The press at `pressedAt` answered, and handling it took `handling` ms.
-  void Answered(long long pressedAt, long long handling);
+  // The press answered; handling it took from `now - handling` to `now`.
+  void Answered(std::optional<long long> pressedAt, long long handling, long long now);
 
  private:
   long long gesture_;
   bool answered_ = false;
-  long long answeredAt_ = 0;
+  std::optional<long long> answeredAt_;  // the answering press's own time, if it had one
   long long busy_ = 0;
+  long long finishedAt_ = 0;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -114,6 +115,11 @@ TEST_F(EditorTest, ThePreviewIsTheStudentsWindowShowingTheQuestionAsTyped) {
   }
   EXPECT_EQ(preview->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
             QString::fromUtf8("Сколько будет семь умножить на восемь?!"));
+  // The preview only shows: not even a screen reader's press answers in it.
+  QAccessible::queryAccessibleInterface(preview->findChild<QLabel*>(QStringLiteral("Label3")))
+      ->actionInterface()
+      ->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("test_rez.txt")));
 }
 
 TEST_F(EditorTest, ACharacterWindows1251LacksStopsTheSaveAndLeavesTheFile) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -184,6 +185,36 @@ TEST_F(MainWindowTest, KeysOneToFourAnswerAsClicksDo) {
   PressAt(Find("Label3"), t += gap);
   EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("2431"));
   EXPECT_EQ(Caption("Label1"), "5");
+}
+
+// A screen reader sees each option as a button named by its number and text,
+// and its press action answers as a click does; the question is read with
+// its number. A whole test is taken with presses alone.
+TEST_F(MainWindowTest, AScreenReaderTakesTheWholeTest) {
+  Start();
+  for (int option = 1; option <= 4; ++option) {
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(Find(("Label" + std::to_string(option + 2)).c_str()));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), QString::fromUtf8("Вариант %1: ответ %1").arg(option));
+    ASSERT_NE(button->actionInterface(), nullptr);
+    EXPECT_TRUE(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  }
+  QAccessibleInterface* question = QAccessible::queryAccessibleInterface(Find("Label2"));
+  EXPECT_EQ(question->text(QAccessible::Name).trimmed(), QString::fromUtf8("Вопрос 1"));
+  EXPECT_EQ(question->text(QAccessible::Description), QString::fromUtf8("Вопрос 1"));
+  const auto press = [this](const char* label) {
+    QAccessible::queryAccessibleInterface(Find(label))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  };
+  PressInMessageBox("Отмена");
+  const std::string options = "2413241324";
+  for (const char option : options) {
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    const std::string label = "Label" + std::to_string(option - '0' + 2);
+    press(label.c_str());
+    press(label.c_str());  // pressed again at once: one gesture, one answer
+  }
+  EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines(options) + FinalLines("Ученик", 2));
 }
 
 // Where the toolkit draws a dialog's title bar, the title must fit beside its buttons.

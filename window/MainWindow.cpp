@@ -13,6 +13,7 @@
 
 #include "FormLayout.h"
 #include "LabelStyle.h"
+#include "OptionAccessible.h"
 #include "OptionLabel.h"
 #include "Prompts.h"
 
@@ -56,7 +57,9 @@ MainWindow::MainWindow()
   setWindowTitle(QString::fromUtf8(FormLayout::kTitle));
   resize(ToPixels(FormLayout::kClientArea).size());
   setFocusPolicy(Qt::StrongFocus);
+  clock_.start();
   InstallFontSubstitutes();
+  OptionAccessible::Install();
   CreateLabels();
   CreateEmblem();
 }
@@ -67,9 +70,10 @@ void MainWindow::CreateLabels() {
     if (layout.option == 0) {
       label = new QLabel(this);
     } else {
-      auto* option = new OptionLabel(this);
+      auto* option = new OptionLabel(layout.option, this);
       const auto handler = kOptionClicks.at(static_cast<std::size_t>(layout.option - 1));
       connect(option, &OptionLabel::clicked, this, [this, handler](quint64 at) { Answer(handler, at); });
+      connect(option, &OptionLabel::pressedByAssistant, this, [this, handler] { Answer(handler, std::nullopt); });
       label = option;
     }
     StyleLabel(label, layout);
@@ -89,14 +93,15 @@ void MainWindow::CreateEmblem() {
 
 bool MainWindow::Load() { return Forward(&Form1::Form_Load); }
 
-void MainWindow::Answer(void (Form1::*handler)(), quint64 pressedAt) {
-  const auto at = static_cast<long long>(pressedAt);
-  if (!gate_.Accepts(at)) return;
-  QElapsedTimer handling;
-  handling.start();
+void MainWindow::Answer(void (Form1::*handler)(), std::optional<quint64> pressedAt) {
+  std::optional<long long> at;
+  if (pressedAt) at = static_cast<long long>(*pressedAt);
+  const long long start = clock_.elapsed();
+  if (!gate_.Accepts(at, start)) return;
   // The test cannot go on after a failure it has shown.
   if (!Forward(handler)) QCoreApplication::exit(1);
-  gate_.Answered(at, handling.elapsed());
+  const long long end = clock_.elapsed();
+  gate_.Answered(at, end - start, end);
 }
 
 bool MainWindow::Forward(void (Form1::*handler)()) {
@@ -113,6 +118,10 @@ bool MainWindow::Forward(void (Form1::*handler)()) {
 
 void MainWindow::SetCaption(Control control, const std::string& text) {
   captions_.at(control)->setText(CaptionText(text));
+  // A screen reader reads the question's number with the question.
+  if (control == Control::Label1) {
+    captions_.at(Control::Label2)->setAccessibleDescription(QString::fromUtf8("Вопрос %1").arg(QString::fromStdString(text)));
+  }
 }
 
 std::string MainWindow::InputBox(const std::string& prompt, const std::string& title) {

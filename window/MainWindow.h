@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QWidget>
 #include <map>
+#include <optional>
 
 #include "AnswerGate.h"
 #include "Form1.h"
@@ -33,10 +35,11 @@ class MainWindow final : public QWidget, public FormSurface {
   void CreateLabels();
   void CreateEmblem();
   bool Forward(void (Form1::*handler)());
-  void Answer(void (Form1::*handler)(), quint64 pressedAt);
+  void Answer(void (Form1::*handler)(), std::optional<quint64> pressedAt);
 
   QPixmap background_;
   std::map<Control, QLabel*> captions_;
   Form1 form_;
   AnswerGate gate_;
+  QElapsedTimer clock_;  // the steady clock the gate's arrival times are on
 };

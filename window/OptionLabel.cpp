@@ -2,7 +2,12 @@
 
 #include <QMouseEvent>
 
-OptionLabel::OptionLabel(QWidget* parent) : QLabel(parent) {}
+OptionLabel::OptionLabel(int option, QWidget* parent) : QLabel(parent), option_(option) {}
+
+void OptionLabel::PressForAssistant() {
+  // A label that takes no clicks (the editor's preview) takes no presses either.
+  if (!testAttribute(Qt::WA_TransparentForMouseEvents)) emit pressedByAssistant();
+}
 
 void OptionLabel::mousePressEvent(QMouseEvent* event) {
   pressed_ = event->button() == Qt::LeftButton;

@@ -5,15 +5,22 @@
 // An answer option: a label that reports a single click of the left button
 // anywhere inside it, with the time of its press. The second press of a
 // double click is not a click, so a student who double-clicks answers once
-// and sees the next question first.
+// and sees the next question first. To a screen reader it is a button,
+// "Вариант N: text", whose press action answers as a click does.
 class OptionLabel final : public QLabel {
   Q_OBJECT
 
  public:
-  explicit OptionLabel(QWidget* parent);
+  OptionLabel(int option, QWidget* parent);
+
+  int Option() const { return option_; }
+
+  // For the accessible button: a press with no time of its own.
+  void PressForAssistant();
 
  signals:
   void clicked(quint64 pressedAt);
+  void pressedByAssistant();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -21,6 +28,7 @@ class OptionLabel final : public QLabel {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  int option_;
   bool pressed_ = false;
   quint64 pressedAt_ = 0;
 };
