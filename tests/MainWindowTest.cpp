@@ -22,6 +22,7 @@
 #include "FormLayout.h"
 #include "LabelStyle.h"
 #include "ModalScript.h"
+#include "Prompts.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 
@@ -244,6 +245,23 @@ TEST_F(MainWindowTest, TheNamePromptTakesOnlyWhatTheJournalHolds) {
   PressInMessageBox("Отмена");
   for (int i = 0; i < 10; ++i) Click("Label3");
   EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("1111111111") + Cp1251::Encode("Окончательный результат\r\nалыё 5 \r\n"));
+}
+
+// An error box is as wide as its title, and its text stands beside its
+// icon, as the toolkit lays it out, however long a path it names.
+TEST(Prompts, AnErrorBoxKeepsItsTextBesideItsIconAndItsTitleWhole) {
+  WhenModalOpens([](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    ExpectRoomForTitle(box);
+    const QLabel* icon = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    const QLabel* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_TRUE(icon != nullptr && text != nullptr);
+    EXPECT_LT(text->geometry().left() - icon->geometry().right(), 40) << text->geometry().left();
+    EXPECT_GT(text->width(), 250);
+  });
+  Prompts::ShowError(nullptr, QString::fromUtf8("Не найден файл вопросов «vopros.txt» в папке "
+                                                "«/home/teacher/Документы/Классы/5Б/Контрольная_по_математике»."));
 }
 
 TEST_F(MainWindowTest, TheNamePromptIsRussianAndStartsEmpty) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -157,12 +158,42 @@ void ExpectErrorBox(const char* part, bool& shown) {
 // The journal's first line, once the test has started in `folder`.
 bool StartedIn(const std::string& folder) { return ReadFile(folder + "/test_rez.txt").rfind(JournalHeader(), 0) == 0; }
 
+// The chooser speaks Russian from its first show, shows the question files,
+// and says inside itself what to choose.
+void ExpectARussianChooserShowingQuestionFiles(QFileDialog* chooser) {
+  EXPECT_EQ(chooser->fileMode(), QFileDialog::ExistingFile);
+  EXPECT_EQ(chooser->nameFilters(), QStringList({QString::fromUtf8("Файл вопросов (vopros.txt)")}));
+  auto* hint = chooser->findChild<QLabel*>(QStringLiteral("ChooserHint"));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_TRUE(hint->text().contains(QString::fromUtf8("Выберите его в папке класса")));
+  // The toolkit's own words come from its Russian translation.
+  QStringList english;
+  for (const auto* label : chooser->findChildren<QLabel*>()) {
+    for (const char* word : {"Look in", "File name", "Files of type"}) {
+      if (label->text().contains(QLatin1String(word))) english << label->text();
+    }
+  }
+  for (const auto* button : chooser->findChildren<QAbstractButton*>()) {
+    for (const char* word : {"Back", "Forward", "Parent Directory", "Create New Folder", "List View", "Detail View"}) {
+      if (button->toolTip() == QLatin1String(word)) english << button->toolTip();
+    }
+  }
+  EXPECT_TRUE(english.isEmpty()) << english.join(QStringLiteral(", ")).toStdString();
+}
+
 TEST(StartFolder, WithoutAQuestionFileTheUserIsAskedWhereItIsBeforeAnythingElse) {
   TempFolder folder;
   EnterNewFolder("класс 5Б");
   WriteFile("vopros.txt", QuestionFileBytes("1"));
   std::filesystem::current_path("..");
-  AnswerFolderChooser(folder.Path() + "/класс 5Б");
+  WhenModalOpens([&folder](QWidget* modal) {
+    auto* chooser = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(chooser, nullptr) << "the folder chooser should come first";
+    ExpectARussianChooserShowingQuestionFiles(chooser);
+    chooser->selectFile(QString::fromStdString(folder.Path() + "/класс 5Б/vopros.txt"));
+    static_cast<QDialog*>(chooser)->accept();  // as its button would
+  });
   AnswerNamePrompt("Олег");
   WhenVisible([] { VisibleMainWindow()->close(); });
   EXPECT_EQ(RunProverka(), 0);

@@ -28,9 +28,13 @@ bool EnterWorkingFolder(const QStringList& arguments) {
     return false;
   }
   while (!QFileInfo::exists(QString::fromUtf8(kQuestionFile))) {
+    const QString here = QDir::toNativeSeparators(QDir::currentPath());
     const QString title = QString::fromUtf8("Где файл вопросов %1? В папке «%2» его нет")
-                              .arg(QString::fromUtf8(kQuestionFile), QDir::toNativeSeparators(QDir::currentPath()));
-    const QString folder = Prompts::AskFolder(title, QDir::currentPath());
+                              .arg(QString::fromUtf8(kQuestionFile), here);
+    const QString hint = QString::fromUtf8("В папке «%1» нет файла вопросов %2. Выберите его в папке класса: тест "
+                                           "пойдёт в этой папке, и журнал test_rez.txt будет записан в ней.")
+                             .arg(here, QString::fromUtf8(kQuestionFile));
+    const QString folder = Prompts::AskFolder(title, hint, QDir::currentPath());
     if (folder.isEmpty() || !QDir::setCurrent(folder)) {
       Prompts::ShowError(nullptr, QString::fromStdString(MissingQuestionFile(kQuestionFile)));
       return false;

@@ -2,11 +2,16 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <algorithm>
 #include <utility>
 #include <QFontMetrics>
+#include <QBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
 #include <QSpacerItem>
@@ -24,13 +29,36 @@ namespace {
 QString Ok() { return QStringLiteral("OK"); }
 QString Cancel() { return QString::fromUtf8("Отмена"); }
 
-// Both dialogs size themselves from their layouts, so the room goes in as an
-// empty item of that width.
-void LeaveRoomForTitle(QWidget& dialog) {
+int TitleRoom(const QWidget& dialog) {
   QFont bold = QApplication::font();
   bold.setBold(true);
-  const int room = QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + FormLayout::kTitleBarButtons;
-  dialog.layout()->addItem(new QSpacerItem(room, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+  return QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + FormLayout::kTitleBarButtons;
+}
+
+// Where the toolkit draws the title bar, a dialog must be as wide as its
+// title. The name prompt sizes itself from its column of items, and takes
+// the room as one more; the chooser, whose grid an item would disturb, as
+// its minimum width.
+void LeaveRoomForTitle(QWidget& dialog) {
+  if (qobject_cast<QBoxLayout*>(dialog.layout()) != nullptr) {
+    dialog.layout()->addItem(new QSpacerItem(TitleRoom(dialog), 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+  } else {
+    dialog.setMinimumWidth(std::max(dialog.minimumWidth(), TitleRoom(dialog)));
+  }
+}
+
+// A message box fixes its own size from its grid's, whatever its minimum, so
+// the room goes into the grid: under the text, in the text's own column, so
+// that the text stays beside its icon and only its column grows (by a little
+// more than the title needs: the icon's width).
+void LeaveRoomForTitle(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  const int index = grid != nullptr && text != nullptr ? grid->indexOf(text) : -1;
+  if (index < 0) return LeaveRoomForTitle(static_cast<QWidget&>(box));
+  int row = 0, column = 0, rows = 0, columns = 0;
+  grid->getItemPosition(index, &row, &column, &rows, &columns);
+  grid->addItem(new QSpacerItem(TitleRoom(box), 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), column);
 }
 
 }  // namespace
@@ -101,22 +129,33 @@ void UseRussianToolkitTexts() {
   }
 }
 
-QString AskFolder(const QString& title, const QString& start) {
+QString AskFolder(const QString& title, const QString& hint, const QString& start) {
+  // Before the dialog is built, which takes its words as it is built; most
+  // starts never show the chooser, so not earlier.
+  UseRussianToolkitTexts();
   QFileDialog dialog(nullptr, title, start);
   dialog.setObjectName(QStringLiteral("FolderChooser"));
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOption(QFileDialog::ShowDirsOnly);
+  // The file itself is chosen, so that the teacher sees which folder holds it.
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(QString::fromUtf8("Файл вопросов (vopros.txt)"));
   // Qt's own chooser, so that its words can be Russian on every desktop.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  UseRussianToolkitTexts();  // only now: most starts never show the chooser
   dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8("Папка:"));
-  dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8("Папка:"));
+  dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8("Файл:"));
   dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8("Показывать:"));
   dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8("Выбрать"));
   dialog.setLabelText(QFileDialog::Reject, Cancel());
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+    auto* said = new QLabel(hint, &dialog);
+    said->setObjectName(QStringLiteral("ChooserHint"));
+    said->setTextFormat(Qt::PlainText);
+    said->setWordWrap(true);
+    grid->addWidget(said, grid->rowCount(), 0, 1, grid->columnCount());
+  }
   LeaveRoomForTitle(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
+  const QFileInfo chosen(dialog.selectedFiles().constFirst());
+  return chosen.isDir() ? chosen.absoluteFilePath() : chosen.absolutePath();
 }
 
 }  // namespace Prompts

@@ -22,8 +22,9 @@ void ShowError(QWidget* parent, const QString& message);
 // enough; later calls do nothing.
 void UseRussianToolkitTexts();
 
-// A folder chooser that starts in `start`: the folder chosen, or empty text
-// on "Отмена", Esc or closing it.
-QString AskFolder(const QString& title, const QString& start);
+// A chooser of the question file that starts in `start`, with `hint` inside
+// it and only question files shown: the folder of the file chosen, or empty
+// text on "Отмена", Esc or closing it.
+QString AskFolder(const QString& title, const QString& hint, const QString& start);
 
 }  // namespace Prompts
