@@ -12,9 +12,11 @@ PACKAGE_PACKAGES := dpkg-dev desktop-file-utils appstream file lintian rpm
 # The cross compilers, and apt's source tools for Qt's source.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev
 # Wine, a display with a window manager for driving the programs, and unzip for the zip.
-WINE_PACKAGES := wine wine64 xvfb xdotool openbox unzip
+WINE_PACKAGES := wine wine64 xvfb xdotool openbox x11-utils unzip
 # A real browser for the results page, and what reads its PDF and screenshot.
 PAGE_CHECK_PACKAGES := chromium poppler-utils python3-html5lib python3-pil tidy
+# A display, a session bus, the AT-SPI buses and a client of them, for the screen reader's run.
+SCREEN_READER_PACKAGES := xvfb xdotool openbox x11-utils dbus-daemon at-spi2-core python3-pyatspi
 
 # The stamps keep a built tree from checking its packages again.
 STAMP := $(BUILD)/.packages
@@ -35,7 +37,7 @@ PACKAGE_BUILD := $(BUILD)/package
 
 WINDOWS_BUILD := $(BUILD)/windows
 
-.PHONY: all build test run sanitize fuzz bench package windows windows-test bench-windows page-check clean
+.PHONY: all build test run sanitize fuzz bench package windows windows-test bench-windows page-check screen-reader-check clean
 
 all: build
 
@@ -43,7 +45,8 @@ $(STAMP)-%: Makefile $(INSTALL)
 	@mkdir -p $(BUILD)
 	$(INSTALL) $(PACKAGES) $(if $(filter fuzz,$*),$(FUZZ_PACKAGES)) $(if $(filter bench,$*),$(BENCH_PACKAGES)) \
 	  $(if $(filter package,$*),$(PACKAGE_PACKAGES)) $(if $(filter windows%,$*),$(WINDOWS_PACKAGES)) \
-	  $(if $(filter windows-test,$*),$(WINE_PACKAGES)) $(if $(filter page-check,$*),$(PAGE_CHECK_PACKAGES))
+	  $(if $(filter windows-test,$*),$(WINE_PACKAGES)) $(if $(filter page-check,$*),$(PAGE_CHECK_PACKAGES)) \
+  $(if $(filter screen-reader-check,$*),$(SCREEN_READER_PACKAGES))
 	@touch $@
 
 $(BUILD)/CMakeCache.txt: $(STAMP)-base
@@ -112,6 +115,10 @@ package: $(STAMP)-package
 # The results page in headless chromium: valid, printable, its bars true.
 page-check: build $(STAMP)-page-check
 	tools/check-results-page $(BUILD)/teacher/proverka-report examples/vopros.txt
+
+# A whole test taken through AT-SPI, as a screen reader takes it.
+screen-reader-check: build $(STAMP)-screen-reader-check
+	tools/check-screen-reader $(BUILD)
 
 # proverka for Windows, cross-built with a static Qt, and its zip; the Qt
 # build is kept outside build/ (see tools/build-windows).

@@ -119,6 +119,7 @@ TEST_F(EditorTest, ThePreviewIsTheStudentsWindowShowingTheQuestionAsTyped) {
   QAccessible::queryAccessibleInterface(preview->findChild<QLabel*>(QStringLiteral("Label3")))
       ->actionInterface()
       ->doAction(QAccessibleActionInterface::pressAction());
+  QCoreApplication::processEvents();
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("test_rez.txt")));
 }
 

@@ -204,8 +204,10 @@ TEST_F(MainWindowTest, AScreenReaderTakesTheWholeTest) {
   QAccessibleInterface* question = QAccessible::queryAccessibleInterface(Find("Label2"));
   EXPECT_EQ(question->text(QAccessible::Name).trimmed(), QString::fromUtf8("Вопрос 1"));
   EXPECT_EQ(question->text(QAccessible::Description), QString::fromUtf8("Вопрос 1"));
+  // The press returns at once, and the answer follows from the event loop.
   const auto press = [this](const char* label) {
     QAccessible::queryAccessibleInterface(Find(label))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
   };
   PressInMessageBox("Отмена");
   const std::string options = "2413241324";

@@ -73,7 +73,10 @@ void MainWindow::CreateLabels() {
       auto* option = new OptionLabel(layout.option, this);
       const auto handler = kOptionClicks.at(static_cast<std::size_t>(layout.option - 1));
       connect(option, &OptionLabel::clicked, this, [this, handler](quint64 at) { Answer(handler, at); });
-      connect(option, &OptionLabel::pressedByAssistant, this, [this, handler] { Answer(handler, std::nullopt); });
+      // Queued: the screen reader waits for its press to return, and the last
+      // answer opens the repeat box, which waits for the student.
+      connect(option, &OptionLabel::pressedByAssistant, this, [this, handler] { Answer(handler, std::nullopt); },
+              Qt::QueuedConnection);
       label = option;
     }
     StyleLabel(label, layout);

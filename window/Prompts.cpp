@@ -5,8 +5,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 #include <algorithm>
 #include <utility>
@@ -123,10 +121,7 @@ void UseRussianToolkitTexts() {
   static bool done = false;
   if (std::exchange(done, true)) return;
   auto* translator = new QTranslator(QCoreApplication::instance());
-  if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QCoreApplication::installTranslator(translator);
-  }
+  if (translator->load(QStringLiteral(":/translations/qtbase_ru.qm"))) QCoreApplication::installTranslator(translator);
 }
 
 QString AskFolder(const QString& title, const QString& hint, const QString& start) {

@@ -18,7 +18,7 @@ bool AskOkCancel(QWidget* parent, const QString& prompt, const QString& title);
 void ShowError(QWidget* parent, const QString& message);
 
 // Gives the toolkit's own dialogs (file choosers, their menus and tooltips)
-// Russian words, from Qt's translations where they are installed. Once is
+// Russian words, from Qt's translation built into the program. Once is
 // enough; later calls do nothing.
 void UseRussianToolkitTexts();
 
