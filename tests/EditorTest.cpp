@@ -174,6 +174,16 @@ TEST_F(EditorTest, AFileChangedOnDiskIsNotOverwrittenUnasked) {
   EXPECT_EQ(ReadFile("vopros.txt"), theirs);
 }
 
+// The shortcuts the README names are the ones the menus have.
+TEST_F(EditorTest, RedoIsCtrlYAsWellAsTheDesktopsOwn) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  QStringList redo;
+  for (QAction* action : editor_->findChildren<QAction*>()) {
+    if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y))) redo << action->text();
+  }
+  EXPECT_EQ(redo.size(), 1) << redo.join(QStringLiteral(", ")).toStdString();
+}
+
 TEST_F(EditorTest, SavingWritesTheChoiceAndTheTitleSaysSo) {
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
   editor_->show();
