@@ -68,26 +68,11 @@ bool EncodingGuess::Feed(std::string_view chunk) {
   return chunks_.SawByteOrderMark() || strayCount_ <= kMaxStrayBytes;
 }
 
-TextPlace::Step TextPlace::Past(char32_t cp) {
-  if (cp == '\n' && afterCr_) {
-    afterCr_ = false;
-    return Step::RestOfCrLf;
-  }
-  afterCr_ = cp == '\r';
-  if (cp == '\r' || cp == '\n') {
-    ++line_;
-    column_ = 1;
-    return Step::LineEnd;
-  }
-  ++column_;
-  return Step::Character;
-}
-
 void EncodingGuess::Take(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t start = pos;
-    const char32_t cp = Utf8::Next(text, pos);
-    if (cp == Utf8::kInvalid) Stray(static_cast<unsigned char>(text[start]));
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    const char32_t cp = byte < 0x80 ? text[pos++] : Utf8::Next(text, pos);
+    if (cp == Utf8::kInvalid) Stray(byte);
     if (cp > 0x7F && cp != Utf8::kInvalid) ++wide_;
     place_.Past(cp);
   }

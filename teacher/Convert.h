@@ -38,8 +38,22 @@ class TextPlace {
  public:
   enum class Step { Character, LineEnd, RestOfCrLf };
 
-  // Where `cp` stood is line() and column() before the call.
-  Step Past(char32_t cp);
+  // Where `cp` stood is line() and column() before the call. Inline: the
+  // guess and the converter call it for every character of a file.
+  Step Past(char32_t cp) {
+    if (cp == '\n' && afterCr_) {
+      afterCr_ = false;
+      return Step::RestOfCrLf;
+    }
+    afterCr_ = cp == '\r';
+    if (cp == '\r' || cp == '\n') {
+      ++line_;
+      column_ = 1;
+      return Step::LineEnd;
+    }
+    ++column_;
+    return Step::Character;
+  }
   long line() const { return line_; }
   long column() const { return column_; }
 
