@@ -129,6 +129,10 @@ void QuestionEditor::BuildForm() {
   for (int q = 1; q <= QuestionTable::kRecords; ++q) list_->addItem(QString());
   list_->setMinimumWidth(240);
   list_->setMaximumWidth(320);
+  // Entries wrap instead of hiding behind a scroll bar.
+  list_->setWordWrap(true);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setResizeMode(QListView::Adjust);
   columns->addWidget(list_);
   auto* right = new QVBoxLayout;
   columns->addLayout(right, 1);
@@ -222,6 +226,12 @@ void QuestionEditor::BuildMenus() {
   edit->addAction(undo);
   edit->addAction(redo);
   edit->addSeparator();
+  edit->addSeparator();
+  add(edit, "Вопрос &выше", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up), [this] { MoveQuestion(-1); });
+  add(edit, "Вопрос н&иже", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down), [this] { MoveQuestion(1); });
+  add(edit, "Вариант в&ыше", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Up), [this] { MoveOption(-1); });
+  add(edit, "Вариант ни&же", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Down), [this] { MoveOption(1); });
+  edit->addSeparator();
   add(edit, "&Следующий вопрос", QKeySequence(Qt::CTRL | Qt::Key_PageDown),
       [this] { Select(std::min(selected_ + 1, QuestionTable::kRecords - 1)); });
   add(edit, "П&редыдущий вопрос", QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { Select(std::max(selected_ - 1, 0)); });
@@ -238,10 +248,40 @@ void QuestionEditor::Replace(const QuestionSet& questions, bool everyRow) {
   Refresh();
 }
 
+// An entry: the number, the right option, a mark where something needs
+// doing, then the question as far as the list is wide; the whole question,
+// and what is wrong, in its tooltip.
 void QuestionEditor::ListRow(int i) {
   const EditedQuestion& q = set_[static_cast<std::size_t>(i)];
-  const QString mark = HasProblem(q) ? QString::fromUtf8(" ⚠ ошибка") : Incomplete(q) ? QString::fromUtf8(" — не заполнен") : QString();
-  list_->item(i)->setText(QString::fromUtf8("%1. %2%3").arg(i + 1).arg(Utf8(q.text).left(40), mark));
+  const QString right = q.right > 0 ? QString::fromUtf8("✓%1").arg(q.right) : QString::fromUtf8("✓?");
+  const QString mark = HasProblem(q) ? QString::fromUtf8("⚠ ошибка: ") : Incomplete(q) ? QString::fromUtf8("⚠ не заполнен: ") : QString();
+  QListWidgetItem* item = list_->item(i);
+  item->setText(QString::fromUtf8("%1. %2 %3%4").arg(i + 1).arg(right, mark, Utf8(q.text)));
+  item->setToolTip(mark + Utf8(q.text));
+}
+
+// The selected question moves `by` places, and stays selected.
+void QuestionEditor::MoveQuestion(int by) {
+  const int to = selected_ + by;
+  if (to < 0 || to >= QuestionTable::kRecords) return;
+  const int from = selected_;
+  undo_.push(new SetQuestions(*this, set_, WithQuestionsSwapped(set_, from, to), -1));
+  Select(to);
+}
+
+// The option whose field has the cursor moves `by` places, the right answer
+// with it, and the cursor goes with it.
+void QuestionEditor::MoveOption(int by) {
+  int from = 0;
+  for (int o = 1; o <= 4; ++o) {
+    if (options_[static_cast<std::size_t>(o - 1)]->hasFocus()) from = o;
+  }
+  const int to = from + by;
+  if (from == 0 || to < 1 || to > 4) return;
+  QuestionSet after = set_;
+  after[static_cast<std::size_t>(selected_)] = WithOptionsSwapped(set_[static_cast<std::size_t>(selected_)], from, to);
+  undo_.push(new SetQuestions(*this, set_, after, -1));
+  options_[static_cast<std::size_t>(to - 1)]->setFocus();
 }
 
 void QuestionEditor::UpdateTitle() {

@@ -46,6 +46,8 @@ class QuestionEditor final : public QMainWindow {
   void ListRow(int question);
   void UpdateTitle();
   void FieldsEdited();
+  void MoveQuestion(int by);
+  void MoveOption(int by);
   void ShowSelected();
   void Refresh();
   void TrialRun();

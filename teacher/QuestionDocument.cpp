@@ -1,5 +1,7 @@
 #include "QuestionDocument.h"
 
+#include <utility>
+
 #include "Convert.h"
 #include "Cp1251.h"
 #include "FileError.h"
@@ -174,6 +176,21 @@ std::optional<UnencodableAt> FindUnencodable(const QuestionSet& questions) {
     }
   }
   return std::nullopt;
+}
+
+QuestionSet WithQuestionsSwapped(QuestionSet questions, int a, int b) {
+  std::swap(questions.at(static_cast<std::size_t>(a)), questions.at(static_cast<std::size_t>(b)));
+  return questions;
+}
+
+EditedQuestion WithOptionsSwapped(EditedQuestion question, int a, int b) {
+  std::swap(question.options.at(static_cast<std::size_t>(a - 1)), question.options.at(static_cast<std::size_t>(b - 1)));
+  if (question.right == a) {
+    question.right = b;
+  } else if (question.right == b) {
+    question.right = a;
+  }
+  return question;
 }
 
 std::vector<std::string> ProblemsOnSave(const QuestionSet& questions, const FitsInWindow& fits) {

@@ -22,6 +22,13 @@ struct EditedQuestion {
 
 using QuestionSet = std::array<EditedQuestion, QuestionTable::kRecords>;
 
+// Questions `a` and `b` (from 0) change places.
+QuestionSet WithQuestionsSwapped(QuestionSet questions, int a, int b);
+
+// Options `a` and `b` (from 1) change places, and the right answer stays
+// with its option.
+EditedQuestion WithOptionsSwapped(EditedQuestion question, int a, int b);
+
 struct OpenedQuestions {
   QuestionSet questions;
   bool loads = true;               // the program would take the file as it stands

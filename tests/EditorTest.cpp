@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -182,6 +183,47 @@ TEST_F(EditorTest, RedoIsCtrlYAsWellAsTheDesktopsOwn) {
     if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y))) redo << action->text();
   }
   EXPECT_EQ(redo.size(), 1) << redo.join(QStringLiteral(", ")).toStdString();
+}
+
+// Each entry shows the right option and, first, what needs doing.
+TEST_F(EditorTest, TheListShowsTheRightOptionAndAMarkFirst) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  auto* list = editor_->findChild<QListWidget*>(QStringLiteral("QuestionList"));
+  EXPECT_EQ(list->item(0)->text(), QString::fromUtf8("1. ✓3 Сколько будет семь умножить на восемь?"));
+  EXPECT_EQ(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  Field("Option2")->setText(QString());
+  emit Field("Option2")->textEdited(QString());  // as the teacher's deleting it would
+  EXPECT_TRUE(list->item(0)->text().startsWith(QString::fromUtf8("1. ✓3 ⚠ не заполнен: Сколько"))) << list->item(0)->text().toStdString();
+  EXPECT_TRUE(list->item(0)->toolTip().contains(QString::fromUtf8("Сколько будет семь умножить на восемь?")));
+}
+
+// Moving a question and swapping two options are one undo step each, and the
+// right answer stays with its option.
+TEST_F(EditorTest, MovingAndSwappingAreOneUndoStepEach) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  QApplication::setActiveWindow(editor_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor_.get()));
+  const QuestionSet before = editor_->Questions();
+  const auto trigger = [this](const char* text) {
+    for (QAction* action : editor_->findChildren<QAction*>()) {
+      if (action->text() == QString::fromUtf8(text)) action->trigger();
+    }
+  };
+  trigger("Вопрос н&иже");
+  EXPECT_EQ(editor_->Questions()[1], before[0]);
+  EXPECT_EQ(editor_->Questions()[0], before[1]);
+  Field("Option3")->setFocus();  // the right option of what was question 1
+  trigger("Вариант в&ыше");
+  const EditedQuestion& moved = editor_->Questions()[1];
+  EXPECT_EQ(moved.options[1], before[0].options[2]);
+  EXPECT_EQ(moved.options[2], before[0].options[1]);
+  EXPECT_EQ(moved.right, 2);
+  EXPECT_TRUE(Field("Option2")->hasFocus());
+  trigger("&Отменить");
+  EXPECT_EQ(editor_->Questions()[1], before[0]);
+  trigger("&Отменить");
+  EXPECT_EQ(editor_->Questions(), before);
 }
 
 TEST_F(EditorTest, SavingWritesTheChoiceAndTheTitleSaysSo) {
