@@ -1,14 +1,13 @@
 // The system calls behind SystemFile.h, for Linux and other POSIX systems.
 #include <fcntl.h>
-#include <signal.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <iterator>
 #include <random>
 #include <utility>
@@ -118,7 +117,7 @@ Status KeepOwners(int fd, long long owner, long long group, unsigned mode) {
 // cannot be caught leaves it. One replacement is under way at a time.
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 char guardedName[PATH_MAX];
-volatile std::sig_atomic_t guarding = 0;
+volatile sig_atomic_t guarding = 0;
 struct sigaction previousActions[std::size(kEndingSignals)];
 
 void RemoveGuarded(int signal) {
