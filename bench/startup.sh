@@ -74,5 +74,5 @@ awk -v p="$program" -v b="$baseline" -v runs="$runs" 'BEGIN {
   printf "median of %d runs     to name prompt   resident with question 1\n", runs
   printf "proverka              %6d ms        %8d KiB\n", P[2], P[3]
   printf "bare Qt baseline      %6d ms        %8d KiB\n", B[2], B[3]
-  printf "ratio (target <= 1.2) %9.2f        %11.2f\n", P[2] / B[2], P[3] / B[3]
+  printf "ratio (targets 1.05, 1.2) %5.2f        %11.2f\n", P[2] / B[2], P[3] / B[3]
 }'

@@ -172,6 +172,7 @@ void QuestionEditor::BuildForm() {
   // The student's window itself, which only shows: a click in it must never
   // reach the test's logic, which would write a journal.
   preview_ = new MainWindow;
+  preview_->Build();
   preview_->setParent(central);
   preview_->setObjectName(QStringLiteral("Preview"));
   preview_->setFixedSize(preview_->size());

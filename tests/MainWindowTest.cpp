@@ -58,6 +58,7 @@ class MainWindowTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowTest, EveryControlIsWhereAndAsTheLayoutSays) {
+  window_.Build();  // as the first caption or the showing would
   EXPECT_EQ(window_.windowTitle(), QString::fromUtf8("Проверка знаний"));
   EXPECT_EQ(window_.size(), QSize(684, 466));
   EXPECT_EQ(Find("Label3")->geometry(), QRect(56, 176, 617, 41));  // 840, 2640, 9255, 615 twips

@@ -50,14 +50,16 @@ QPixmap Picture(qreal ratio, const char* resource, const char* resource2x) {
 
 }  // namespace
 
-MainWindow::MainWindow()
-    : background_(Picture(devicePixelRatioF(), FormLayout::kBackgroundResource, FormLayout::kBackgroundResource2x)),
-      form_(*this),
-      gate_(QApplication::doubleClickInterval()) {
+MainWindow::MainWindow() : form_(*this), gate_(QApplication::doubleClickInterval()) {
   setWindowTitle(QString::fromUtf8(FormLayout::kTitle));
   resize(ToPixels(FormLayout::kClientArea).size());
   setFocusPolicy(Qt::StrongFocus);
   clock_.start();
+}
+
+void MainWindow::Build() {
+  if (!captions_.empty()) return;
+  background_ = Picture(devicePixelRatioF(), FormLayout::kBackgroundResource, FormLayout::kBackgroundResource2x);
   InstallFontSubstitutes();
   OptionAccessible::Install();
   CreateLabels();
@@ -120,6 +122,7 @@ bool MainWindow::Forward(void (Form1::*handler)()) {
 }
 
 void MainWindow::SetCaption(Control control, const std::string& text) {
+  Build();
   captions_.at(control)->setText(CaptionText(text));
   // A screen reader reads the question's number with the question.
   if (control == Control::Label1) {
@@ -144,6 +147,11 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   const int option = event->key() - Qt::Key_0;
   if (event->isAutoRepeat() || option < 1 || option > 4) return QWidget::keyPressEvent(event);
   Answer(kOptionClicks.at(static_cast<std::size_t>(option - 1)), event->timestamp());
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  Build();
+  QWidget::showEvent(event);
 }
 
 void MainWindow::paintEvent(QPaintEvent*) {

@@ -22,12 +22,18 @@ class MainWindow final : public QWidget, public FormSurface {
   // Runs the load event; false when it failed and the error has been shown.
   bool Load();
 
+  // Makes the labels and pictures. The window leaves them until its first
+  // caption or its showing, so that the name prompt, asked before either,
+  // comes up sooner; whoever needs them earlier calls this.
+  void Build();
+
   void SetCaption(Control control, const std::string& text) override;
   std::string InputBox(const std::string& prompt, const std::string& title) override;
   int MsgBox(const std::string& prompt, MsgBoxButtons buttons, const std::string& title) override;
   void Unload() override;
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
