@@ -236,6 +236,20 @@ void QuestionEditor::BuildMenus() {
   add(edit, "&Следующий вопрос", QKeySequence(Qt::CTRL | Qt::Key_PageDown),
       [this] { Select(std::min(selected_ + 1, QuestionTable::kRecords - 1)); });
   add(edit, "П&редыдущий вопрос", QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { Select(std::max(selected_ - 1, 0)); });
+  QMenu* help = menuBar()->addMenu(QString::fromUtf8("&Справка"));
+  add(help, "&О программе", QKeySequence(), [this] { About(); });
+}
+
+void QuestionEditor::About() {
+  QMessageBox box(QMessageBox::Information, QString::fromUtf8("О программе"),
+                  QString::fromUtf8("Редактор вопросов «Проверки знаний», версия %1.\n\n"
+                                    "Свободная программа: её можно распространять и изменять на условиях "
+                                    "GNU General Public License версии 3 или (по вашему выбору) любой более поздней.")
+                      .arg(QStringLiteral(PROVERKA_VERSION)),
+                  QMessageBox::Ok, this);
+  box.setObjectName(QStringLiteral("About"));
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
 }
 
 void QuestionEditor::Select(int question) { list_->setCurrentRow(question); }
@@ -524,5 +538,5 @@ void QuestionEditor::TrialRun() {
   trial_->setWorkingDirectory(trialFolder_->path());
   trial_->start(QFileInfo::exists(program) || QFileInfo::exists(program + QStringLiteral(".exe")) ? program
                                                                                                   : QStringLiteral("proverka"),
-                {trialFolder_->path()});
+                {QStringLiteral("--trial"), trialFolder_->path()});
 }

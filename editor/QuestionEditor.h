@@ -51,6 +51,7 @@ class QuestionEditor final : public QMainWindow {
   void ShowSelected();
   void Refresh();
   void TrialRun();
+  void About();
   void NewFile();
   bool MayDiscard();
   bool Unsaved() const;

@@ -226,6 +226,17 @@ TEST_F(EditorTest, MovingAndSwappingAreOneUndoStepEach) {
   EXPECT_EQ(editor_->Questions(), before);
 }
 
+TEST_F(EditorTest, AboutGivesTheVersionAndTheLicence) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  QString said;
+  WhenModalOpens([&said](QWidget* modal) { said = qobject_cast<QMessageBox*>(modal)->text(); });
+  for (QAction* action : editor_->findChildren<QAction*>()) {
+    if (action->text() == QString::fromUtf8("&О программе")) action->trigger();
+  }
+  EXPECT_TRUE(said.contains(QString::fromUtf8("версия ")) && said.contains(QStringLiteral("GNU General Public License")))
+      << said.toStdString();
+}
+
 TEST_F(EditorTest, SavingWritesTheChoiceAndTheTitleSaysSo) {
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
   editor_->show();

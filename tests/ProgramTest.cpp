@@ -225,4 +225,18 @@ TEST(StartFolder, TheFolderGivenIsTheOneWorkedIn) {
   EXPECT_TRUE(shown);
 }
 
+// The editor's trial run says it is one in its title.
+TEST(StartFolder, ATrialRunSaysSoInItsTitle) {
+  TempFolder folder;
+  WriteFile("vopros.txt", QuestionFileBytes("1"));
+  AnswerNamePrompt("Олег");
+  QString title;
+  WhenVisible([&title] {
+    title = VisibleMainWindow()->windowTitle();
+    VisibleMainWindow()->close();
+  });
+  EXPECT_EQ(RunProverka({QStringLiteral("--trial"), QString::fromStdString(folder.Path())}), 0);
+  EXPECT_EQ(title, QString::fromUtf8("Пробный запуск — Проверка знаний"));
+}
+
 }  // namespace

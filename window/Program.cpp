@@ -45,11 +45,15 @@ bool EnterWorkingFolder(const QStringList& arguments) {
 
 }  // namespace
 
-int RunProverka(const QStringList& arguments) {
+int RunProverka(QStringList arguments) {
   // The Wayland app id, and the desktop entry docks look for.
   QGuiApplication::setDesktopFileName(QStringLiteral(PROVERKA_APP_ID));
+  // The editor's trial run says what it is, so that nobody takes it for a class's test.
+  const bool trial = !arguments.isEmpty() && arguments.constFirst() == QStringLiteral("--trial");
+  if (trial) arguments.removeFirst();
   if (!EnterWorkingFolder(arguments)) return 1;
   MainWindow window;
+  if (trial) window.setWindowTitle(QString::fromUtf8("Пробный запуск — %1").arg(window.windowTitle()));
   if (!window.Load()) return 1;
   window.show();
   return QApplication::exec();
