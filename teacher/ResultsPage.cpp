@@ -92,7 +92,22 @@ std::string AnswerCell(const JournalTest& test, int question, const AnswerKey* k
 std::string Escape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const auto byte = static_cast<unsigned char>(c);
+    // Control characters (NUL, ESC, and the C1 ones such as U+0098, which is
+    // what an unassigned Windows-1251 byte becomes) have no place in a valid
+    // page: each shows as "?".
+    if ((byte < 0x20 && c != '\t' && c != '\n') || byte == 0x7F) {
+      out += '?';
+      continue;
+    }
+    if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      out += '?';
+      ++i;
+      continue;
+    }
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -124,10 +139,11 @@ std::string Start(const std::string& journalName, const ClassSummary& summary, c
 }
 
 std::string Row(const JournalTest& test, const AnswerKey* key) {
+  const std::string name = test.name.empty() ? "<span class=\"note\">(без имени)</span>" : Escape(test.name);
   std::string row = "<tr><td>" + Number(test.run) + "</td><td>" + Number(test.test) + "</td><td class=\"name\">" +
-                    Escape(test.name) + "</td>";
+                    name + "</td>";
   for (int q = 1; q <= kQuestions; ++q) row += AnswerCell(test, q, key);
-  row += "<td>" + Escape(test.grade) + "</td>";
+  row += test.grade.empty() ? "<td class=\"note\">не закончен</td>" : "<td>" + Escape(test.grade) + "</td>";
   if (key != nullptr) row += "<td>" + RightAnswers(test, *key) + "</td>";
   return row + "<td class=\"note\">" + Escape(test.note) + "</td></tr>\n";
 }

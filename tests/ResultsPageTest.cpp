@@ -98,6 +98,25 @@ TEST(ResultsPage, BarsKeepTheDataInProportion) {
   EXPECT_LT(page.find("вопрос 10</text>"), page.find("вопрос 9</text>"));
 }
 
+// What the journal cannot show as text is shown so that the page stays valid
+// HTML, and an empty name or grade says what it means.
+TEST(ResultsPage, SaysWhatABlankMeansAndKeepsControlCharactersOut) {
+  const struct {
+    const char* name;
+    JournalTest test;
+    const char* shows;
+  } cases[] = {
+      {"NUL, ESC and DEL", ATest(std::string("a\0b\x1B[31mc\x7F", 10), "1", "5"), "<td class=\"name\">a?b?[31mc?</td>"},
+      {"an unassigned Windows-1251 byte", ATest("Ол\xC2\x98я", "1", "5"), "<td class=\"name\">Ол?я</td>"},
+      {"no name", ATest("", "1", "5"), "<td class=\"name\"><span class=\"note\">(без имени)</span></td>"},
+      {"an unfinished test", ATest("Оля", "12", ""), "<td class=\"note\">не закончен</td>"},
+  };
+  for (const auto& c : cases) {
+    const std::string row = ResultsPage::Row(c.test, nullptr);
+    EXPECT_NE(row.find(c.shows), std::string::npos) << c.name << "\n" << row;
+  }
+}
+
 TEST(ResultsPage, MarksAnswersAndLeavesOutThoseThatCannotBePlaced) {
   const AnswerKey key = KeyOf("2");
   const std::string marked = ResultsPage::Row(ATest("Анна", "2213", "3"), &key);
