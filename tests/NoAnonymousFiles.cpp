@@ -8,13 +8,14 @@
 
 namespace {
 
-int Open(const char* which, const char* path, int flags, mode_t mode) {
+int Open(const char* path, int flags, mode_t mode) {
   if ((flags & O_TMPFILE) == O_TMPFILE) {
     errno = EOPNOTSUPP;
     return -1;
   }
   using Real = int (*)(const char*, int, ...);
-  return reinterpret_cast<Real>(::dlsym(RTLD_NEXT, which))(path, flags, mode);
+  static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "open"));
+  return real(path, flags, mode);
 }
 
 mode_t ModeOf(int flags, va_list arguments) {
@@ -28,13 +29,8 @@ extern "C" int open(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = ModeOf(flags, arguments);
   va_end(arguments);
-  return Open("open", path, flags, mode);
+  return Open(path, flags, mode);
 }
 
-extern "C" int open64(const char* path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = ModeOf(flags, arguments);
-  va_end(arguments);
-  return Open("open64", path, flags, mode);
-}
+// The same call under its large-file name.
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
