@@ -1,5 +1,6 @@
 // proverka-report: the results journal as a table, one row per test, as a
 // summary per question, or as a page to look at and print.
+#include <ctime>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -137,6 +138,14 @@ int Table(const Options& options) {
   return 0;
 }
 
+// The local date and time, as the page's heading gives them.
+std::string Now() {
+  const std::time_t now = std::time(nullptr);
+  char text[32] = "";
+  std::strftime(text, sizeof text, "%d.%m.%Y, %H:%M", std::localtime(&now));
+  return text;
+}
+
 [[noreturn]] void ThrowCannotWrite(const std::string& name, const Sys::Status& status) {
   throw FileError("не удалось записать страницу «" + name + "»: " + WriteFailure(name, status) + ". Файл не изменён.");
 }
@@ -159,7 +168,7 @@ int Page(const Options& options) {
   ClassSummary summary;
   const long long size = ReadTests(input, [&](const JournalTest& test) { summary.Add(test, key.get()); },
                                    std::ref(warnings));
-  std::string buffer = ResultsPage::Start(options.journal, summary, key.get());
+  std::string buffer = ResultsPage::Start({options.journal, options.key.value_or(""), Now()}, summary, key.get());
   const auto drain = [&](std::size_t atLeast) {
     if (buffer.size() < atLeast) return;
     if (const Sys::Status s = page.Write(buffer); !s.Ok()) ThrowCannotWrite(name, s);

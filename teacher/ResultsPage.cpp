@@ -120,11 +120,13 @@ std::string Escape(std::string_view text) {
   return out;
 }
 
-std::string Start(const std::string& journalName, const ClassSummary& summary, const AnswerKey* key) {
+std::string Start(const Heading& heading, const ClassSummary& summary, const AnswerKey* key) {
   std::string page = std::string(kPageStart) + "<style>" + std::string(kStyle) +
                      "</style>\n</head>\n<body>\n<h1>Результаты теста</h1>\n";
-  page += "<p>Журнал «" + Escape(journalName) + "»: тестов " + Number(summary.Tests()) + ", из них не закончено " +
-          Number(summary.Unfinished()) + ".</p>\n";
+  page += "<p>Журнал «" + Escape(heading.journal) + "»";
+  if (!heading.keyFile.empty()) page += ", ответы сверены с файлом вопросов «" + Escape(heading.keyFile) + "»";
+  page += "; страница сделана " + Escape(heading.madeOn) + ".</p>\n";
+  page += "<p>Тестов " + Number(summary.Tests()) + ", из них не закончено " + Number(summary.Unfinished()) + ".</p>\n";
   page += "<h2>Оценки</h2>\n" + GradeChart(summary);
   if (key != nullptr) {
     page += "<h2>Вопросы, от самого трудного</h2>\n" + QuestionChart(summary);

@@ -16,9 +16,16 @@ namespace ResultsPage {
 // attribute's value.
 std::string Escape(std::string_view text);
 
+// What the page says at its top: the files it was made from, and when.
+struct Heading {
+  std::string journal;
+  std::string keyFile;  // empty without a key
+  std::string madeOn;   // "23.12.2026, 20:01"
+};
+
 // `key` may be null: then there is no marking of answers and no chart of
 // the questions.
-std::string Start(const std::string& journalName, const ClassSummary& summary, const AnswerKey* key);
+std::string Start(const Heading& heading, const ClassSummary& summary, const AnswerKey* key);
 std::string Row(const JournalTest& test, const AnswerKey* key);
 std::string End();
 

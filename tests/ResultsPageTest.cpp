@@ -71,7 +71,7 @@ TEST(ReportCsv, WithAKeyGivesEachTestsRightAnswers) {
 }
 
 TEST(ResultsPage, ShowsTextFromTheJournalAsTyped) {
-  const std::string page = ResultsPage::Start("журнал <1>.txt", ClassSummary(), nullptr) +
+  const std::string page = ResultsPage::Start({"журнал <1>.txt", "", "23.12.2026, 20:01"}, ClassSummary(), nullptr) +
                            ResultsPage::Row(ATest("<script>alert('x')</script> & \"Петя\"", "1", "5"), nullptr) +
                            ResultsPage::End();
   EXPECT_EQ(page.find("<script"), std::string::npos);
@@ -87,7 +87,9 @@ TEST(ResultsPage, BarsKeepTheDataInProportion) {
            {"1122222222", "2"}}) {
     summary.Add(ATest("", options, grade), &key);
   }
-  const std::string page = ResultsPage::Start("test_rez.txt", summary, &key);
+  const std::string page = ResultsPage::Start({"test_rez.txt", "vopros.txt", "23.12.2026, 20:01"}, summary, &key);
+  EXPECT_NE(page.find("ответы сверены с файлом вопросов «vopros.txt»; страница сделана 23.12.2026, 20:01."),
+            std::string::npos);
   // Grades 5, 4, 3, 2: three, one, none and two tests.
   const int w = ResultsPage::kBarWidth;
   EXPECT_EQ(BarWidths(page, "grade-bar"), (std::vector<int>{w, w / 3, 0, w * 2 / 3}));
