@@ -145,6 +145,7 @@ void QuestionEditor::BuildForm() {
   questionLabel->setBuddy(question_);
   form->addWidget(questionLabel, 0, 0);
   form->addWidget(question_, 0, 1, 1, 2);
+  AddProblemLine(form, 1, question_);
   rights_ = new QButtonGroup(this);
   for (int o = 0; o < 4; ++o) {
     auto* option = new QLineEdit(central);
@@ -156,9 +157,10 @@ void QuestionEditor::BuildForm() {
     isRight->setObjectName(QStringLiteral("Right%1").arg(o + 1));
     isRight->setAccessibleName(QString::fromUtf8("Вариант %1 верный").arg(o + 1));
     rights_->addButton(isRight, o + 1);
-    form->addWidget(label, o + 1, 0);
-    form->addWidget(option, o + 1, 1);
-    form->addWidget(isRight, o + 1, 2);
+    form->addWidget(label, 2 * o + 2, 0);
+    form->addWidget(option, 2 * o + 2, 1);
+    form->addWidget(isRight, 2 * o + 2, 2);
+    AddProblemLine(form, 2 * o + 3, option);
     options_[static_cast<std::size_t>(o)] = option;
     connect(option, &QLineEdit::textEdited, this, [this] { FieldsEdited(); });
   }
@@ -339,16 +341,31 @@ void QuestionEditor::ShowSelected() {
   showing_ = false;
 }
 
+// Under a field, what is wrong with it, in words; hidden while nothing is.
+void QuestionEditor::AddProblemLine(QGridLayout* form, int row, QLineEdit* field) {
+  auto* line = new QLabel(field->parentWidget());
+  line->setObjectName(field->objectName() + QStringLiteral("Problem"));
+  line->setTextFormat(Qt::PlainText);
+  line->setWordWrap(true);
+  line->setStyleSheet(QStringLiteral("QLabel { color: #c62828; }"));
+  line->hide();
+  form->addWidget(line, row, 1, 1, 2);
+  problemLines_[field] = line;
+}
+
 void QuestionEditor::Refresh() {
   const EditedQuestion& q = set_[static_cast<std::size_t>(selected_)];
   preview_->SetCaption(Control::Label1, std::to_string(selected_ + 1));
   preview_->SetCaption(Control::Label2, q.text);
   const Control options[] = {Control::Label3, Control::Label4, Control::Label5, Control::Label6};
   for (int o = 0; o < 4; ++o) preview_->SetCaption(options[o], q.options[static_cast<std::size_t>(o)]);
-  const auto flag = [](QLineEdit* edit, const QString& problem) {
+  const auto flag = [this](QLineEdit* edit, const QString& problem) {
     edit->setToolTip(problem);
     edit->setStyleSheet(problem.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 2px solid #c62828; }"));
     edit->setAccessibleDescription(problem);
+    QLabel* line = problemLines_.at(edit);
+    line->setText(problem);
+    line->setVisible(!problem.isEmpty());
   };
   flag(question_, FieldProblem(q.text, 2));
   for (int o = 0; o < 4; ++o) {

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QUndoStack>
 #include <array>
+#include <map>
 #include <memory>
 
 #include "QuestionDocument.h"
@@ -10,6 +11,7 @@
 
 class MainWindow;
 class QButtonGroup;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -39,6 +41,7 @@ class QuestionEditor final : public QMainWindow {
   friend class SetQuestions;
 
   void BuildForm();
+  void AddProblemLine(QGridLayout* form, int row, QLineEdit* field);
   void BuildMenus();
   // The questions replaced, as an undo step does: the list's rows that
   // changed (or every row), the selected question's fields and preview.
@@ -72,6 +75,7 @@ class QuestionEditor final : public QMainWindow {
   std::array<QLineEdit*, 4> options_{};
   QButtonGroup* rights_ = nullptr;
   QLabel* notes_ = nullptr;
+  std::map<QLineEdit*, QLabel*> problemLines_;
   MainWindow* preview_ = nullptr;
   QProcess* trial_ = nullptr;
   std::unique_ptr<QTemporaryDir> trialFolder_;

@@ -131,6 +131,12 @@ TEST_F(EditorTest, ACharacterWindows1251LacksStopsTheSaveAndLeavesTheFile) {
   QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("ŋ"));
   QApplication::sendEvent(Field("Option2"), &typed);
   EXPECT_FALSE(Field("Option2")->toolTip().isEmpty());
+  // The reason is said under the field, not only in its tooltip.
+  auto* reason = editor_->findChild<QLabel*>(QStringLiteral("Option2Problem"));
+  ASSERT_NE(reason, nullptr);
+  EXPECT_TRUE(reason->isVisible());
+  EXPECT_TRUE(reason->text().contains(QString::fromUtf8("не записывается в Windows-1251"))) << reason->text().toStdString();
+  EXPECT_FALSE(editor_->findChild<QLabel*>(QStringLiteral("Option1Problem"))->isVisible());
   std::string said;
   WhenModalOpens([&said](QWidget* modal) { said = qobject_cast<QMessageBox*>(modal)->text().toStdString(); });
   EXPECT_FALSE(editor_->Save());
