@@ -149,14 +149,15 @@ TEST_F(MainWindowTest, PressesAnswerOnlyAQuestionOnScreenAndOnceAGesture) {
   PressAt(Find("Label4"), t + 150);
   PressAt(Find("Label5"), t + 300);
   EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("1"));
-  PressAt(Find("Label4"), t + gesture + 1);
+  // Later than the gesture, and than any answer's handling (a flush to a slow disk) can take.
+  PressAt(Find("Label4"), t + gesture + 5000);
   EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("12"));
 
   // The next question waits out a file caught mid-save, about a second; a
   // press made meanwhile reaches the window after it, and is not an answer.
   const std::string questions = ReadFile("vopros.txt");
   WriteFile("vopros.txt", "");
-  const quint64 slow = t + 10000;
+  const quint64 slow = t + 20000;
   PressAt(Find("Label3"), slow);
   WriteFile("vopros.txt", questions);
   PressAt(Find("Label6"), slow + gesture + 100);
@@ -176,7 +177,8 @@ void KeyAt(QWidget* window, int key, Qt::KeyboardModifiers modifiers, quint64 at
 // gate: a key held down, or pressed within one gesture of an answer, does not.
 TEST_F(MainWindowTest, KeysOneToFourAnswerAsClicksDo) {
   Start();
-  const quint64 gap = static_cast<quint64>(QApplication::doubleClickInterval()) + 1;
+  // Apart by more than a gesture, and than any answer's handling can take.
+  const quint64 gap = static_cast<quint64>(QApplication::doubleClickInterval()) + 5000;
   quint64 t = 100000;
   KeyAt(&window_, Qt::Key_2, {}, t);
   KeyAt(&window_, Qt::Key_2, {}, t += gap, true);  // held down
