@@ -111,11 +111,13 @@ TEST(JournalCrashSafety, AKilledWriterNeverSwallowsTheNextLine) {
         ASSERT_EQ(after.lines[i], expected) << c.name << ", kill " << kill;
       }
       torn += after.torn.empty() ? 0 : 1;
-      // The next start's header begins on a line of its own, right after what the kill left.
+      // The next start's header begins on a line of its own, right after what the kill left:
+      // a line torn between its CR and its LF needs only the LF.
       ResultsJournal::WriteHeader();
       const std::string header = JournalHeader();
       const bool endsInLineEnd = kept.size() >= 2 && kept.compare(kept.size() - 2, 2, "\r\n") == 0;
-      ASSERT_EQ(OrEmpty(ResultsJournal::kFileName), kept + (endsInLineEnd ? "" : "\r\n") + header)
+      const bool endsInCr = !endsInLineEnd && !kept.empty() && kept.back() == '\r';
+      ASSERT_EQ(OrEmpty(ResultsJournal::kFileName), kept + (endsInLineEnd ? "" : endsInCr ? "\n" : "\r\n") + header)
           << c.name << ", kill " << kill;
     }
     RecordProperty(std::string("torn lines, ") + c.name, std::to_string(torn));
