@@ -426,12 +426,11 @@ bool QuestionEditor::ReadyToSave() {
                              .arg(at->found.column));
     return false;
   }
-  return MaySaveWithProblems();
+  return true;
 }
 
 // What the checker would say of the saved file, shown before it is written.
-bool QuestionEditor::MaySaveWithProblems() {
-  const std::vector<std::string> problems = ProblemsOnSave(set_, FieldFits);
+bool QuestionEditor::MaySaveWithProblems(const std::vector<std::string>& problems) {
   if (problems.empty()) return true;
   constexpr std::size_t kShown = 10;
   QStringList lines;
@@ -451,6 +450,8 @@ bool QuestionEditor::MaySaveWithProblems() {
 }
 
 bool QuestionEditor::Write(const QString& fileName) {
+  const std::vector<std::string> problems = ProblemsOnSave(set_, FieldFits);
+  if (!MaySaveWithProblems(problems)) return false;
   const std::string name = fileName.toStdString();
   if (const Sys::Status status = Sys::ReplaceWhole(name, QuestionFileBytesOf(set_)); !status.Ok()) {
     QMessageBox::warning(this, QString::fromUtf8("Файл не сохранён"),
@@ -464,9 +465,8 @@ bool QuestionEditor::Write(const QString& fileName) {
   needsSave_ = false;
   undo_.setClean();
   UpdateTitle();
-  const std::size_t problems = ProblemsOnSave(set_, FieldFits).size();
-  statusBar()->showMessage(problems == 0 ? QString::fromUtf8("Сохранено. Проверка не нашла проблем.")
-                                         : QString::fromUtf8("Сохранено, но с проблемами: %1.").arg(problems));
+  statusBar()->showMessage(problems.empty() ? QString::fromUtf8("Сохранено. Проверка не нашла проблем.")
+                                             : QString::fromUtf8("Сохранено, но с проблемами: %1.").arg(problems.size()));
   return true;
 }
 

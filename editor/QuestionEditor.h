@@ -5,6 +5,8 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "QuestionDocument.h"
 #include "SystemFile.h"
@@ -59,7 +61,7 @@ class QuestionEditor final : public QMainWindow {
   bool MayDiscard();
   bool Unsaved() const;
   bool ReadyToSave();
-  bool MaySaveWithProblems();
+  bool MaySaveWithProblems(const std::vector<std::string>& problems);
   bool Write(const QString& fileName);
 
   QuestionSet set_;

@@ -54,6 +54,7 @@ std::vector<Problem> QuestionCheck::Finish() {
            "занимают несколько килобайт. Программа не прочитает файл.");
     return std::move(problems_);
   }
+  encoding_.Finish();
   CheckEncoding();
   const bool loads = reader_.Loads();
   if (!loads) CheckLineCount();
@@ -68,7 +69,6 @@ std::vector<Problem> QuestionCheck::Finish() {
 void QuestionCheck::Add(long long line, std::string message) { problems_.push_back({line, std::move(message)}); }
 
 void QuestionCheck::CheckEncoding() {
-  encoding_.Finish();
   if (encoding_.Result() == EncodingGuess::Encoding::Utf8WithStrayBytes) {
     for (const StrayByte& b : encoding_.StrayBytes()) {
       Add(b.line, "столбец " + std::to_string(b.column) + ": " + StrayByteMessage(b));

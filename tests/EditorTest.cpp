@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -310,9 +311,20 @@ TEST_F(EditorTest, ASaveWithProblemsAsksFirst) {
 TEST_F(EditorTest, ATrialRunEndsWithTheEditor) {
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
   editor_->show();
+  // An empty option is no reason to stop a trial: the save's question is the save's.
+  Field("Option4")->setText(QString());
+  emit Field("Option4")->textEdited(QString());
+  bool asked = false;
+  QTimer::singleShot(1000, editor_.get(), [&asked] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      asked = true;
+      modal->close();
+    }
+  });
   for (QAction* action : editor_->findChildren<QAction*>()) {
     if (action->shortcut() == QKeySequence(Qt::Key_F5)) action->trigger();
   }
+  EXPECT_FALSE(asked);
   auto* trial = editor_->findChild<QProcess*>();
   ASSERT_NE(trial, nullptr);
   ASSERT_TRUE(trial->waitForStarted());
