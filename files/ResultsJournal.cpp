@@ -117,7 +117,7 @@ void Append(const std::string& lines) {
 }  // namespace
 
 void WriteHeader() {
-  Append(Cp1251::EncodeLine("---------------------------") + Cp1251::EncodeLine("№ вопроса    -   ответ"));
+  Append(Cp1251::EncodeLine(kRule) + Cp1251::EncodeLine("№ вопроса    -   ответ"));
 }
 
 void WriteAnswer(std::int16_t n, const std::string& option) {

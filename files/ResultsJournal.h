@@ -13,6 +13,9 @@ namespace ResultsJournal {
 
 inline constexpr const char* kFileName = "test_rez.txt";
 
+// The first line of the header, and so of every journal.
+inline constexpr const char* kRule = "---------------------------";
+
 // The two header lines, once per program start.
 void WriteHeader();
 

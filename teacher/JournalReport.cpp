@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Cp1251.h"
+#include "ResultsJournal.h"
 #include "Utf8.h"
 
 namespace {
@@ -21,7 +22,7 @@ constexpr std::size_t kQuoted = 60;
 constexpr std::size_t kMaxOpen = 64;
 constexpr std::size_t kMaxWaiting = 256;
 
-const std::string kRule = "---------------------------";
+const std::string kRule = ResultsJournal::kRule;
 const std::string kColumns = "№ вопроса    -   ответ";
 const std::string kFinalTitle = "Окончательный результат";
 

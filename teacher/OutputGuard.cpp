@@ -1,16 +1,14 @@
 #include "OutputGuard.h"
 
 #include "FileError.h"
+#include "ResultsJournal.h"
 #include "ResultsPage.h"
 #include "SystemFile.h"
 
 namespace {
 
-// The first line of every journal, and enough bytes to see a page's start.
-constexpr std::string_view kJournalStart = "---------------------------";
+// Enough of a file's first bytes to see a journal's first line or a page's start.
 constexpr std::size_t kLooked = 256;
-
-bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
 std::string KindName(FileKind kind) {
   switch (kind) {
@@ -33,11 +31,11 @@ FileKind KindOf(const std::string& name) {
   std::size_t got = 0;
   if (!file.Read(buffer, sizeof buffer, got).Ok()) return FileKind::Other;
   const std::string_view start(buffer, got);
-  if (StartsWith(start, kJournalStart) && start.size() > kJournalStart.size() &&
-      (start[kJournalStart.size()] == '\r' || start[kJournalStart.size()] == '\n')) {
+  const std::string_view rule = ResultsJournal::kRule;
+  if (start.starts_with(rule) && start.size() > rule.size() && (start[rule.size()] == '\r' || start[rule.size()] == '\n')) {
     return FileKind::Journal;
   }
-  return StartsWith(start, ResultsPage::kPageStart) ? FileKind::Page : FileKind::Other;
+  return start.starts_with(ResultsPage::kPageStart) ? FileKind::Page : FileKind::Other;
 }
 
 void GuardOutput(const std::string& out, FileKind writes, const std::vector<ToolInput>& inputs,
