@@ -9,10 +9,11 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev xvfb xdotool x11-utils
 # CPack's DEB generator runs `file` on what it packs; its RPM one, rpmbuild.
 PACKAGE_PACKAGES := dpkg-dev desktop-file-utils appstream file lintian rpm
-# The cross compilers, and apt's source tools for Qt's source.
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev
-# Wine, a display with a window manager for driving the programs, and unzip for the zip.
-WINE_PACKAGES := wine wine64 xvfb xdotool openbox x11-utils unzip
+# The cross compilers, apt's source tools for Qt's source, and the installer's tools.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev wixl msitools
+# Wine, a display with a window manager for driving the programs, unzip for
+# the zip, and Python for reading the installer's shortcuts.
+WINE_PACKAGES := wine wine64 xvfb xdotool openbox x11-utils unzip python3
 # A real browser for the results page, and what reads its PDF and screenshot.
 PAGE_CHECK_PACKAGES := chromium poppler-utils python3-html5lib python3-pil tidy
 # A display, a session bus, the AT-SPI buses and a client of them, for the screen reader's run.
@@ -120,13 +121,13 @@ page-check: build $(STAMP)-page-check
 screen-reader-check: build $(STAMP)-screen-reader-check
 	tools/check-screen-reader $(BUILD)
 
-# proverka for Windows, cross-built with a static Qt, and its zip; the Qt
-# build is kept outside build/ (see tools/build-windows).
+# proverka for Windows, cross-built with a static Qt, its zip and its
+# installer; the Qt build is kept outside build/ (see tools/build-windows).
 windows: $(STAMP)-windows
 	tools/build-windows $(WINDOWS_BUILD)
 
-# The Windows build's tests under Wine, and a student's run compared with the
-# Linux program's.
+# The Windows build's tests under Wine, a student's run compared with the
+# Linux program's, and the installer installed, upgraded and removed.
 windows-test: windows build $(STAMP)-windows-test
 	tools/test-windows $(WINDOWS_BUILD) $(BUILD)
 
