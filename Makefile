@@ -7,10 +7,12 @@ INSTALL := tools/install-packages
 PACKAGES := cmake ninja-build g++ libgtest-dev qt6-base-dev fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev xvfb xdotool x11-utils
-# CPack's DEB generator runs `file` on what it packs; its RPM one, rpmbuild.
-PACKAGE_PACKAGES := dpkg-dev desktop-file-utils appstream file lintian rpm
-# The cross compilers, apt's source tools for Qt's source, and the installer's tools.
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev wixl msitools
+# CPack's DEB generator runs `file` on what it packs; its RPM one, rpmbuild;
+# pandoc makes the teacher's guide.
+PACKAGE_PACKAGES := dpkg-dev desktop-file-utils appstream file lintian rpm pandoc
+# The cross compilers, apt's source tools for Qt's source, the installer's
+# tools, and pandoc for the teacher's guide.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev wixl msitools pandoc
 # Wine, a display with a window manager for driving the programs, unzip for
 # the zip, and Python for reading the installer's shortcuts.
 WINE_PACKAGES := wine wine64 xvfb xdotool openbox x11-utils unzip python3
@@ -108,7 +110,8 @@ bench: $(STAMP)-bench
 
 # A Debian package and an RPM one, each checked by installing it into a scratch root.
 package: $(STAMP)-package
-	cmake -S . -B $(PACKAGE_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
+	cmake -S . -B $(PACKAGE_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DPROVERKA_GUIDE=ON
 	cmake --build $(PACKAGE_BUILD)
 	cd $(PACKAGE_BUILD) && cpack
 	tools/check-package $(PACKAGE_BUILD)/proverka_*.deb $(PACKAGE_BUILD)/proverka-*.rpm

@@ -28,6 +28,7 @@
 #include "FileError.h"
 #include "LabelStyle.h"
 #include "MainWindow.h"
+#include "TeacherGuide.h"
 
 // One change to the questions, undone and redone whole.
 class SetQuestions final : public QUndoCommand {
@@ -239,6 +240,7 @@ void QuestionEditor::BuildMenus() {
       [this] { Select(std::min(selected_ + 1, QuestionTable::kRecords - 1)); });
   add(edit, "П&редыдущий вопрос", QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { Select(std::max(selected_ - 1, 0)); });
   QMenu* help = menuBar()->addMenu(QString::fromUtf8("&Справка"));
+  add(help, "&Руководство учителя", QKeySequence::HelpContents, [this] { OpenTeacherGuide(this); });
   add(help, "&О программе", QKeySequence(), [this] { About(); });
 }
 

@@ -27,6 +27,7 @@
 #include "ModalScript.h"
 #include "QuestionDocument.h"
 #include "QuestionEditor.h"
+#include "TeacherGuide.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 
@@ -241,6 +242,50 @@ TEST_F(EditorTest, AboutGivesTheVersionAndTheLicence) {
     if (action->text() == QString::fromUtf8("&О программе")) action->trigger();
   }
   EXPECT_TRUE(said.contains(QString::fromUtf8("версия ")) && said.contains(QStringLiteral("GNU General Public License")))
+      << said.toStdString();
+}
+
+// Where the guide is looked for: beside the editor, as the zip and the
+// installer put it, or in the installation's shared data, as the packages do.
+TEST(TeacherGuide, IsFoundBesideTheProgramOrInTheSharedData) {
+  const struct {
+    const char* name;
+    std::vector<std::string> files;
+    std::string found;  // empty for none
+  } cases[] = {
+      {"beside the program", {"bin/guide.html"}, "bin/guide.html"},
+      {"in the shared data", {"share/proverka/guide.html"}, "share/proverka/guide.html"},
+      {"in both: the one beside wins", {"share/proverka/guide.html", "bin/guide.html"}, "bin/guide.html"},
+      {"nowhere", {}, ""},
+      {"only a folder of that name", {"bin/guide.html/index.html"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempFolder folder;
+    QDir().mkpath(QStringLiteral("bin"));
+    for (const std::string& file : c.files) {
+      QDir().mkpath(QFileInfo(QString::fromStdString(file)).path());
+      WriteFile(file, "<!DOCTYPE html>");
+    }
+    const QString bin = QDir::current().absoluteFilePath(QStringLiteral("bin"));
+    const QString expected = c.found.empty() ? QString() : QDir::current().absoluteFilePath(QString::fromStdString(c.found));
+    EXPECT_EQ(TeacherGuideFile(bin), expected);
+  }
+}
+
+// F1 opens the guide; where there is none, as in a build tree, it says so and
+// where it looked.
+TEST_F(EditorTest, F1OpensTheGuideOrSaysWhereItLooked) {
+  ASSERT_TRUE(TeacherGuideFile(QCoreApplication::applicationDirPath()).isEmpty());
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  QApplication::setActiveWindow(editor_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor_.get()));
+  QString said;
+  WhenModalOpens([&said](QWidget* modal) { said = qobject_cast<QMessageBox*>(modal)->text(); });
+  QTest::keyClick(editor_.get(), Qt::Key_F1);
+  EXPECT_TRUE(said.contains(QStringLiteral("guide.html")) &&
+              said.contains(QDir::toNativeSeparators(QCoreApplication::applicationDirPath())))
       << said.toStdString();
 }
 
