@@ -126,8 +126,9 @@ screen-reader-check: build $(STAMP)-screen-reader-check
 
 # proverka for Windows, cross-built with a static Qt, its zip and its
 # installer; the Qt build is kept outside build/ (see tools/build-windows).
-windows: $(STAMP)-windows
-	tools/build-windows $(WINDOWS_BUILD)
+# The guide's pictures come from the Linux build.
+windows: build $(STAMP)-windows
+	tools/build-windows $(WINDOWS_BUILD) $(BUILD)
 
 # The Windows build's tests under Wine, a student's run compared with the
 # Linux program's, and the installer installed, upgraded and removed.

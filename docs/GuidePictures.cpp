@@ -1,0 +1,103 @@
+// Takes the teacher's guide's pictures from the programs' own windows, drawn
+// offscreen: the name prompt, the first question, the repeat box and the
+// editor, all on the sample. The build runs it, so the guide always shows the
+// windows as they are built.
+//   guide_pictures FOLDER SAMPLE
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+#include "MainWindow.h"
+#include "QuestionEditor.h"
+
+namespace {
+
+constexpr int kPollMs = 10;
+constexpr int kAnswers = 10;
+
+QString outputFolder;
+bool saved = true;
+
+void Save(QWidget* widget, const char* name) {
+  const QString file = QDir(outputFolder).filePath(QString::fromUtf8(name));
+  if (!widget->grab().save(file)) {
+    std::fprintf(stderr, "guide_pictures: cannot write %s\n", qPrintable(file));
+    saved = false;
+  }
+}
+
+// Runs `then` on the next modal box once it is open, from inside its own loop.
+void WhenModalOpens(std::function<void(QWidget*)> then) {
+  QTimer::singleShot(kPollMs, [then = std::move(then)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return WhenModalOpens(then);
+    then(modal);
+  });
+}
+
+// The option keys, a second apart on the window system's clock, so that
+// each answers as a student's press does.
+void AnswerAll(QWidget& window) {
+  for (int question = 1; question <= kAnswers; ++question) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    press.setTimestamp(static_cast<quint64>(question) * 1000);
+    QApplication::sendEvent(&window, &press);
+  }
+}
+
+// The offscreen platform's notes on what it cannot do for a window are no
+// news in a build's output; anything graver still shows.
+void QuietNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg) return;
+  std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qInstallMessageHandler(QuietNotes);
+  QApplication application(argc, argv);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: guide_pictures FOLDER SAMPLE\n");
+    return 2;
+  }
+  outputFolder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  const QString sample = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+  QDir().mkpath(outputFolder);
+  // The test writes its journal where it runs: somewhere that is thrown away.
+  QTemporaryDir scratch;
+  if (!scratch.isValid() || !QFile::copy(sample, scratch.filePath(QStringLiteral("vopros.txt"))) ||
+      !QDir::setCurrent(scratch.path())) {
+    std::fprintf(stderr, "guide_pictures: cannot prepare a scratch folder\n");
+    return 1;
+  }
+
+  MainWindow window;
+  WhenModalOpens([](QWidget* prompt) {
+    Save(prompt, "name-prompt.png");
+    prompt->findChild<QLineEdit*>()->setText(QString::fromUtf8("Иванов Пётр"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(prompt->findChild<QLineEdit*>(), &enter);
+  });
+  if (!window.Load()) return 1;
+  window.show();
+  Save(&window, "question.png");
+  WhenModalOpens([](QWidget* box) {
+    Save(box, "repeat.png");
+    qobject_cast<QDialog*>(box)->reject();
+  });
+  AnswerAll(window);
+
+  QuestionEditor editor(QStringLiteral("vopros.txt"));
+  editor.show();
+  Save(&editor, "editor.png");
+  return saved ? 0 : 1;
+}
