@@ -23,11 +23,14 @@
 #include <QTemporaryDir>
 #include <QUndoCommand>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "FileError.h"
 #include "LabelStyle.h"
 #include "MainWindow.h"
+#include "PreviewPicture.h"
+#include "QuestionField.h"
 #include "TeacherGuide.h"
 
 // One change to the questions, undone and redone whole.
@@ -70,10 +73,17 @@ QString FieldProblem(const std::string& text, int label) {
         .arg(Utf8(bad->character))
         .arg(bad->column);
   }
-  if (!FieldFits(label, text)) {
+  if (FieldFit(label, text) == Fit::CutOff) {
     return QString::fromUtf8("Текст не поместится в окне ученика: конец будет обрезан.");
   }
   return {};
+}
+
+// A warning that is not yet a problem, for the line under a field; empty for none.
+QString FieldWarning(const std::string& text, int label) {
+  if (FieldFit(label, text) != Fit::Tight) return {};
+  return QString::fromUtf8("Текст едва помещается в окне ученика: на компьютере с другими шрифтами конец может "
+                           "оказаться обрезан.");
 }
 
 bool Incomplete(const EditedQuestion& q) {
@@ -139,14 +149,17 @@ void QuestionEditor::BuildForm() {
   columns->addLayout(right, 1);
   auto* form = new QGridLayout;
   right->addLayout(form);
-  question_ = new QLineEdit(central);
+  question_ = new QuestionField(central);
   question_->setObjectName(QStringLiteral("QuestionText"));
   question_->setAccessibleName(QString::fromUtf8("Текст вопроса"));
   auto* questionLabel = new QLabel(QString::fromUtf8("&Вопрос:"), central);
   questionLabel->setBuddy(question_);
   form->addWidget(questionLabel, 0, 0);
   form->addWidget(question_, 0, 1, 1, 2);
-  AddProblemLine(form, 1, question_);
+  questionLines_ = new QLabel(central);
+  questionLines_->setObjectName(QStringLiteral("QuestionLines"));
+  form->addWidget(questionLines_, 1, 1, 1, 2);
+  AddProblemLine(form, 2, question_);
   rights_ = new QButtonGroup(this);
   for (int o = 0; o < 4; ++o) {
     auto* option = new QLineEdit(central);
@@ -158,32 +171,34 @@ void QuestionEditor::BuildForm() {
     isRight->setObjectName(QStringLiteral("Right%1").arg(o + 1));
     isRight->setAccessibleName(QString::fromUtf8("Вариант %1 верный").arg(o + 1));
     rights_->addButton(isRight, o + 1);
-    form->addWidget(label, 2 * o + 2, 0);
-    form->addWidget(option, 2 * o + 2, 1);
-    form->addWidget(isRight, 2 * o + 2, 2);
-    AddProblemLine(form, 2 * o + 3, option);
+    form->addWidget(label, 2 * o + 3, 0);
+    form->addWidget(option, 2 * o + 3, 1);
+    form->addWidget(isRight, 2 * o + 3, 2);
+    AddProblemLine(form, 2 * o + 4, option);
     options_[static_cast<std::size_t>(o)] = option;
     connect(option, &QLineEdit::textEdited, this, [this] { FieldsEdited(); });
   }
-  connect(question_, &QLineEdit::textEdited, this, [this] { FieldsEdited(); });
+  connect(question_, &QPlainTextEdit::textChanged, this, [this] { FieldsEdited(); });
   connect(rights_, &QButtonGroup::idClicked, this, [this] { FieldsEdited(); });
   notes_ = new QLabel(central);
   notes_->setObjectName(QStringLiteral("Notes"));
   notes_->setTextFormat(Qt::PlainText);
   notes_->setWordWrap(true);
   right->addWidget(notes_);
-  // The student's window itself, which only shows: a click in it must never
-  // reach the test's logic, which would write a journal.
+  // The student's window itself, never shown: the editor shows a picture of
+  // it, so nothing typed or clicked can reach the test's logic, which would
+  // write a journal.
   preview_ = new MainWindow;
   preview_->Build();
   preview_->setParent(central);
   preview_->setObjectName(QStringLiteral("Preview"));
-  preview_->setFixedSize(preview_->size());
+  preview_->hide();
+  // Nor a screen reader's press on one of its options.
   for (QWidget* w : preview_->findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
   preview_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  preview_->setFocusPolicy(Qt::NoFocus);
-  right->addWidget(preview_);
-  right->addStretch();
+  picture_ = new PreviewPicture(preview_, central);
+  picture_->setObjectName(QStringLiteral("PreviewPicture"));
+  right->addWidget(picture_, 1);
   setCentralWidget(central);
   connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row < 0 || row == selected_) return;
@@ -216,7 +231,8 @@ void QuestionEditor::BuildMenus() {
     if (!name.isEmpty()) SaveAs(name);
   });
   file->addSeparator();
-  add(file, "&Пробный запуск", QKeySequence(Qt::Key_F5), [this] { TrialRun(); });
+  add(file, "&Пробный запуск", QKeySequence(Qt::Key_F5), [this] { TrialRun(0); });
+  add(file, "Пробный запуск с &этого вопроса", QKeySequence(Qt::SHIFT | Qt::Key_F5), [this] { TrialRun(selected_); });
   file->addSeparator();
   add(file, "В&ыход", QKeySequence::Quit, [this] { close(); });
   QMenu* edit = menuBar()->addMenu(QString::fromUtf8("&Правка"));
@@ -331,7 +347,7 @@ void QuestionEditor::FieldsEdited() {
 void QuestionEditor::ShowSelected() {
   showing_ = true;
   const EditedQuestion& q = set_[static_cast<std::size_t>(selected_)];
-  const auto setText = [](QLineEdit* edit, const std::string& text) {
+  const auto setText = [](auto* edit, const std::string& text) {
     if (edit->text().toStdString() != text) edit->setText(Utf8(text));
   };
   setText(question_, q.text);
@@ -344,12 +360,11 @@ void QuestionEditor::ShowSelected() {
 }
 
 // Under a field, what is wrong with it, in words; hidden while nothing is.
-void QuestionEditor::AddProblemLine(QGridLayout* form, int row, QLineEdit* field) {
+void QuestionEditor::AddProblemLine(QGridLayout* form, int row, QWidget* field) {
   auto* line = new QLabel(field->parentWidget());
   line->setObjectName(field->objectName() + QStringLiteral("Problem"));
   line->setTextFormat(Qt::PlainText);
   line->setWordWrap(true);
-  line->setStyleSheet(QStringLiteral("QLabel { color: #c62828; }"));
   line->hide();
   form->addWidget(line, row, 1, 1, 2);
   problemLines_[field] = line;
@@ -361,18 +376,25 @@ void QuestionEditor::Refresh() {
   preview_->SetCaption(Control::Label2, q.text);
   const Control options[] = {Control::Label3, Control::Label4, Control::Label5, Control::Label6};
   for (int o = 0; o < 4; ++o) preview_->SetCaption(options[o], q.options[static_cast<std::size_t>(o)]);
-  const auto flag = [this](QLineEdit* edit, const QString& problem) {
-    edit->setToolTip(problem);
-    edit->setStyleSheet(problem.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 2px solid #c62828; }"));
-    edit->setAccessibleDescription(problem);
+  picture_->update();
+  const auto flag = [this](QWidget* edit, const std::string& text, int label) {
+    const QString problem = FieldProblem(text, label);
+    const QString said = problem.isEmpty() ? FieldWarning(text, label) : problem;
+    edit->setToolTip(said);
+    edit->setStyleSheet(problem.isEmpty() ? QString()
+                                          : QStringLiteral("%1 { border: 2px solid #c62828; }")
+                                                .arg(QString::fromUtf8(edit->metaObject()->className())));
+    edit->setAccessibleDescription(said);
     QLabel* line = problemLines_.at(edit);
-    line->setText(problem);
-    line->setVisible(!problem.isEmpty());
+    line->setStyleSheet(problem.isEmpty() ? QStringLiteral("QLabel { color: #8a5a00; }")
+                                          : QStringLiteral("QLabel { color: #c62828; }"));
+    line->setText(said);
+    line->setVisible(!said.isEmpty());
   };
-  flag(question_, FieldProblem(q.text, 2));
-  for (int o = 0; o < 4; ++o) {
-    flag(options_[static_cast<std::size_t>(o)], FieldProblem(q.options[static_cast<std::size_t>(o)], o + 3));
-  }
+  flag(question_, q.text, 2);
+  const CaptionLines lines = FieldLines(2, q.text);
+  questionLines_->setText(QString::fromUtf8("В окне ученика строк: %1 из %2").arg(lines.used).arg(lines.room));
+  for (int o = 0; o < 4; ++o) flag(options_[static_cast<std::size_t>(o)], q.options[static_cast<std::size_t>(o)], o + 3);
   UpdateTitle();
 }
 
@@ -412,14 +434,20 @@ bool QuestionEditor::ReadyToSave() {
   if (const auto at = FindUnencodable(set_)) {
     Select(at->question - 1);
     // The character itself, selected in its field.
-    QLineEdit* edit = at->field == 0 ? question_ : options_[static_cast<std::size_t>(at->field - 1)];
-    const QString text = edit->text();
-    int position = 0;
-    for (long n = 1; n < at->found.column && position < text.size(); ++n) {
-      position += text.at(position).isHighSurrogate() ? 2 : 1;
+    const auto select = [&at](auto* edit) {
+      const QString text = edit->text();
+      int position = 0;
+      for (long n = 1; n < at->found.column && position < text.size(); ++n) {
+        position += text.at(position).isHighSurrogate() ? 2 : 1;
+      }
+      edit->setFocus();
+      edit->setSelection(position, position < text.size() && text.at(position).isHighSurrogate() ? 2 : 1);
+    };
+    if (at->field == 0) {
+      select(question_);
+    } else {
+      select(options_[static_cast<std::size_t>(at->field - 1)]);
     }
-    edit->setFocus();
-    edit->setSelection(position, position < text.size() && text.at(position).isHighSurrogate() ? 2 : 1);
     QMessageBox::warning(this, QString::fromUtf8("Файл не сохранён"),
                          QString::fromUtf8("В вопросе %1, в %2, символ «%3» (знак %4) не записывается в Windows-1251, "
                                            "а программа читает только её. Замените его; файл не изменён.")
@@ -527,12 +555,16 @@ void QuestionEditor::closeEvent(QCloseEvent* event) {
 }
 
 // The real program on the questions as they stand, in a scratch folder of
-// its own: the class's journal is never touched.
-void QuestionEditor::TrialRun() {
+// its own: the class's journal is never touched. From question `first`, the
+// questions come in turn from there, so that the one being written is seen
+// at once.
+void QuestionEditor::TrialRun(int first) {
   if (trial_ != nullptr || !ReadyToSave()) return;
+  QuestionSet questions = set_;
+  std::rotate(questions.begin(), questions.begin() + first, questions.end());
   trialFolder_ = std::make_unique<QTemporaryDir>();
-  const QString questions = trialFolder_->filePath(QStringLiteral("vopros.txt"));
-  const Sys::Status status = Sys::ReplaceWhole(questions.toStdString(), QuestionFileBytesOf(set_));
+  const QString file = trialFolder_->filePath(QStringLiteral("vopros.txt"));
+  const Sys::Status status = Sys::ReplaceWhole(file.toStdString(), QuestionFileBytesOf(questions));
   const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("proverka"));
   if (!status.Ok() || !trialFolder_->isValid()) {
     QMessageBox::warning(this, QString::fromUtf8("Пробный запуск"), QString::fromUtf8("Не удалось подготовить папку для пробного запуска."));

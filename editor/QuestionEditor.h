@@ -16,6 +16,8 @@ class QButtonGroup;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QuestionField;
+class PreviewPicture;
 class QListWidget;
 class QProcess;
 class QTemporaryDir;
@@ -43,7 +45,7 @@ class QuestionEditor final : public QMainWindow {
   friend class SetQuestions;
 
   void BuildForm();
-  void AddProblemLine(QGridLayout* form, int row, QLineEdit* field);
+  void AddProblemLine(QGridLayout* form, int row, QWidget* field);
   void BuildMenus();
   // The questions replaced, as an undo step does: the list's rows that
   // changed (or every row), the selected question's fields and preview.
@@ -55,7 +57,7 @@ class QuestionEditor final : public QMainWindow {
   void MoveOption(int by);
   void ShowSelected();
   void Refresh();
-  void TrialRun();
+  void TrialRun(int first);
   void About();
   void NewFile();
   bool MayDiscard();
@@ -73,12 +75,14 @@ class QuestionEditor final : public QMainWindow {
   Sys::Snapshot openedAs_;
   QUndoStack undo_;
   QListWidget* list_ = nullptr;
-  QLineEdit* question_ = nullptr;
+  QuestionField* question_ = nullptr;
+  QLabel* questionLines_ = nullptr;  // how many of the student's lines it takes
   std::array<QLineEdit*, 4> options_{};
   QButtonGroup* rights_ = nullptr;
   QLabel* notes_ = nullptr;
-  std::map<QLineEdit*, QLabel*> problemLines_;
+  std::map<QWidget*, QLabel*> problemLines_;
   MainWindow* preview_ = nullptr;
+  PreviewPicture* picture_ = nullptr;
   QProcess* trial_ = nullptr;
   std::unique_ptr<QTemporaryDir> trialFolder_;
 };

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -15,7 +16,9 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +30,7 @@
 #include "ModalScript.h"
 #include "QuestionDocument.h"
 #include "QuestionEditor.h"
+#include "QuestionField.h"
 #include "TeacherGuide.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
@@ -97,6 +101,8 @@ class EditorTest : public ::testing::Test {
   void SetUp() override { WriteFile("vopros.txt", Sample()); }
 
   QLineEdit* Field(const char* name) { return editor_->findChild<QLineEdit*>(QString::fromUtf8(name)); }
+  QuestionField* Question() { return editor_->findChild<QuestionField*>(QStringLiteral("QuestionText")); }
+  QString Said(const char* label) { return editor_->findChild<QLabel*>(QString::fromUtf8(label))->text(); }
 
   TempFolder folder_;
   std::unique_ptr<QuestionEditor> editor_ = nullptr;
@@ -105,7 +111,8 @@ class EditorTest : public ::testing::Test {
 TEST_F(EditorTest, ThePreviewIsTheStudentsWindowShowingTheQuestionAsTyped) {
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
   editor_->show();
-  QTest::keyClicks(Field("QuestionText"), QStringLiteral("!"));
+  Question()->moveCursor(QTextCursor::End);
+  QTest::keyClicks(Question(), QStringLiteral("!"));
   auto* preview = editor_->findChild<QWidget*>(QStringLiteral("Preview"));
   ASSERT_NE(preview, nullptr);
   for (int field = 2; field <= 6; ++field) {
@@ -124,6 +131,89 @@ TEST_F(EditorTest, ThePreviewIsTheStudentsWindowShowingTheQuestionAsTyped) {
       ->doAction(QAccessibleActionInterface::pressAction());
   QCoreApplication::processEvents();
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("test_rez.txt")));
+}
+
+// On a 1280×720 screen, less a taskbar and the title bar, the editor fits:
+// there the student's window is shown scaled down as a whole, each option
+// where the scaled window has it; given room, it is the window itself, pixel
+// for pixel.
+TEST_F(EditorTest, FitsASmallScreenWithThePreviewScaledAsAWhole) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  const QSize smallest = editor_->minimumSizeHint();
+  EXPECT_LE(smallest.width(), 1280);
+  EXPECT_LE(smallest.height(), 720 - 48 - 32) << smallest.height();
+  auto* picture = editor_->findChild<QWidget*>(QStringLiteral("PreviewPicture"));
+  auto* preview = editor_->findChild<QWidget*>(QStringLiteral("Preview"));
+  ASSERT_NE(picture, nullptr);
+  editor_->resize(editor_->sizeHint());
+  QCoreApplication::processEvents();
+  ASSERT_GE(picture->width(), preview->width());
+  EXPECT_EQ(picture->grab().toImage().copy(QRect(QPoint(0, 0), preview->size())), preview->grab().toImage());
+  editor_->resize(smallest);
+  QCoreApplication::processEvents();
+  ASSERT_LT(picture->width(), preview->width());
+  const QImage shown = picture->grab().toImage();
+  const double scale = std::min(double(picture->width()) / preview->width(), double(picture->height()) / preview->height());
+  const FormLayout::Rgb fill = *FieldLabel(3).fill;
+  for (int field = 3; field <= 6; ++field) {
+    const QPointF centre = QRectF(ToPixels(FieldLabel(field).rect)).center() * scale;
+    const QColor seen = shown.pixelColor(centre.toPoint());
+    EXPECT_LT(std::abs(seen.red() - fill.red) + std::abs(seen.green() - fill.green) + std::abs(seen.blue() - fill.blue), 30)
+        << "option " << field - 2 << " at " << centre.x() << "," << centre.y();
+  }
+}
+
+// The question is written over several lines of its field but stays one line
+// of the file, and the field says how many of the student's lines it takes.
+TEST_F(EditorTest, TheQuestionFieldWrapsButStaysOneLine) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  QuestionField* question = Question();
+  ASSERT_NE(question, nullptr);
+  // "В окне ученика строк: USED из ROOM"
+  const auto lines = [this] {
+    const QStringList words = Said("QuestionLines").split(QLatin1Char(' '));
+    return std::pair(words.at(4).toInt(), words.at(6).toInt());
+  };
+  EXPECT_EQ(lines(), std::pair(2, 3));  // as the guide's picture shows it
+  question->moveCursor(QTextCursor::End);
+  QTest::keyClick(question, Qt::Key_Return);
+  QTest::keyClick(question, Qt::Key_Enter);
+  QApplication::clipboard()->setText(QString::fromUtf8(" Ответьте\r\nкратко,\nодним числом."));
+  question->paste();
+  EXPECT_EQ(editor_->Questions()[0].text, "Сколько будет семь умножить на восемь? Ответьте кратко, одним числом.");
+  EXPECT_EQ(lines(), std::pair(3, 3));
+  EXPECT_TRUE(Said("QuestionTextProblem").isEmpty());
+  question->setText(question->text().repeated(2));
+  EXPECT_GT(lines().first, 3);
+  EXPECT_TRUE(Said("QuestionTextProblem").contains(QString::fromUtf8("конец будет обрезан")));
+}
+
+// An option that takes both its lines is shown whole, and said to be so;
+// a third line is cut off; one that only just fits is warned of.
+TEST_F(EditorTest, OptionMarksAgreeWithThePreview) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  const QString words = QString::fromUtf8("Меркурий ближе всех к Солнцу, и днём на нём жарче, чем где-либо ещё ");
+  QString text;
+  std::vector<Fit> seen;
+  while (seen.empty() || seen.back() != Fit::CutOff) {
+    text += words.at(text.size() % words.size());
+    Field("Option1")->setText(text);
+    emit Field("Option1")->textEdited(text);
+    const Fit fit = FieldFit(3, text.toStdString());
+    if (seen.empty() || seen.back() != fit) seen.push_back(fit);
+    const QString said = Said("Option1Problem");
+    switch (fit) {
+      case Fit::Whole: ASSERT_TRUE(said.isEmpty()) << text.toStdString(); break;
+      case Fit::Tight: ASSERT_TRUE(said.contains(QString::fromUtf8("едва помещается"))) << text.toStdString(); break;
+      case Fit::CutOff: ASSERT_TRUE(said.contains(QString::fromUtf8("будет обрезан"))) << text.toStdString(); break;
+    }
+    // Two lines of the option are still whole.
+    if (FieldLines(3, text.toStdString()).used <= 2) ASSERT_NE(fit, Fit::CutOff) << text.toStdString();
+  }
+  EXPECT_EQ(seen, (std::vector<Fit>{Fit::Whole, Fit::Tight, Fit::CutOff}));
 }
 
 TEST_F(EditorTest, ACharacterWindows1251LacksStopsTheSaveAndLeavesTheFile) {
@@ -377,6 +467,25 @@ TEST_F(EditorTest, ATrialRunEndsWithTheEditor) {
   EXPECT_TRUE(QFileInfo::exists(QDir(scratch).filePath(QStringLiteral("vopros.txt"))));
   editor_.reset();
   EXPECT_FALSE(QFileInfo::exists(scratch));
+}
+
+// Shift+F5 runs the trial from the question being written, the rest following in turn.
+TEST_F(EditorTest, ATrialRunCanStartAtTheQuestionBeingWritten) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  editor_->findChild<QListWidget*>(QStringLiteral("QuestionList"))->setCurrentRow(3);
+  for (QAction* action : editor_->findChildren<QAction*>()) {
+    if (action->shortcut() == QKeySequence(Qt::SHIFT | Qt::Key_F5)) action->trigger();
+  }
+  auto* trial = editor_->findChild<QProcess*>();
+  ASSERT_NE(trial, nullptr);
+  const QuestionSet tried =
+      OpenQuestionBytes(ReadFile(QDir(trial->workingDirectory()).filePath(QStringLiteral("vopros.txt")).toStdString()),
+                        FieldFits)
+          .questions;
+  QuestionSet expected = editor_->Questions();
+  std::rotate(expected.begin(), expected.begin() + 3, expected.end());
+  EXPECT_EQ(tried, expected);
 }
 
 }  // namespace

@@ -402,17 +402,51 @@ TEST_F(MainWindowTest, PicturesShowTheirOwnPixelsAtTheScreensDensity) {
   EXPECT_EQ(differing, 0) << "at a device pixel ratio of " << ratio;
 }
 
-TEST(CaptionFits, MeasuresWithTheWindowsOwnLabels) {
-  const auto& question = FormLayout::kLabels[2];
-  const auto& option = FormLayout::kLabels[3];
-  ASSERT_STREQ(question.objectName, "Label2");
-  ASSERT_STREQ(option.objectName, "Label3");
+// Text is measured as the label lays it out: two lines of an option show,
+// the second's descenders touching the frame, as the window draws them; a
+// third is cut off.
+TEST(CaptionFit, MeasuresWithTheWindowsOwnLabels) {
+  const FormLayout::Label& question = FieldLabel(2);
+  const FormLayout::Label& option = FieldLabel(3);
   const QString twoLines = QString::fromUtf8("Какая планета ближе всех к Солнцу и почему на ней так жарко днём?");
-  const QString fourLines = twoLines + QStringLiteral(" ") + twoLines;
-  EXPECT_TRUE(CaptionFits(question, twoLines));
-  EXPECT_FALSE(CaptionFits(question, fourLines));
-  EXPECT_TRUE(CaptionFits(option, QString::fromUtf8("Меркурий")));
-  EXPECT_FALSE(CaptionFits(option, QString::fromUtf8("Меркурий\nВенера\nМарс")));
+  const struct {
+    const FormLayout::Label& label;
+    QString caption;
+    Fit fit;
+  } cases[] = {
+      {question, twoLines, Fit::Whole},
+      {question, twoLines + QStringLiteral(" ") + twoLines, Fit::CutOff},
+      {option, QString::fromUtf8("Меркурий"), Fit::Whole},
+      {option, QString::fromUtf8("Меркурий\nВенера"), Fit::Whole},
+      {option, QString::fromUtf8("Меркурий\nВенера\nМарс"), Fit::CutOff},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption.toStdString());
+    EXPECT_EQ(CaptionFit(c.label, c.caption), c.fit);
+    EXPECT_EQ(CaptionFits(c.label, c.caption), c.fit != Fit::CutOff);
+  }
+}
+
+// Growing a letter at a time, text goes from whole through a short tight
+// stretch, where the other system's line breaks may cut it, to cut off, and
+// never back.
+TEST(CaptionFit, GrowingTextGoesFromWholeThroughTightToCutOff) {
+  const QString words = QString::fromUtf8("Какая планета ближе всех к Солнцу и почему на ней так жарко днём ");
+  for (const int field : {2, 3}) {
+    SCOPED_TRACE(field);
+    QString caption;
+    Fit last = Fit::Whole;
+    int tight = 0;
+    while (last != Fit::CutOff) {
+      caption += words.at(caption.size() % words.size());
+      const Fit fit = CaptionFit(FieldLabel(field), caption);
+      ASSERT_GE(static_cast<int>(fit), static_cast<int>(last)) << caption.toStdString();
+      tight += fit == Fit::Tight;
+      last = fit;
+    }
+    EXPECT_GT(tight, 0);
+    EXPECT_LT(tight, 10);
+  }
 }
 
 }  // namespace

@@ -60,12 +60,60 @@ const FormLayout::Label& FieldLabel(int field) {
   throw std::logic_error("no label for field " + std::to_string(field));
 }
 
-bool FieldFits(int field, const std::string& utf8) { return CaptionFits(FieldLabel(field), CaptionText(utf8)); }
+Fit FieldFit(int field, const std::string& utf8) { return CaptionFit(FieldLabel(field), CaptionText(utf8)); }
 
-bool CaptionFits(const FormLayout::Label& layout, const QString& caption) {
+bool FieldFits(int field, const std::string& utf8) { return FieldFit(field, utf8) != Fit::CutOff; }
+
+namespace {
+
+// The share of a label's width the other system's fonts may need more: text
+// that fits only with all of it is tight.
+constexpr double kOtherFontsSlack = 0.03;
+
+// Where a label draws plain text: inside its frame, moved in from the left
+// and the top by the indent a framed label gives itself, as QLabel paints.
+QRect TextRect(const QLabel& label) {
+  QRect rect = label.contentsRect();
+  if (label.frameWidth() > 0) {
+    const int indent = label.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    rect.adjust(indent, indent, 0, 0);
+  }
+  return rect;
+}
+
+int LaidOutHeight(const QFontMetrics& metrics, QRect rect, const QString& caption) {
+  return metrics.boundingRect(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption).height();
+}
+
+// Whether the text's last line, laid out in `rect`, has its baseline inside it.
+bool LastLineShows(const QFontMetrics& metrics, QRect rect, const QString& caption) {
+  return LaidOutHeight(metrics, rect, caption) - metrics.descent() <= rect.height();
+}
+
+}  // namespace
+
+Fit CaptionFit(const FormLayout::Label& layout, const QString& caption) {
   QLabel label;
   StyleLabel(&label, layout);
-  label.setText(caption);
-  const QRect rect = ToPixels(layout.rect);
-  return label.heightForWidth(rect.width()) <= rect.height();
+  const QRect rect = TextRect(label);
+  const QFontMetrics metrics = label.fontMetrics();
+  if (!LastLineShows(metrics, rect, caption)) return Fit::CutOff;
+  QRect narrower = rect;
+  narrower.setWidth(static_cast<int>(rect.width() * (1 - kOtherFontsSlack)));
+  return LastLineShows(metrics, narrower, caption) ? Fit::Whole : Fit::Tight;
+}
+
+bool CaptionFits(const FormLayout::Label& layout, const QString& caption) {
+  return CaptionFit(layout, caption) != Fit::CutOff;
+}
+
+CaptionLines FieldLines(int field, const std::string& utf8) {
+  QLabel label;
+  StyleLabel(&label, FieldLabel(field));
+  const QRect rect = TextRect(label);
+  const QFontMetrics metrics = label.fontMetrics();
+  const int spacing = metrics.lineSpacing();
+  const QString caption = CaptionText(utf8);
+  const int used = caption.isEmpty() ? 0 : (LaidOutHeight(metrics, rect, caption) + spacing / 2) / spacing;
+  return {used, (rect.height() + metrics.descent()) / spacing};
 }

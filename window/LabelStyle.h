@@ -22,13 +22,30 @@ void StyleLabel(QLabel* label, const FormLayout::Label& layout);
 // A caption as a label shows it: UTF-8, with CR LF as a line break.
 QString CaptionText(const std::string& utf8);
 
-// Whether `caption` shows whole in the label described by `layout`, not cut off
-// at its bottom edge.
+// How `caption` shows in the label described by `layout`, laid out as the
+// label draws it: whole; whole here but so close to the edge that the other
+// system's fonts, which break lines a little differently, may cut it; or cut
+// off at the label's bottom edge. A last line whose descenders touch the
+// edge counts as shown: its letters are all there.
+enum class Fit { Whole, Tight, CutOff };
+Fit CaptionFit(const FormLayout::Label& layout, const QString& caption);
+
+// Whether `caption` is not cut off: whole or tight.
 bool CaptionFits(const FormLayout::Label& layout, const QString& caption);
 
 // The label that shows a question's field: 2 the question (Label2), 3 to 6
 // its options (Label3 to Label6).
 const FormLayout::Label& FieldLabel(int field);
 
-// Whether a field's text, as the file holds it, shows whole in its label.
+// How a field's text, as the file holds it, shows in its label.
+Fit FieldFit(int field, const std::string& utf8);
+
+// Whether a field's text is not cut off in its label.
 bool FieldFits(int field, const std::string& utf8);
+
+// How many lines a caption takes in its label, and how many the label shows.
+struct CaptionLines {
+  int used;
+  int room;
+};
+CaptionLines FieldLines(int field, const std::string& utf8);
