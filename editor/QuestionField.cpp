@@ -14,6 +14,8 @@ constexpr int kShownLines = 3;
 QuestionField::QuestionField(QWidget* parent) : QPlainTextEdit(parent) {
   setTabChangesFocus(true);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  // Wrapped text never needs it, and it would take a line of the three.
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   const int frame = 2 * (frameWidth() + static_cast<int>(document()->documentMargin()));
   setFixedHeight(fontMetrics().lineSpacing() * kShownLines + frame);
 }
