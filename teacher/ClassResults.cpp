@@ -1,10 +1,16 @@
 #include "ClassResults.h"
 
 #include <algorithm>
+#include <cstdio>
 
 AnswerKey::AnswerKey(const QuestionTable& table) {
-  for (int q = 1; q <= QuestionTable::kRecords; ++q) keys_.push_back(table.Field(q, 1));
+  for (int q = 1; q <= QuestionTable::kRecords; ++q) {
+    keys_.push_back(table.Field(q, QuestionTable::kKeyField));
+    texts_.push_back(table.Field(q, QuestionTable::kQuestionField));
+  }
 }
+
+const std::string& AnswerKey::Text(int question) const { return texts_.at(static_cast<std::size_t>(question - 1)); }
 
 const std::string& AnswerKey::Key(int question) const { return keys_.at(static_cast<std::size_t>(question - 1)); }
 
@@ -26,10 +32,71 @@ void ClassSummary::Add(const JournalTest& test, const AnswerKey* key) {
     if (test.grade == std::to_string(grade)) ++grades_[static_cast<std::size_t>(grade - kLowestGrade)];
   }
   if (key == nullptr) return;
+  std::array<bool, kQuestions> right{};
   for (std::size_t q = 0; q < test.answers.size() && q < questions_.size(); ++q) {
-    ++questions_[q].answered;
-    if (key->IsRight(static_cast<int>(q) + 1, test.answers[q])) ++questions_[q].right;
+    Question& question = questions_[q];
+    ++question.answered;
+    right[q] = key->IsRight(static_cast<int>(q) + 1, test.answers[q]);
+    if (right[q]) ++question.right;
+    const std::string& answer = test.answers[q];
+    if (answer.size() == 1 && answer[0] >= '1' && answer[0] < '1' + kOptions) {
+      ++question.chose[static_cast<std::size_t>(answer[0] - '1')];
+    } else {
+      ++question.otherAnswer;
+    }
   }
+  if (test.answers.size() != questions_.size()) return;
+  const auto score = static_cast<std::size_t>(std::count(right.begin(), right.end(), true));
+  ++byScore_[score];
+  for (std::size_t q = 0; q < right.size(); ++q) rightByScore_[score][q] += right[q] ? 1 : 0;
+}
+
+long long ClassSummary::Complete() const {
+  long long complete = 0;
+  for (const long long n : byScore_) complete += n;
+  return complete;
+}
+
+double ClassSummary::GroupShareRight(int question, double share, bool fromTop) const {
+  const double group = share * static_cast<double>(Complete());
+  double left = group;
+  double right = 0;
+  for (int i = 0; i <= kQuestions && left > 0; ++i) {
+    const auto score = static_cast<std::size_t>(fromTop ? kQuestions - i : i);
+    const auto tests = static_cast<double>(byScore_[score]);
+    if (tests == 0) continue;
+    const double taken = std::min(tests, left);
+    right += static_cast<double>(rightByScore_[score][static_cast<std::size_t>(question - 1)]) * taken / tests;
+    left -= taken;
+  }
+  return right / group;
+}
+
+std::optional<double> ClassSummary::Discrimination(int question) const {
+  constexpr double kGroup = 0.27;
+  if (Complete() == 0) return std::nullopt;
+  return GroupShareRight(question, kGroup, true) - GroupShareRight(question, kGroup, false);
+}
+
+std::optional<double> ClassSummary::Reliability() const {
+  const auto n = static_cast<double>(Complete());
+  if (n < 2) return std::nullopt;
+  double sum = 0;
+  double squares = 0;
+  for (int s = 0; s <= kQuestions; ++s) {
+    sum += s * static_cast<double>(byScore_[static_cast<std::size_t>(s)]);
+    squares += s * s * static_cast<double>(byScore_[static_cast<std::size_t>(s)]);
+  }
+  const double variance = squares / n - (sum / n) * (sum / n);
+  if (variance <= 0) return std::nullopt;
+  double items = 0;
+  for (int q = 0; q < kQuestions; ++q) {
+    double right = 0;
+    for (const auto& atScore : rightByScore_) right += static_cast<double>(atScore[static_cast<std::size_t>(q)]);
+    const double p = right / n;
+    items += p * (1 - p);
+  }
+  return kQuestions / (kQuestions - 1.0) * (1 - items / variance);
 }
 
 long long ClassSummary::WithGrade(int grade) const {
@@ -52,13 +119,22 @@ std::vector<ClassSummary::Question> ClassSummary::HardestFirst() const {
   return questions;
 }
 
+std::string Decimal(std::optional<double> value) {
+  if (!value) return "";
+  char text[16];
+  std::snprintf(text, sizeof text, "%.2f", *value);
+  return text;
+}
+
 std::string QuestionSummaryCsv(const ClassSummary& summary, const AnswerKey& key) {
-  std::string csv = "вопрос,верный ответ,ответов,верных,верных в %\r\n";
+  std::string csv = "вопрос,верный ответ,ответов,верных,верных в %,выбрали 1,выбрали 2,выбрали 3,выбрали 4,"
+                    "другой ответ,различение\r\n";
   for (const ClassSummary::Question& q : summary.Questions()) {
     csv += std::to_string(q.number) + "," + CsvCell(key.Key(q.number)) + "," + std::to_string(q.answered) + "," +
            std::to_string(q.right) + ",";
     if (q.answered > 0) csv += std::to_string((q.right * 100 + q.answered / 2) / q.answered);
-    csv += "\r\n";
+    for (const long long chose : q.chose) csv += "," + std::to_string(chose);
+    csv += "," + std::to_string(q.otherAnswer) + "," + Decimal(summary.Discrimination(q.number)) + "\r\n";
   }
-  return csv;
+  return csv + "надёжность (KR-20)," + Decimal(summary.Reliability()) + "\r\n";
 }

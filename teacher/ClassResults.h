@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,12 @@ class AnswerKey {
   // `question` counts from 1.
   const std::string& Key(int question) const;
   bool IsRight(int question, const std::string& answer) const;
+  // The question's text, for a label that says which question it is.
+  const std::string& Text(int question) const;
 
  private:
   std::vector<std::string> keys_;
+  std::vector<std::string> texts_;
 };
 
 // How many of a test's answers are right, as a table shows it: empty when
@@ -27,14 +31,24 @@ class AnswerKey {
 std::string RightAnswers(const JournalTest& test, const AnswerKey& key);
 
 // Counts over a journal, a test at a time, in memory that does not grow:
-// the grades given, and for each question how many answered it and how many
-// rightly.
+// the grades given, and for each question how many answered it, how many
+// rightly and how many chose each option.
+//
+// The item analysis is over the complete tests, those whose ten answers are
+// all known, kept as counts by number right (0 to 10): a question's
+// discrimination is its share right among the top 27 % of those tests by
+// number right less that among the bottom 27 % (tests tied at a group's edge
+// count in proportion), and the reliability is KR-20.
 class ClassSummary {
  public:
+  static constexpr int kOptions = 4;
+
   struct Question {
     int number = 0;
     long long answered = 0;
     long long right = 0;
+    std::array<long long, kOptions> chose{};  // answers "1" to "4"
+    long long otherAnswer = 0;                // any other text the journal holds
   };
 
   static constexpr int kLowestGrade = 2;
@@ -50,12 +64,31 @@ class ClassSummary {
   std::vector<Question> Questions() const;
   std::vector<Question> HardestFirst() const;
 
+  // The complete tests the item analysis is over.
+  long long Complete() const;
+  // Both need a complete test, KR-20 two and scores that differ.
+  std::optional<double> Discrimination(int question) const;
+  std::optional<double> Reliability() const;
+
  private:
+  static constexpr int kQuestions = QuestionTable::kRecords;
+
+  // The share right on `question` among the `share` of complete tests with
+  // the most right answers (from the top) or the fewest.
+  double GroupShareRight(int question, double share, bool fromTop) const;
+
   long long tests_ = 0;
   long long unfinished_ = 0;
   std::array<long long, kHighestGrade - kLowestGrade + 1> grades_{};
-  std::array<Question, QuestionTable::kRecords> questions_{};
+  std::array<Question, kQuestions> questions_{};
+  std::array<long long, kQuestions + 1> byScore_{};  // complete tests by number right
+  std::array<std::array<long long, kQuestions>, kQuestions + 1> rightByScore_{};
 };
 
-// The summary per question as CSV: a header row, then a row per question.
+// A fraction with two decimals and a point, as CSV and the page write it;
+// empty for none.
+std::string Decimal(std::optional<double> value);
+
+// The summary per question as CSV: a header row, a row per question, and a
+// last row with the test's reliability.
 std::string QuestionSummaryCsv(const ClassSummary& summary, const AnswerKey& key);

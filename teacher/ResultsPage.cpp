@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "Utf8.h"
+
 namespace ResultsPage {
 namespace {
 
@@ -12,12 +14,13 @@ constexpr int kLabelWidth = 150;
 
 const char* const kStyle = R"(
 @page { size: A4; margin: 12mm; }
-body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 11pt; color: #111; margin: 1em; }
+body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 11pt; color: #111; margin: 0;
+       print-color-adjust: exact; -webkit-print-color-adjust: exact; }
 h1 { font-size: 16pt; } h2 { font-size: 13pt; margin-top: 1.2em; }
-table { border-collapse: collapse; font-size: 9pt; }
-th, td { border: 1px solid #999; padding: 2px 5px; text-align: center; white-space: nowrap; }
-td.name { text-align: left; white-space: normal; min-width: 14em; }
-td.note { white-space: normal; }
+table { border-collapse: collapse; font-size: 8pt; max-width: 100%; }
+th, td { border: 1px solid #999; padding: 1px 3px; text-align: center; white-space: nowrap; }
+td.name { text-align: left; white-space: normal; overflow-wrap: anywhere; min-width: 9em; max-width: 16em; }
+td.note { white-space: normal; overflow-wrap: anywhere; max-width: 10em; }
 td.right { background: #d8f0d8; } td.wrong { background: #f6d5d3; }
 thead { display: table-header-group; }
 tr { break-inside: avoid; }
@@ -67,15 +70,53 @@ std::string GradeChart(const ClassSummary& summary) {
   return Chart("Сколько тестов получили каждую оценку", "grade-bar", "#3b6fb6", bars);
 }
 
-std::string QuestionChart(const ClassSummary& summary) {
+// "3. Какая планета…": which question, in few enough letters for a label.
+std::string QuestionLabel(const AnswerKey& key, int question) {
+  constexpr std::size_t kLabelBytes = 30;  // about 15 Cyrillic letters
+  return Number(question) + ". " + Utf8::Shorten(key.Text(question), kLabelBytes);
+}
+
+std::string QuestionChart(const ClassSummary& summary, const AnswerKey& key) {
   std::vector<Bar> bars;
   for (const ClassSummary::Question& q : summary.HardestFirst()) {
     const std::string text = q.answered == 0 ? "нет ответов"
                                              : Number((q.right * 100 + q.answered / 2) / q.answered) + " % (" +
                                                    Number(q.right) + " из " + Number(q.answered) + ")";
-    bars.push_back({"вопрос " + Number(q.number), q.right, q.answered, text});
+    bars.push_back({QuestionLabel(key, q.number), q.right, q.answered, text});
   }
   return Chart("Доля верных ответов на каждый вопрос", "question-bar", "#2e8b57", bars);
+}
+
+// Below this many complete tests the analysis's numbers mean nothing yet.
+constexpr long long kFewestForAnalysis = 10;
+
+// For each question, how many chose each option (the right one marked) and
+// how well it tells the strong from the weak; then the test's reliability.
+std::string ItemAnalysis(const ClassSummary& summary, const AnswerKey& key) {
+  std::string table = "<table class=\"items\">\n<thead><tr><th>Вопрос</th><th>Верный</th>";
+  for (int o = 1; o <= ClassSummary::kOptions; ++o) table += "<th>Выбрали " + Number(o) + "</th>";
+  table += "<th>Другой ответ</th><th>Различение</th></tr></thead>\n<tbody>\n";
+  for (const ClassSummary::Question& q : summary.Questions()) {
+    table += "<tr><td class=\"name\">" + Escape(QuestionLabel(key, q.number)) + "</td><td>" +
+             Escape(key.Key(q.number)) + "</td>";
+    for (int o = 1; o <= ClassSummary::kOptions; ++o) {
+      const std::string count = Number(q.chose[static_cast<std::size_t>(o - 1)]);
+      table += key.Key(q.number) == Number(o) ? "<td class=\"right\">" + count + " ✓</td>" : "<td>" + count + "</td>";
+    }
+    table += "<td>" + Number(q.otherAnswer) + "</td><td>" + Decimal(summary.Discrimination(q.number)) + "</td></tr>\n";
+  }
+  table += "</tbody>\n</table>\n";
+  const std::string reliability = Decimal(summary.Reliability());
+  table += "<p>Надёжность теста (KR-20): " + (reliability.empty() ? std::string("не вычисляется") : reliability) +
+           ". Законченных тестов: " + Number(summary.Complete()) + ".</p>\n";
+  if (summary.Complete() < kFewestForAnalysis) {
+    table += "<p class=\"note\">Законченных тестов меньше " + Number(kFewestForAnalysis) +
+             ": различение и надёжность по ним пока ничего не значат.</p>\n";
+  }
+  return table + "<p class=\"note\">Различение — доля верных ответов на вопрос среди 27 % тестов с наибольшим "
+                 "числом верных ответов минус та же доля среди 27 % с наименьшим: около нуля или ниже — вопрос не "
+                 "отличает знающих от незнающих. Надёжность — насколько согласованно вопросы меряют одно и то же: "
+                 "от 0 до 1, выше 0,7 — хорошо.</p>\n";
 }
 
 std::string AnswerCell(const JournalTest& test, int question, const AnswerKey* key) {
@@ -129,7 +170,8 @@ std::string Start(const Heading& heading, const ClassSummary& summary, const Ans
   page += "<p>Тестов " + Number(summary.Tests()) + ", из них не закончено " + Number(summary.Unfinished()) + ".</p>\n";
   page += "<h2>Оценки</h2>\n" + GradeChart(summary);
   if (key != nullptr) {
-    page += "<h2>Вопросы, от самого трудного</h2>\n" + QuestionChart(summary);
+    page += "<h2>Вопросы, от самого трудного</h2>\n" + QuestionChart(summary, *key);
+    page += "<h2>Анализ вопросов</h2>\n" + ItemAnalysis(summary, *key);
     page += "<p class=\"note\">Ответы сверены с файлом вопросов в его нынешнем виде. Если его меняли после "
             "тестов, верные ответы тех тестов могли быть другими.</p>\n";
   }

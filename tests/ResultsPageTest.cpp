@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <regex>
 #include <string>
 #include <vector>
@@ -52,8 +53,60 @@ TEST(ClassResults, CountsGradesAndHowEachQuestionWent) {
   EXPECT_EQ(RightAnswers(tests[1], key), "5");
   EXPECT_EQ(RightAnswers(tests[2], key), "2");
   const std::string csv = QuestionSummaryCsv(summary, key);
-  EXPECT_NE(csv.find("\r\n3,1,3,2,67\r\n"), std::string::npos) << csv;
-  EXPECT_NE(csv.find("\r\n6,1,2,1,50\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\n3,1,3,2,67,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\n6,1,2,1,50,"), std::string::npos) << csv;
+}
+
+// The item analysis of twelve tests, worked by hand (key: option 1 for every
+// question): which options drew the class, the discrimination of each
+// question, and the test's reliability. Question 1, say: the top 27 %, 3.24
+// tests, are the scores 10, 9 and 8 and a quarter of the 7, all right; the
+// bottom are the 0 (wrong), 1 and 2 (right) and 0.24 of the two 3s, one of
+// them right: 2.12 of 3.24, so 1 - 0.654 = 0.35.
+TEST(ClassResults, ItemAnalysisOfTwelveTests) {
+  const AnswerKey key = KeyOf("1");
+  ClassSummary summary;
+  for (const char* answers : {"1111111111", "1111111112", "1111111122", "1111111222", "1111112222", "1111122223",
+                              "1111222233", "1112222334", "1122223344", "1222233444", "2222333444", "2123412341"}) {
+    summary.Add(ATest("", answers, "3"), &key);
+  }
+  summary.Add(ATest("", "11111", ""), &key);  // unfinished: counted, but not in the analysis
+  EXPECT_EQ(summary.Complete(), 12);
+  const struct {
+    std::array<long long, ClassSummary::kOptions> chose;
+    double discrimination;
+  } expected[] = {
+      {{11, 2, 0, 0}, 0.3457}, {{11, 2, 0, 0}, 0.6173}, {{9, 4, 0, 0}, 0.9630}, {{8, 4, 1, 0}, 1.0},
+      {{7, 4, 1, 1}, 1.0},     {{6, 4, 2, 0}, 0.9630},  {{4, 5, 3, 0}, 1.0},    {{3, 4, 3, 2}, 0.9259},
+      {{2, 4, 2, 4}, 0.6173},  {{2, 4, 2, 4}, 0.2716},
+  };
+  const std::vector<ClassSummary::Question> questions = summary.Questions();
+  for (int q = 0; q < 10; ++q) {
+    SCOPED_TRACE(q + 1);
+    EXPECT_EQ(questions[static_cast<std::size_t>(q)].chose, expected[q].chose);
+    EXPECT_NEAR(summary.Discrimination(q + 1).value(), expected[q].discrimination, 0.0001);
+  }
+  EXPECT_NEAR(summary.Reliability().value(), 0.8847, 0.0001);
+  const std::string csv = QuestionSummaryCsv(summary, key);
+  EXPECT_NE(csv.find("\r\n1,1,13,11,85,11,2,0,0,0,0.35\r\n"), std::string::npos) << csv;
+  EXPECT_TRUE(csv.ends_with("\r\nнадёжность (KR-20),0.88\r\n")) << csv;
+}
+
+// With no complete test there is nothing to analyse; with scores all the
+// same, no reliability; an answer that is not an option is counted apart.
+TEST(ClassResults, ItemAnalysisWithTooLittleToGoOn) {
+  const AnswerKey key = KeyOf("1");
+  ClassSummary none;
+  none.Add(ATest("", "111", ""), &key);
+  EXPECT_FALSE(none.Discrimination(1).has_value());
+  EXPECT_FALSE(none.Reliability().has_value());
+  ClassSummary same;
+  for (int i = 0; i < 3; ++i) same.Add(ATest("", "1111122222", "3"), &key);
+  same.Add(ATest("", "111112222x", "3"), &key);
+  EXPECT_FALSE(same.Reliability().has_value());
+  EXPECT_DOUBLE_EQ(same.Discrimination(1).value(), 0.0);
+  EXPECT_EQ(same.Questions()[9].otherAnswer, 1);
+  EXPECT_NE(QuestionSummaryCsv(none, key).find("\r\nнадёжность (KR-20),\r\n"), std::string::npos);
 }
 
 // A key with a space, a padded number or a zero is never right, as in the program.
@@ -96,8 +149,13 @@ TEST(ResultsPage, BarsKeepTheDataInProportion) {
   // Hardest first: question 10 (one of six right), 9 (two), 7 and 8 (three), 3 to 6 (four), 1 and 2 (five).
   EXPECT_EQ(BarWidths(page, "question-bar"), (std::vector<int>{w / 6, w * 2 / 6, w * 3 / 6, w * 3 / 6, w * 4 / 6,
                                                                 w * 4 / 6, w * 4 / 6, w * 4 / 6, w * 5 / 6, w * 5 / 6}));
-  EXPECT_NE(page.find("вопрос 10</text>"), page.npos);
-  EXPECT_LT(page.find("вопрос 10</text>"), page.find("вопрос 9</text>"));
+  // Each bar says which question it is by its start, not only its number.
+  EXPECT_NE(page.find(">10. Вопрос 10</text>"), page.npos);
+  EXPECT_LT(page.find(">10. Вопрос 10</text>"), page.find(">9. Вопрос 9</text>"));
+  // The analysis: the right option marked among the counts; too few tests to mean much.
+  EXPECT_NE(page.find("<td class=\"name\">1. Вопрос 1</td><td>1</td><td class=\"right\">5 ✓</td><td>1</td>"),
+            page.npos);
+  EXPECT_NE(page.find("Законченных тестов меньше 10"), page.npos);
 }
 
 // What the journal cannot show as text is shown so that the page stays valid
