@@ -1,6 +1,5 @@
 // proverka-report: the results journal as a table, one row per test, as a
 // summary per question, or as a page to look at and print.
-#include <ctime>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -8,21 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "ClassPage.h"
 #include "ClassResults.h"
 #include "FileError.h"
 #include "FileStream.h"
 #include "JournalReport.h"
-#include "OutputGuard.h"
-#include "QuestionFile.h"
-#include "ResultsPage.h"
-#include "SystemFile.h"
 #include "SystemProcess.h"
 
 namespace {
 
 // The first warnings are shown in full; the rest are only counted.
 constexpr long long kWarningsShown = 20;
-constexpr std::size_t kPageChunk = 64 * 1024;
 
 const char* const kHelp =
     "Использование:\n"
@@ -97,26 +92,6 @@ class Warnings {
   long long count_ = 0;
 };
 
-std::unique_ptr<AnswerKey> LoadKey(const std::optional<std::string>& name) {
-  return name ? std::make_unique<AnswerKey>(LoadQuestions(*name)) : nullptr;
-}
-
-// Reads the whole journal through a reader that hands each test to `onTest`;
-// returns how many bytes it read.
-long long ReadTests(InputFile& input, const JournalReader::OnTest& onTest, const JournalReader::OnWarning& onWarning,
-                    long long limit = -1) {
-  JournalReader reader(onTest, onWarning);
-  long long read = 0;
-  input.Read([&](std::string_view chunk) {
-    if (limit >= 0 && read + static_cast<long long>(chunk.size()) > limit) chunk = chunk.substr(0, limit - read);
-    read += static_cast<long long>(chunk.size());
-    reader.Feed(chunk);
-    return limit < 0 || read < limit;
-  });
-  reader.Finish();
-  return read;
-}
-
 int Table(const Options& options) {
   const std::unique_ptr<AnswerKey> key = LoadKey(options.key);
   StandardOutput out;
@@ -140,61 +115,16 @@ int Table(const Options& options) {
   return 0;
 }
 
-// The local date and time, as the page's heading gives them.
-std::string Now() {
-  const std::time_t now = std::time(nullptr);
-  char text[32] = "";
-  std::strftime(text, sizeof text, "%d.%m.%Y, %H:%M", std::localtime(&now));
-  return text;
-}
-
-[[noreturn]] void ThrowCannotWrite(const std::string& name, const Sys::Status& status) {
-  throw FileError("не удалось записать страницу «" + name + "»: " + WriteFailure(name, status) + ". Файл не изменён.");
-}
-
-// The page, written in pieces: the summary needs the whole journal, so it is
-// read twice, the second time only as far as the first got (a journal can
-// grow while the page is written; what was added since is left out).
+// The page, with the journal's warnings on stderr and a line saying what was written.
 int Page(const Options& options) {
-  const std::unique_ptr<AnswerKey> key = LoadKey(options.key);
-  const std::string& name = *options.page;
-  std::vector<ToolInput> inputs = {{options.journal, "журнал"}};
-  if (options.key) inputs.push_back({*options.key, "файл вопросов"});
-  GuardOutput(name, FileKind::Page, inputs,
-              "Страницу запишите в новый файл, например: proverka-report --html итоги.html" +
-                  std::string(options.key ? " --key " + *options.key : "") + " " + options.journal);
-  Sys::Replacement page;
-  if (const Sys::Status s = page.Begin(name); !s.Ok()) ThrowCannotWrite(name, s);
-  InputFile input(options.journal);
   Warnings warnings(options.journal);
-  ClassSummary summary;
-  const long long size = ReadTests(input, [&](const JournalTest& test) { summary.Add(test, key.get()); },
-                                   std::ref(warnings));
-  std::string buffer = ResultsPage::Start({options.journal, options.key.value_or(""), Now()}, summary, key.get());
-  const auto drain = [&](std::size_t atLeast) {
-    if (buffer.size() < atLeast) return;
-    if (const Sys::Status s = page.Write(buffer); !s.Ok()) ThrowCannotWrite(name, s);
-    buffer.clear();
-  };
-  long long rows = 0;
-  const long long again = ReadTests(
-      input,
-      [&](const JournalTest& test) {
-        ++rows;
-        buffer += ResultsPage::Row(test, key.get());
-        drain(kPageChunk);
-      },
-      [](const JournalWarning&) {}, size);
-  if (again < size || rows != summary.Tests()) {
-    throw FileError("журнал «" + options.journal + "» изменился, пока по нему писали страницу: " + name +
-                    " не изменён. Запустите отчёт ещё раз.");
-  }
-  buffer += ResultsPage::End();
-  drain(0);
-  if (const Sys::Status s = page.Commit(); !s.Ok()) ThrowCannotWrite(name, s);
+  const long long rows = WriteClassPage(*options.page, options.journal, options.key, std::ref(warnings),
+                                        "Страницу запишите в новый файл, например: proverka-report --html итоги.html" +
+                                            std::string(options.key ? " --key " + *options.key : "") + " " +
+                                            options.journal);
   warnings.Finish();
   StandardOutput report;
-  report << name << ": страница записана, тестов: " << std::to_string(rows) << ".\n";
+  report << *options.page << ": страница записана, тестов: " << std::to_string(rows) << ".\n";
   report.Finish();
   return 0;
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ClassResults.h"
+#include "FileStream.h"
+#include "JournalReport.h"
+
+// The answer key of the question file `name`, or none without one.
+std::unique_ptr<AnswerKey> LoadKey(const std::optional<std::string>& name);
+
+// Reads the journal through a reader that hands each test to `onTest`, up to
+// `limit` bytes if one is given; returns how many bytes it read.
+long long ReadTests(InputFile& input, const JournalReader::OnTest& onTest, const JournalReader::OnWarning& onWarning,
+                    long long limit = -1);
+
+// The results page of a journal, written whole or not at all in `page`,
+// which may replace only an earlier page of its own (never the journal, the
+// key or another kind of file); `retry` is the command a refusal suggests.
+// The journal is read twice, for the summary and then for the rows; what is
+// added to it meanwhile is left for the next page. Returns how many tests
+// the page shows. Failures are FileErrors.
+long long WriteClassPage(const std::string& page, const std::string& journal, const std::optional<std::string>& key,
+                         const JournalReader::OnWarning& onWarning, const std::string& retry);
