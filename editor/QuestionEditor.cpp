@@ -28,6 +28,7 @@
 
 #include "FileError.h"
 #include "LabelStyle.h"
+#include "ClassResultsCommand.h"
 #include "MainWindow.h"
 #include "PreviewPicture.h"
 #include "QuestionField.h"
@@ -233,6 +234,10 @@ void QuestionEditor::BuildMenus() {
   file->addSeparator();
   add(file, "&Пробный запуск", QKeySequence(Qt::Key_F5), [this] { TrialRun(0); });
   add(file, "Пробный запуск с &этого вопроса", QKeySequence(Qt::SHIFT | Qt::Key_F5), [this] { TrialRun(selected_); });
+  add(file, "&Итоги класса…", QKeySequence(), [this] {
+    const QString said = ShowClassResults(this, fileName_);
+    if (!said.isEmpty()) statusBar()->showMessage(said);
+  });
   file->addSeparator();
   add(file, "В&ыход", QKeySequence::Quit, [this] { close(); });
   QMenu* edit = menuBar()->addMenu(QString::fromUtf8("&Правка"));

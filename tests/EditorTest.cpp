@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -16,7 +18,9 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextCursor>
+#include <QUrl>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -361,6 +365,50 @@ TEST(TeacherGuide, IsFoundBesideTheProgramOrInTheSharedData) {
     const QString expected = c.found.empty() ? QString() : QDir::current().absoluteFilePath(QString::fromStdString(c.found));
     EXPECT_EQ(TeacherGuideFile(bin), expected);
   }
+}
+
+// "Итоги класса…" writes the page beside the journal chosen, with the saved
+// questions as its key, and opens it; a file of another kind in the page's
+// place is left as it was, and the box says why.
+TEST_F(EditorTest, ClassResultsWritesThePageBesideTheJournalAndOpensIt) {
+  QDir().mkpath(QString::fromUtf8("5б"));
+  WriteFile("5б/test_rez.txt", JournalHeader() + AnswerLines("3214231423") + FinalLines("Анна", 5));
+  const QString journal = QDir::current().absoluteFilePath(QString::fromUtf8("5б/test_rez.txt"));
+  const QString page = QDir::current().absoluteFilePath(QString::fromUtf8("5б/итоги.html"));
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  // The browser, standing in for the desktop's.
+  QTextBrowser browser;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "setSource");
+  // Chooses the journal, then reads the box that follows, if `said` is given.
+  const auto choose = [this, &journal](QString* said) {
+    WhenModalOpens([&journal, said](QWidget* modal) {
+      auto* chooser = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(chooser, nullptr);
+      chooser->selectFile(journal);
+      if (said != nullptr) {
+        WhenModalOpens([said](QWidget* box) { *said = qobject_cast<QMessageBox*>(box)->text(); });
+      }
+      QMetaObject::invokeMethod(chooser, "accept");
+    });
+    for (QAction* action : editor_->findChildren<QAction*>()) {
+      if (action->text() == QString::fromUtf8("&Итоги класса…")) action->trigger();
+    }
+  };
+  choose(nullptr);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  const std::string written = ReadFile(page.toStdString());
+  EXPECT_NE(written.find("Анна"), std::string::npos);
+  EXPECT_NE(written.find("ответы сверены с файлом вопросов «vopros.txt»"), std::string::npos);
+  EXPECT_EQ(browser.source(), QUrl::fromLocalFile(page));
+  EXPECT_TRUE(editor_->statusBar()->currentMessage().contains(QString::fromUtf8("тестов: 1")))
+      << editor_->statusBar()->currentMessage().toStdString();
+
+  WriteFile(page.toStdString(), "заметки учителя");
+  QString said;
+  choose(&said);
+  EXPECT_TRUE(said.contains(QString::fromUtf8("итоги.html"))) << said.toStdString();
+  EXPECT_EQ(ReadFile(page.toStdString()), "заметки учителя");
 }
 
 // F1 opens the guide; where there is none, as in a build tree, it says so and
