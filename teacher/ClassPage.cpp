@@ -65,11 +65,12 @@ long long WriteClassPage(const std::string& name, const std::string& journal, co
     buffer.clear();
   };
   long long rows = 0;
+  ResultsPage::Notes notes;
   const long long again = ReadTests(
       input,
       [&](const JournalTest& test) {
         ++rows;
-        buffer += ResultsPage::Row(test, key.get());
+        buffer += ResultsPage::Row(test, key.get(), notes);
         drain(kPageChunk);
       },
       [](const JournalWarning&) {}, size);
@@ -77,7 +78,7 @@ long long WriteClassPage(const std::string& name, const std::string& journal, co
     throw FileError("журнал «" + journal + "» изменился, пока по нему писали страницу: " + name +
                     " не изменён. Запустите отчёт ещё раз.");
   }
-  buffer += ResultsPage::End();
+  buffer += ResultsPage::End(notes);
   drain(0);
   if (const Sys::Status s = page.Commit(); !s.Ok()) ThrowCannotWrite(name, s);
   return rows;

@@ -179,19 +179,40 @@ std::string Start(const Heading& heading, const ClassSummary& summary, const Ans
   for (int q = 1; q <= kQuestions; ++q) page += "<th>" + Number(q) + "</th>";
   page += "<th>Оценка</th>";
   if (key != nullptr) page += "<th>Верных</th>";
-  return page + "<th>Замечание</th></tr></thead>\n<tbody>\n";
+  page += "<th>Замечание</th></tr>\n";
+  if (key != nullptr) {
+    // Under each question's number, its right option.
+    page += "<tr><th colspan=\"3\">верный ответ</th>";
+    for (int q = 1; q <= kQuestions; ++q) page += "<th>" + Escape(key->Key(q)) + "</th>";
+    page += "<th colspan=\"3\"></th></tr>\n";
+  }
+  return page + "</thead>\n<tbody>\n";
 }
 
-std::string Row(const JournalTest& test, const AnswerKey* key) {
+std::string Row(const JournalTest& test, const AnswerKey* key, Notes& notes) {
   const std::string name = test.name.empty() ? "<span class=\"note\">(без имени)</span>" : Escape(test.name);
   std::string row = "<tr><td>" + Number(test.run) + "</td><td>" + Number(test.test) + "</td><td class=\"name\">" +
                     name + "</td>";
   for (int q = 1; q <= kQuestions; ++q) row += AnswerCell(test, q, key);
   row += test.grade.empty() ? "<td class=\"note\">не закончен</td>" : "<td>" + Escape(test.grade) + "</td>";
   if (key != nullptr) row += "<td>" + RightAnswers(test, *key) + "</td>";
-  return row + "<td class=\"note\">" + Escape(test.note) + "</td></tr>\n";
+  return row + "<td class=\"note\">" + Escape(notes.Mark(test.note)) + "</td></tr>\n";
 }
 
-std::string End() { return "</tbody>\n</table>\n</body>\n</html>\n"; }
+std::string Notes::Mark(const std::string& note) {
+  if (note.empty()) return "";
+  auto it = std::find(seen_.begin(), seen_.end(), note);
+  if (it == seen_.end()) it = seen_.insert(seen_.end(), note);
+  return "примечание " + Number(it - seen_.begin() + 1);
+}
+
+std::string End(const Notes& notes) {
+  std::string end = "</tbody>\n</table>\n";
+  for (std::size_t i = 0; i < notes.Seen().size(); ++i) {
+    end += "<p class=\"note\">Примечание " + Number(static_cast<long long>(i) + 1) + ": " + Escape(notes.Seen()[i]) +
+           ".</p>\n";
+  }
+  return end + "</body>\n</html>\n";
+}
 
 }  // namespace ResultsPage

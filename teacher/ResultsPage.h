@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ClassResults.h"
 #include "JournalReport.h"
@@ -23,11 +24,24 @@ struct Heading {
   std::string madeOn;   // "23.12.2026, 20:01"
 };
 
+// The notes the rows have had, numbered as they first come: a row's cell
+// gives only its note's number, and the end of the table each note in full,
+// once. There are few kinds of note, so this stays small.
+class Notes {
+ public:
+  // "примечание 1" for the first note seen, and so on; empty for none.
+  std::string Mark(const std::string& note);
+  const std::vector<std::string>& Seen() const { return seen_; }
+
+ private:
+  std::vector<std::string> seen_;
+};
+
 // `key` may be null: then there is no marking of answers and no chart of
 // the questions.
 std::string Start(const Heading& heading, const ClassSummary& summary, const AnswerKey* key);
-std::string Row(const JournalTest& test, const AnswerKey* key);
-std::string End();
+std::string Row(const JournalTest& test, const AnswerKey* key, Notes& notes);
+std::string End(const Notes& notes);
 
 // How every page begins: a file that begins otherwise is not one of ours.
 inline constexpr std::string_view kPageStart =

@@ -124,9 +124,10 @@ TEST(ReportCsv, WithAKeyGivesEachTestsRightAnswers) {
 }
 
 TEST(ResultsPage, ShowsTextFromTheJournalAsTyped) {
+  ResultsPage::Notes notes;
   const std::string page = ResultsPage::Start({"журнал <1>.txt", "", "23.12.2026, 20:01"}, ClassSummary(), nullptr) +
-                           ResultsPage::Row(ATest("<script>alert('x')</script> & \"Петя\"", "1", "5"), nullptr) +
-                           ResultsPage::End();
+                           ResultsPage::Row(ATest("<script>alert('x')</script> & \"Петя\"", "1", "5"), nullptr, notes) +
+                           ResultsPage::End(notes);
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_NE(page.find("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; &quot;Петя&quot;"), std::string::npos);
   EXPECT_NE(page.find("журнал &lt;1&gt;.txt"), std::string::npos);
@@ -149,6 +150,8 @@ TEST(ResultsPage, BarsKeepTheDataInProportion) {
   // Hardest first: question 10 (one of six right), 9 (two), 7 and 8 (three), 3 to 6 (four), 1 and 2 (five).
   EXPECT_EQ(BarWidths(page, "question-bar"), (std::vector<int>{w / 6, w * 2 / 6, w * 3 / 6, w * 3 / 6, w * 4 / 6,
                                                                 w * 4 / 6, w * 4 / 6, w * 4 / 6, w * 5 / 6, w * 5 / 6}));
+  // The table's head gives each question's right option under its number.
+  EXPECT_NE(page.find("<tr><th colspan=\"3\">верный ответ</th><th>1</th><th>1</th>"), page.npos);
   // Each bar says which question it is by its start, not only its number.
   EXPECT_NE(page.find(">10. Вопрос 10</text>"), page.npos);
   EXPECT_LT(page.find(">10. Вопрос 10</text>"), page.find(">9. Вопрос 9</text>"));
@@ -172,14 +175,16 @@ TEST(ResultsPage, SaysWhatABlankMeansAndKeepsControlCharactersOut) {
       {"an unfinished test", ATest("Оля", "12", ""), "<td class=\"note\">не закончен</td>"},
   };
   for (const auto& c : cases) {
-    const std::string row = ResultsPage::Row(c.test, nullptr);
+    ResultsPage::Notes notes;
+    const std::string row = ResultsPage::Row(c.test, nullptr, notes);
     EXPECT_NE(row.find(c.shows), std::string::npos) << c.name << "\n" << row;
   }
 }
 
 TEST(ResultsPage, MarksAnswersAndLeavesOutThoseThatCannotBePlaced) {
   const AnswerKey key = KeyOf("2");
-  const std::string marked = ResultsPage::Row(ATest("Анна", "2213", "3"), &key);
+  ResultsPage::Notes notes;
+  const std::string marked = ResultsPage::Row(ATest("Анна", "2213", "3"), &key, notes);
   EXPECT_EQ(std::count(marked.begin(), marked.end(), '\n'), 1);
   EXPECT_NE(marked.find("<td class=\"right\" title=\"верно\">2 ✓</td><td class=\"right\" title=\"верно\">2 ✓</td>"
                         "<td class=\"wrong\" title=\"неверно\">1 ✗</td><td class=\"wrong\" title=\"неверно\">3 ✗</td>"
@@ -188,12 +193,31 @@ TEST(ResultsPage, MarksAnswersAndLeavesOutThoseThatCannotBePlaced) {
       << marked;
   JournalTest overlapped = ATest("Борис", "", "4");
   overlapped.note = "тест шёл одновременно с другим";
-  const std::string row = ResultsPage::Row(overlapped, &key);
+  const std::string row = ResultsPage::Row(overlapped, &key, notes);
   std::string tenEmpty;
   for (int q = 0; q < 10; ++q) tenEmpty += "<td></td>";
-  EXPECT_NE(row.find("Борис</td>" + tenEmpty + "<td>4</td><td></td><td class=\"note\">тест шёл одновременно с другим</td>"),
+  EXPECT_NE(row.find("Борис</td>" + tenEmpty + "<td>4</td><td></td><td class=\"note\">примечание 1</td>"),
             std::string::npos)
       << row;
+}
+
+// A note is short in its cell, a number, and given in full once, below the
+// table, however many rows have it.
+TEST(ResultsPage, GivesEachNoteInFullOnceBelowTheTable) {
+  ResultsPage::Notes notes;
+  std::string rows;
+  for (const char* note : {"тест шёл одновременно с другим", "", "ответов нет", "тест шёл одновременно с другим"}) {
+    JournalTest test = ATest("Анна", "1", "2");
+    test.note = note;
+    rows += ResultsPage::Row(test, nullptr, notes);
+  }
+  const std::string end = ResultsPage::End(notes);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 4);
+  EXPECT_EQ(rows.find("одновременно"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("<td class=\"note\">примечание 2</td>"), std::string::npos) << rows;
+  EXPECT_NE(end.find("Примечание 1: тест шёл одновременно с другим.</p>\n<p class=\"note\">Примечание 2: ответов нет."),
+            std::string::npos)
+      << end;
 }
 
 }  // namespace
