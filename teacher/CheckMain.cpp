@@ -3,11 +3,13 @@
 // program reads.
 #include <QApplication>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Convert.h"
+#include "QuestionExport.h"
 #include "FileError.h"
 #include "FileStream.h"
 #include "FormLayout.h"
@@ -27,6 +29,9 @@ constexpr int kCannotRead = 2;
 const char* const kHelp = R"(Использование:
   proverka-check [ФАЙЛ]              проверить файл вопросов (по умолчанию vopros.txt)
   proverka-check --convert ВХОД ВЫХОД  перекодировать файл вопросов для программы
+  proverka-check --export ФОРМАТ ВОПРОСЫ ВЫХОД
+                                     записать вопросы для импорта в Moodle;
+                                     ФОРМАТ: gift, aiken или moodle-xml
   proverka-check --help              эта справка
 
 Проверка читает файл так же, как программа, и выводит каждую проблему строкой
@@ -50,6 +55,16 @@ Windows-1251 с концами строк CR LF, без пустых строк 
 ВЫХОД записывается целиком или не меняется вовсе, поэтому он может совпадать
 с ВХОДОМ. Код выхода: 0 — записано; 1 — есть символ, которого нет в
 Windows-1251; 2 — файл не удалось прочитать или записать.
+
+Выгрузка (--export) записывает десять вопросов в UTF-8 в формате GIFT, Aiken
+или Moodle XML как вопросы с одним верным ответом из четырёх. Вопрос, который
+Moodle не примет таким, как его видит ученик, останавливает выгрузку с
+номером вопроса: номер верного ответа не от 1 до 4, пустой текст, перевод
+строки или другой управляющий символ, а для GIFT и Aiken, которые их
+отбрасывают, пробел в начале или в конце текста. ВЫХОД записывается
+целиком или не меняется вовсе и никогда не заменяет ВОПРОСЫ. Код выхода:
+0 — записано; 1 — вопрос нельзя перенести; 2 — файл не удалось прочитать
+или записать.
 )";
 
 // The toolkit's own notices (about the session, fonts and so on) mean nothing to a teacher.
@@ -115,6 +130,18 @@ int RefuseStrayBytes(const std::string& in, const std::string& out, const Encodi
   return kProblems;
 }
 
+// Says that `out` is written; when even that cannot be said, the error still
+// says that the file was written.
+void SayWritten(const std::string& out, const std::string& what) {
+  try {
+    StandardOutput report;
+    report << out << ": " << what << "\n";
+    report.Finish();
+  } catch (const FileError& e) {
+    throw FileError("«" + out + "» записан, но сообщить об этом не удалось: " + e.what());
+  }
+}
+
 // Two passes: the first finds the encoding, the second converts; the file must
 // not change in between. OUT is replaced only once all of it is written.
 int Convert(const std::string& in, const std::string& out) {
@@ -145,16 +172,37 @@ int Convert(const std::string& in, const std::string& out) {
     }
     converter.Finish();
     if (const Sys::Status s = replacement.Commit(); !s.Ok()) ThrowCannotWrite(out, s);
-    try {
-      StandardOutput report;
-      report << out << ": записан в Windows-1251 с концами строк CR LF.\n";
-      report.Finish();
-    } catch (const FileError& e) {
-      throw FileError("«" + out + "» записан, но сообщить об этом не удалось: " + e.what());
-    }
+    SayWritten(out, "записан в Windows-1251 с концами строк CR LF.");
     return kClean;
   } catch (const Unencodable& e) {
     std::cout << in << ":" << e.line << ":" << e.column << ": " << e.what() << " " << out << " не изменён.\n";
+    return kProblems;
+  } catch (const FileError& e) {
+    std::cerr << e.what() << "\n";
+    return kCannotRead;
+  }
+}
+
+// The questions for Moodle, written whole or not at all, never over them.
+int Export(const std::string& formatName, const std::string& in, const std::string& out) {
+  const std::optional<ExportFormat> format = ExportFormatNamed(formatName);
+  if (!format) {
+    std::cerr << "Неизвестный формат «" << formatName << "»: укажите gift, aiken или moodle-xml.\n";
+    return kCannotRead;
+  }
+  try {
+    GuardOutput(out, FileKind::Other, {{in, "файл вопросов"}},
+                "Укажите ВЫХОДОМ новый файл, например: proverka-check --export " + formatName + " " + in +
+                    " вопросы-" + formatName + ".txt");
+    const std::string text = ExportQuestions(LoadQuestions(in), *format);
+    Sys::Replacement replacement;
+    if (const Sys::Status s = replacement.Begin(out); !s.Ok()) ThrowCannotWrite(out, s);
+    if (const Sys::Status s = replacement.Write(text); !s.Ok()) ThrowCannotWrite(out, s);
+    if (const Sys::Status s = replacement.Commit(); !s.Ok()) ThrowCannotWrite(out, s);
+    SayWritten(out, "записан для импорта в Moodle, вопросов: 10.");
+    return kClean;
+  } catch (const NotExportable& e) {
+    std::cout << in << ": " << e.what() << " " << out << " не изменён.\n";
     return kProblems;
   } catch (const FileError& e) {
     std::cerr << e.what() << "\n";
@@ -170,6 +218,7 @@ int main(int argc, char* argv[]) {
   const std::string first = args.empty() ? "" : args[0];
   if (first == "--help" || first == "-h") return PrintHelp(kHelp) ? kClean : kCannotRead;
   if (first == "--convert" && args.size() == 3) return Convert(args[1], args[2]);
+  if (first == "--export" && args.size() == 4) return Export(args[1], args[2], args[3]);
   if (args.size() > 1 || first.rfind("--", 0) == 0) {
     std::cerr << kHelp;
     return kCannotRead;

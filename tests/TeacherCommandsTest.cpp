@@ -149,6 +149,8 @@ TEST(TeacherCommands, AnOutputNeverReplacesAnInputOrAnotherKindOfFile) {
       {kReport + " --html notes.txt", 2, "proverka-report --html итоги.html test_rez.txt"},
       {kCheck + " --convert vopros.txt test_rez.txt", 2, "«test_rez.txt» уже есть, и это журнал результатов"},
       {kCheck + " --convert test_rez.txt vopros.txt", 2, "«test_rez.txt» — журнал результатов, а не файл вопросов"},
+      {kCheck + " --export gift vopros.txt vopros.txt", 2, "тот же файл, что и файл вопросов «vopros.txt»"},
+      {kCheck + " --export gift vopros.txt test_rez.txt", 2, "«test_rez.txt» уже есть, и это журнал результатов"},
   });
   EXPECT_EQ(ReadFile("vopros.txt"), questions);
   EXPECT_EQ(ReadFile("test_rez.txt"), journal);
@@ -159,6 +161,26 @@ TEST(TeacherCommands, AnOutputNeverReplacesAnInputOrAnotherKindOfFile) {
       {kReport + " --html page.html", 0, "страница записана"},
       {kCheck + " --convert vopros.txt vopros.txt", 0, "записан"},
   });
+}
+
+// The questions go to Moodle in the format named; one Moodle would not take
+// as the class saw it stops the export, and the file is left as it was.
+TEST(TeacherCommands, ExportWritesForMoodle) {
+  TempFolder folder;
+  WriteFile("vopros.txt", QuestionFileBytes("2"));
+  WriteFile("key5.txt", QuestionFileBytes("5"));
+  WriteFile("out.gift", "old");
+  ExpectOutcomes({
+      {kCheck + " --export gift vopros.txt bank.gift", 0, "bank.gift: записан для импорта в Moodle, вопросов: 10."},
+      {kCheck + " --export moodle-xml vopros.txt bank.xml", 0, "записан для импорта в Moodle"},
+      {kCheck + " --export xls vopros.txt bank.xls", 2, "Неизвестный формат «xls»: укажите gift, aiken или moodle-xml"},
+      {kCheck + " --export gift", 2, "Использование"},
+      {kCheck + " --export aiken key5.txt out.gift", 1, "key5.txt: вопрос 1 нельзя перенести в Aiken"},
+      {kCheck + " --export aiken vopros.txt out.aiken > /dev/full", 2, "«out.aiken» записан, но сообщить об этом не удалось"},
+  });
+  EXPECT_TRUE(ReadFile("bank.gift").starts_with("Вопрос 1 {\n  ~ответ 1\n  =ответ 2\n"));
+  EXPECT_EQ(ReadFile("out.gift"), "old");
+  EXPECT_TRUE(ReadFile("out.aiken").ends_with("ANSWER: B\n\n"));
 }
 
 TEST(TeacherCommands, OutputThatIsLostIsAFailure) {

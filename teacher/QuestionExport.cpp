@@ -1,0 +1,138 @@
+#include "QuestionExport.h"
+
+#include <array>
+
+
+namespace {
+
+constexpr int kOptions = 4;
+const char* const kFields[] = {"вопросе", "варианте 1", "варианте 2", "варианте 3", "варианте 4"};
+const char* const kFormatNames[] = {"GIFT", "Aiken", "Moodle XML"};
+
+struct Question {
+  int number = 0;
+  std::string text;  // UTF-8
+  std::array<std::string, kOptions> options;
+  int right = 0;  // 1 to 4
+};
+
+[[noreturn]] void Refuse(const Question& q, ExportFormat format, const std::string& what) {
+  throw NotExportable("вопрос " + std::to_string(q.number) + " нельзя перенести в " +
+                  kFormatNames[static_cast<int>(format)] + ": " + what + ".");
+}
+
+// A field's text, checked for what the format cannot carry.
+void CheckText(const Question& q, int field, const std::string& text, ExportFormat format) {
+  const std::string where = std::string("в ") + kFields[field];
+  if (text.empty()) Refuse(q, format, where + " нет текста; заполните его");
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+      Refuse(q, format, where + " управляющий символ (знак " + std::to_string(static_cast<int>(c)) +
+                            "), например перевод строки; уберите его");
+    }
+  }
+  const bool trims = format != ExportFormat::MoodleXml;
+  if (trims && (text.front() == ' ' || text.back() == ' ' || text.front() == '\t' || text.back() == '\t')) {
+    Refuse(q, format, where + " пробел в начале или в конце, а этот формат его отбросит; уберите его");
+  }
+}
+
+// "B. …", "B) …" or "ANSWER: …": what Aiken reads as an option or the answer.
+bool LooksLikeAikenOption(const std::string& text) {
+  if (text.starts_with("ANSWER:")) return true;
+  return text.size() >= 2 && text[0] >= 'A' && text[0] <= 'Z' && (text[1] == '.' || text[1] == ')');
+}
+
+Question Read(const QuestionTable& table, int number, ExportFormat format) {
+  Question q;
+  q.number = number;
+  q.text = table.Field(number, QuestionTable::kQuestionField);
+  for (int o = 0; o < kOptions; ++o) {
+    q.options[static_cast<std::size_t>(o)] = table.Field(number, QuestionTable::kFirstOptionField + o);
+  }
+  const std::string key = table.Field(number, QuestionTable::kKeyField);
+  if (key.size() != 1 || key[0] < '1' || key[0] > '0' + kOptions) {
+    Refuse(q, format, "номер верного ответа «" + key +
+                          "» не цифра от 1 до 4, и программа засчитывает этот вопрос неверным всегда; исправьте номер");
+  }
+  q.right = key[0] - '0';
+  CheckText(q, 0, q.text, format);
+  if (format == ExportFormat::Aiken && LooksLikeAikenOption(q.text)) {
+    Refuse(q, format, "вопрос начинается как вариант ответа или строка ANSWER:, и Moodle прочтёт его так; измените начало");
+  }
+  for (int o = 0; o < kOptions; ++o) CheckText(q, o + 1, q.options[static_cast<std::size_t>(o)], format);
+  return q;
+}
+
+// GIFT's special characters, each behind a backslash.
+std::string GiftText(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (std::string_view("~=#{}:\\").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string Gift(const Question& q) {
+  std::string out = GiftText(q.text) + " {\n";
+  for (int o = 0; o < kOptions; ++o) {
+    out += (o + 1 == q.right ? "  =" : "  ~") + GiftText(q.options[static_cast<std::size_t>(o)]) + "\n";
+  }
+  return out + "}\n\n";
+}
+
+std::string Aiken(const Question& q) {
+  std::string out = q.text + "\n";
+  for (int o = 0; o < kOptions; ++o) out += std::string(1, static_cast<char>('A' + o)) + ". " + q.options[static_cast<std::size_t>(o)] + "\n";
+  return out + "ANSWER: " + std::string(1, static_cast<char>('A' + q.right - 1)) + "\n\n";
+}
+
+std::string XmlText(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string MoodleXml(const Question& q) {
+  std::string out = "  <question type=\"multichoice\">\n    <name><text>Вопрос " + std::to_string(q.number) +
+                    "</text></name>\n    <questiontext format=\"plain_text\"><text>" + XmlText(q.text) +
+                    "</text></questiontext>\n    <single>true</single>\n    <shuffleanswers>false</shuffleanswers>\n"
+                    "    <answernumbering>123</answernumbering>\n";
+  for (int o = 0; o < kOptions; ++o) {
+    out += "    <answer fraction=\"" + std::string(o + 1 == q.right ? "100" : "0") + "\" format=\"plain_text\"><text>" +
+           XmlText(q.options[static_cast<std::size_t>(o)]) + "</text></answer>\n";
+  }
+  return out + "  </question>\n";
+}
+
+}  // namespace
+
+std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
+  if (name == "gift") return ExportFormat::Gift;
+  if (name == "aiken") return ExportFormat::Aiken;
+  if (name == "moodle-xml") return ExportFormat::MoodleXml;
+  return std::nullopt;
+}
+
+std::string ExportQuestions(const QuestionTable& table, ExportFormat format) {
+  std::string out = format == ExportFormat::MoodleXml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n" : "";
+  for (int n = 1; n <= QuestionTable::kRecords; ++n) {
+    const Question q = Read(table, n, format);
+    switch (format) {
+      case ExportFormat::Gift: out += Gift(q); break;
+      case ExportFormat::Aiken: out += Aiken(q); break;
+      case ExportFormat::MoodleXml: out += MoodleXml(q); break;
+    }
+  }
+  return format == ExportFormat::MoodleXml ? out + "</quiz>\n" : out;
+}
