@@ -29,6 +29,7 @@
 #include "FileError.h"
 #include "LabelStyle.h"
 #include "ClassResultsCommand.h"
+#include "ExportCommand.h"
 #include "MainWindow.h"
 #include "PreviewPicture.h"
 #include "QuestionField.h"
@@ -236,6 +237,10 @@ void QuestionEditor::BuildMenus() {
   add(file, "Пробный запуск с &этого вопроса", QKeySequence(Qt::SHIFT | Qt::Key_F5), [this] { TrialRun(selected_); });
   add(file, "&Итоги класса…", QKeySequence(), [this] {
     const QString said = ShowClassResults(this, fileName_);
+    if (!said.isEmpty()) statusBar()->showMessage(said);
+  });
+  add(file, "&Экспорт для Moodle…", QKeySequence(), [this] {
+    const QString said = ExportForMoodle(this, set_, fileName_);
     if (!said.isEmpty()) statusBar()->showMessage(said);
   });
   file->addSeparator();

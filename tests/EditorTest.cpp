@@ -215,7 +215,9 @@ TEST_F(EditorTest, OptionMarksAgreeWithThePreview) {
       case Fit::CutOff: ASSERT_TRUE(said.contains(QString::fromUtf8("будет обрезан"))) << text.toStdString(); break;
     }
     // Two lines of the option are still whole.
-    if (FieldLines(3, text.toStdString()).used <= 2) ASSERT_NE(fit, Fit::CutOff) << text.toStdString();
+    if (FieldLines(3, text.toStdString()).used <= 2) {
+      ASSERT_NE(fit, Fit::CutOff) << text.toStdString();
+    }
   }
   EXPECT_EQ(seen, (std::vector<Fit>{Fit::Whole, Fit::Tight, Fit::CutOff}));
 }
@@ -409,6 +411,42 @@ TEST_F(EditorTest, ClassResultsWritesThePageBesideTheJournalAndOpensIt) {
   choose(&said);
   EXPECT_TRUE(said.contains(QString::fromUtf8("итоги.html"))) << said.toStdString();
   EXPECT_EQ(ReadFile(page.toStdString()), "заметки учителя");
+}
+
+// "Экспорт для Moodle…" writes the questions as they stand in the format of
+// the filter chosen; one Moodle would not take stops it, with a box saying
+// which, and nothing is written.
+TEST_F(EditorTest, ExportsForMoodleInTheFormatChosen) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  const auto exportTo = [this](const char* file, const char* filter, QString* said) {
+    const QString path = QDir::current().absoluteFilePath(QString::fromUtf8(file));
+    WhenModalOpens([path, filter, said](QWidget* modal) {
+      auto* chooser = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(chooser, nullptr);
+      chooser->selectNameFilter(QString::fromUtf8(filter));
+      chooser->selectFile(path);
+      if (said != nullptr) {
+        WhenModalOpens([said](QWidget* box) { *said = qobject_cast<QMessageBox*>(box)->text(); });
+      }
+      QMetaObject::invokeMethod(chooser, "accept");
+    });
+    for (QAction* action : editor_->findChildren<QAction*>()) {
+      if (action->text() == QString::fromUtf8("&Экспорт для Moodle…")) action->trigger();
+    }
+  };
+  exportTo("bank.xml", "Moodle XML (*.xml)", nullptr);
+  EXPECT_TRUE(ReadFile("bank.xml").starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n"));
+  EXPECT_NE(ReadFile("bank.xml").find("Сколько будет семь умножить на восемь?"), std::string::npos);
+  EXPECT_TRUE(editor_->statusBar()->currentMessage().contains(QString::fromUtf8("Moodle XML")))
+      << editor_->statusBar()->currentMessage().toStdString();
+  Field("Option2")->setText(QString());
+  emit Field("Option2")->textEdited(QString());
+  QString said;
+  exportTo("bank.gift", "GIFT (*.gift *.txt)", &said);
+  EXPECT_TRUE(said.contains(QString::fromUtf8("вопрос 1 нельзя перенести в GIFT: в варианте 2 нет текста")))
+      << said.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("bank.gift")));
 }
 
 // F1 opens the guide; where there is none, as in a build tree, it says so and
