@@ -21,7 +21,7 @@ class Utf8Console {
   ~Utf8Console();
 
  private:
-  unsigned previous_ = 0;
+  [[maybe_unused]] unsigned previous_ = 0;  // the console's code page, where there is one to restore
 };
 
 }  // namespace Sys

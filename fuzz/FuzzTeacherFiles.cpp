@@ -4,7 +4,8 @@
 // converts to itself. The last holds unless the output happens to be
 // well-formed UTF-8 as well (text such as "РЎ", or "п»ї" whose bytes are a
 // byte-order mark): such a file is taken for UTF-8, as the converter
-// promises, and natural Windows-1251 text never is one.
+// promises, and natural Windows-1251 text never is one. A question file's
+// export for Moodle, in each format, is UTF-8 or a refusal.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,9 @@
 #include <string_view>
 
 #include "Convert.h"
+#include "FileError.h"
 #include "JournalReport.h"
+#include "QuestionExport.h"
 #include "Utf8.h"
 
 namespace {
@@ -57,6 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } catch (const Unencodable& e) {
     Check(e.line >= 1 && e.column >= 1, "a place in the input");
+  }
+
+  try {
+    const QuestionTable table = LoadQuestionBytes(bytes, "vopros.txt");
+    for (const ExportFormat format : {ExportFormat::Gift, ExportFormat::Aiken, ExportFormat::MoodleXml}) {
+      try {
+        Check(Utf8::IsValid(ExportQuestions(table, format)), "an export in UTF-8");
+      } catch (const NotExportable&) {
+      }
+    }
+  } catch (const FileError&) {
   }
   return 0;
 }

@@ -133,8 +133,9 @@ std::string QuestionSummaryCsv(const ClassSummary& summary, const AnswerKey& key
     csv += std::to_string(q.number) + "," + CsvCell(key.Key(q.number)) + "," + std::to_string(q.answered) + "," +
            std::to_string(q.right) + ",";
     if (q.answered > 0) csv += std::to_string((q.right * 100 + q.answered / 2) / q.answered);
-    for (const long long chose : q.chose) csv += "," + std::to_string(chose);
-    csv += "," + std::to_string(q.otherAnswer) + "," + Decimal(summary.Discrimination(q.number)) + "\r\n";
+    for (const long long chose : q.chose) csv.append(",").append(std::to_string(chose));
+    csv.append(",").append(std::to_string(q.otherAnswer)).append(",");
+    csv.append(Decimal(summary.Discrimination(q.number))).append("\r\n");
   }
   return csv + "надёжность (KR-20)," + Decimal(summary.Reliability()) + "\r\n";
 }

@@ -72,7 +72,7 @@ TEST(ToQuestionFileBytes, KeepsTheEmptyLastLinesOfABlock) {
 TEST(EncodingGuess, TellsAFewStrayBytesFromWindows1251) {
   const std::string utf8 = Cp1251::Decode(QuestionFileBytes("1", "Сколько ног у паука?"));
   std::string oneStray = utf8;
-  oneStray.insert(oneStray.find("паука") + 4, "\xC3");  // a Windows-1251 "Г" typed into the UTF-8 text
+  oneStray.insert(oneStray.find("паука") + 4, 1, '\xC3');  // a Windows-1251 "Г" typed into the UTF-8 text
   const struct {
     const char* name;
     std::string bytes;

@@ -148,7 +148,7 @@ TEST(JournalReport, ReadsAJournalWhoseLineEndsWereChanged) {
                               AnswerLines("4444444444") + FinalLines("Борис", 2);
   const std::string lf = ReplaceAll(journal, "\r\n", "\n");
   std::string mixed = journal;
-  mixed.replace(mixed.find("\r\n"), 2, "\n");
+  mixed.replace(mixed.find("\r\n"), 2, 1, '\n');
   for (const std::string& changed : {lf, mixed}) {
     const JournalReading reading = ReadJournal(changed);
     EXPECT_EQ(ToCsv(reading.tests), ToCsv(ReadJournal(journal).tests));
