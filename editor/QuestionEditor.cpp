@@ -239,7 +239,7 @@ void QuestionEditor::BuildMenus() {
     const QString said = ShowClassResults(this, fileName_);
     if (!said.isEmpty()) statusBar()->showMessage(said);
   });
-  add(file, "&Экспорт для Moodle…", QKeySequence(), [this] {
+  add(file, "Экспорт для &Moodle…", QKeySequence(), [this] {
     const QString said = ExportForMoodle(this, set_, fileName_);
     if (!said.isEmpty()) statusBar()->showMessage(said);
   });

@@ -432,7 +432,7 @@ TEST_F(EditorTest, ExportsForMoodleInTheFormatChosen) {
       QMetaObject::invokeMethod(chooser, "accept");
     });
     for (QAction* action : editor_->findChildren<QAction*>()) {
-      if (action->text() == QString::fromUtf8("&Экспорт для Moodle…")) action->trigger();
+      if (action->text() == QString::fromUtf8("Экспорт для &Moodle…")) action->trigger();
     }
   };
   exportTo("bank.xml", "Moodle XML (*.xml)", nullptr);
