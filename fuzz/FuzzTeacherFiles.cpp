@@ -5,7 +5,8 @@
 // well-formed UTF-8 as well (text such as "РЎ", or "п»ї" whose bytes are a
 // byte-order mark): such a file is taken for UTF-8, as the converter
 // promises, and natural Windows-1251 text never is one. A question file's
-// export for Moodle, in each format, is UTF-8 or a refusal.
+// export for Moodle, in each format, is UTF-8 or a refusal; a bank read in
+// either of Moodle's text formats gives only questions the test can give.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "Convert.h"
 #include "FileError.h"
 #include "JournalReport.h"
+#include "QuestionBank.h"
 #include "QuestionExport.h"
 #include "Utf8.h"
 
@@ -71,6 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   } catch (const FileError&) {
+  }
+
+  BankFormatOf(bytes);
+  for (const BankFormat format : {BankFormat::Gift, BankFormat::Aiken}) {
+    for (const BankQuestion& q : ReadBank(bytes, format).usable) {
+      Check(q.right >= 1 && q.right <= 4 && !q.text.empty(), "a usable question has its text and one right option");
+      for (const std::string& option : q.options) Check(!option.empty(), "a usable question has four options");
+    }
   }
   return 0;
 }

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "Convert.h"
+#include "Cp1251.h"
+#include "QuestionBank.h"
+#include "QuestionDocument.h"
 #include "QuestionExport.h"
 #include "FileError.h"
 #include "FileStream.h"
@@ -29,6 +32,9 @@ constexpr int kCannotRead = 2;
 const char* const kHelp = R"(Использование:
   proverka-check [ФАЙЛ]              проверить файл вопросов (по умолчанию vopros.txt)
   proverka-check --convert ВХОД ВЫХОД  перекодировать файл вопросов для программы
+  proverka-check --convert БАНК ВЫХОД [--pick 1,4,7-14]
+                                     взять десять вопросов из банка GIFT или Aiken
+  proverka-check --list БАНК         перечислить вопросы банка
   proverka-check --export ФОРМАТ ВОПРОСЫ ВЫХОД
                                      записать вопросы для импорта в Moodle;
                                      ФОРМАТ: gift, aiken или moodle-xml
@@ -55,6 +61,12 @@ Windows-1251 с концами строк CR LF, без пустых строк 
 ВЫХОД записывается целиком или не меняется вовсе, поэтому он может совпадать
 с ВХОДОМ. Код выхода: 0 — записано; 1 — есть символ, которого нет в
 Windows-1251; 2 — файл не удалось прочитать или записать.
+
+Если ВХОД — банк вопросов Moodle в формате GIFT или Aiken (это узнаётся по
+содержимому), --convert берёт из него вопросы с четырьмя вариантами и одним
+верным, а остальные пропускает, называя строку и причину. Из банка, где таких
+вопросов больше десяти, берутся первые десять или те, что названы в --pick по
+номерам из --list. Меньше десяти — ошибка. Банк больше 16 МБ не читается.
 
 Выгрузка (--export) записывает десять вопросов в UTF-8 в формате GIFT, Aiken
 или Moodle XML как вопросы с одним верным ответом из четырёх. Вопрос, который
@@ -130,11 +142,10 @@ int RefuseStrayBytes(const std::string& in, const std::string& out, const Encodi
   return kProblems;
 }
 
-// Says that `out` is written; when even that cannot be said, the error still
-// says that the file was written.
-void SayWritten(const std::string& out, const std::string& what) {
+// Says in `report`, last, that `out` is written; when even that cannot be
+// said, the error still says that the file was written.
+void SayWritten(StandardOutput& report, const std::string& out, const std::string& what) {
   try {
-    StandardOutput report;
     report << out << ": " << what << "\n";
     report.Finish();
   } catch (const FileError& e) {
@@ -142,14 +153,129 @@ void SayWritten(const std::string& out, const std::string& what) {
   }
 }
 
+constexpr long long kBankLimit = 16 * 1024 * 1024;
+
+// The start of a file, up to `limit` bytes and one more, so that the caller
+// can tell whether there was more.
+std::string StartOf(const std::string& name, long long limit) {
+  std::string start;
+  InputFile input(name);
+  input.Read([&start, limit](std::string_view chunk) {
+    start.append(chunk.substr(0, static_cast<std::size_t>(limit + 1 - static_cast<long long>(start.size()))));
+    return static_cast<long long>(start.size()) <= limit;
+  });
+  return start;
+}
+
+// The text of a bank as UTF-8, whichever of the two encodings it was saved in.
+std::string BankText(const std::string& bytes) {
+  EncodingGuess guess;
+  guess.Feed(bytes);
+  guess.Finish();
+  if (guess.Result() == EncodingGuess::Encoding::Cp1251) return Cp1251::Decode(bytes);
+  return bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+}
+
+// Says what of the bank was left out, each with its line.
+void ReportSkipped(StandardOutput& report, const std::string& in, const Bank& bank) {
+  for (const SkippedQuestion& s : bank.skipped) {
+    report << in << ":" << std::to_string(s.line) << ": пропущен вопрос «" << s.start << "»: " << s.why << ".\n";
+  }
+}
+
+// The bank's usable questions, numbered as --pick counts them.
+int ListBank(const std::string& in) {
+  try {
+    const std::string text = BankText(StartOf(in, kBankLimit));
+    const std::optional<BankFormat> format = BankFormatOf(text);
+    if (!format) throw FileError("«" + in + "» не похож на банк вопросов GIFT или Aiken.");
+    const Bank bank = ReadBank(text, *format);
+    StandardOutput report;
+    for (std::size_t i = 0; i < bank.usable.size(); ++i) {
+      const BankQuestion& q = bank.usable[i];
+      report << std::to_string(i + 1) << ". " << q.text << " (строка " << std::to_string(q.line) << "; верный "
+             << std::to_string(q.right) << ": " << q.options[static_cast<std::size_t>(q.right - 1)] << ")\n";
+    }
+    ReportSkipped(report, in, bank);
+    report << in << ": банк " << BankFormatName(bank.format) << ", пригодных вопросов: "
+           << std::to_string(bank.usable.size()) << ", пропущено: " << std::to_string(bank.skipped.size()) << ".\n";
+    report.Finish();
+    return kClean;
+  } catch (const FileError& e) {
+    std::cerr << e.what() << "\n";
+    return kCannotRead;
+  }
+}
+
+// Ten questions of a bank as the program's question file: those --pick
+// names, or else the first ten.
+int ImportBank(const std::string& in, const std::string& out, const std::string& text, BankFormat format,
+               const std::optional<std::string>& pick) {
+  GuardOutput(out, FileKind::Other, {{in, "банк вопросов"}},
+              "Укажите ВЫХОДОМ файл вопросов или новый файл, например: proverka-check --convert " + in + " vopros.txt");
+  const Bank bank = ReadBank(text, format);
+  StandardOutput report;
+  ReportSkipped(report, in, bank);
+  const int usable = static_cast<int>(bank.usable.size());
+  std::vector<int> chosen;
+  if (pick) {
+    const std::optional<std::vector<int>> picked = ParsePick(*pick, usable);
+    if (!picked || picked->size() != QuestionTable::kRecords) {
+      throw FileError("--pick " + *pick + ": нужно назвать ровно десять вопросов из " + std::to_string(usable) +
+                      " пригодных, например 1-10 (номера показывает proverka-check --list " + in + ").");
+    }
+    chosen = *picked;
+  } else if (usable < QuestionTable::kRecords) {
+    report << in << ": в банке пригодных вопросов " << std::to_string(usable) << ", а в тесте их десять. " << out
+           << " не изменён.\n";
+    report.Finish();
+    return kProblems;
+  } else {
+    for (int n = 1; n <= QuestionTable::kRecords; ++n) chosen.push_back(n);
+    if (usable > QuestionTable::kRecords) {
+      report << in << ": пригодных вопросов " << std::to_string(usable)
+             << ", взяты первые десять; другие можно выбрать с --pick (номера: proverka-check --list " << in << ").\n";
+    }
+  }
+  QuestionSet set;
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    const BankQuestion& q = bank.usable[static_cast<std::size_t>(chosen[i] - 1)];
+    set[i] = {q.text, q.options, q.right};
+  }
+  if (const auto at = FindUnencodable(set)) {
+    const BankQuestion& q = bank.usable[static_cast<std::size_t>(chosen[static_cast<std::size_t>(at->question - 1)] - 1)];
+    report << in << ":" << std::to_string(q.line) << ": символ «" << at->found.character
+           << "» не записывается в Windows-1251: замените его в банке. " << out << " не изменён.\n";
+    report.Finish();
+    return kProblems;
+  }
+  Sys::Replacement replacement;
+  if (const Sys::Status s = replacement.Begin(out); !s.Ok()) ThrowCannotWrite(out, s);
+  if (const Sys::Status s = replacement.Write(QuestionFileBytesOf(set)); !s.Ok()) ThrowCannotWrite(out, s);
+  if (const Sys::Status s = replacement.Commit(); !s.Ok()) ThrowCannotWrite(out, s);
+  SayWritten(report, out, std::string("записан из банка ") + BankFormatName(format) + ": десять вопросов, Windows-1251, CR LF.");
+  return kClean;
+}
+
 // Two passes: the first finds the encoding, the second converts; the file must
 // not change in between. OUT is replaced only once all of it is written.
-int Convert(const std::string& in, const std::string& out) {
+int Convert(const std::string& in, const std::string& out, const std::optional<std::string>& pick) {
   try {
     if (KindOf(in) == FileKind::Journal) {
       throw FileError("«" + in + "» — журнал результатов, а не файл вопросов: перекодируется файл вопросов, например: "
                       "proverka-check --convert vopros.txt vopros.txt");
     }
+    // A bank of Moodle's is told by its content, within the size a bank may have.
+    const std::string start = StartOf(in, kBankLimit);
+    const std::string text = BankText(start);
+    if (const std::optional<BankFormat> format = BankFormatOf(text)) {
+      if (static_cast<long long>(start.size()) > kBankLimit) {
+        throw FileError("«" + in + "» похож на банк вопросов, но больше 16 МБ: такой банк не читается. Разделите его "
+                        "или выгрузите из Moodle только нужную категорию.");
+      }
+      return ImportBank(in, out, text, *format, pick);
+    }
+    if (pick) throw FileError("--pick выбирает вопросы банка GIFT или Aiken, а «" + in + "» не банк вопросов.");
     GuardOutput(out, FileKind::Other, {}, "Укажите ВЫХОДОМ файл вопросов или новый файл, например: proverka-check --convert " +
                                               in + " vopros.txt");
     Sys::Replacement replacement;
@@ -172,7 +298,8 @@ int Convert(const std::string& in, const std::string& out) {
     }
     converter.Finish();
     if (const Sys::Status s = replacement.Commit(); !s.Ok()) ThrowCannotWrite(out, s);
-    SayWritten(out, "записан в Windows-1251 с концами строк CR LF.");
+    StandardOutput report;
+    SayWritten(report, out, "записан в Windows-1251 с концами строк CR LF.");
     return kClean;
   } catch (const Unencodable& e) {
     std::cout << in << ":" << e.line << ":" << e.column << ": " << e.what() << " " << out << " не изменён.\n";
@@ -199,7 +326,8 @@ int Export(const std::string& formatName, const std::string& in, const std::stri
     if (const Sys::Status s = replacement.Begin(out); !s.Ok()) ThrowCannotWrite(out, s);
     if (const Sys::Status s = replacement.Write(text); !s.Ok()) ThrowCannotWrite(out, s);
     if (const Sys::Status s = replacement.Commit(); !s.Ok()) ThrowCannotWrite(out, s);
-    SayWritten(out, "записан для импорта в Moodle, вопросов: 10.");
+    StandardOutput report;
+    SayWritten(report, out, "записан для импорта в Moodle, вопросов: 10.");
     return kClean;
   } catch (const NotExportable& e) {
     std::cout << in << ": " << e.what() << " " << out << " не изменён.\n";
@@ -217,7 +345,9 @@ int main(int argc, char* argv[]) {
   const std::vector<std::string> args = Sys::Arguments(argc, argv);
   const std::string first = args.empty() ? "" : args[0];
   if (first == "--help" || first == "-h") return PrintHelp(kHelp) ? kClean : kCannotRead;
-  if (first == "--convert" && args.size() == 3) return Convert(args[1], args[2]);
+  if (first == "--convert" && args.size() == 3) return Convert(args[1], args[2], std::nullopt);
+  if (first == "--convert" && args.size() == 5 && args[3] == "--pick") return Convert(args[1], args[2], args[4]);
+  if (first == "--list" && args.size() == 2) return ListBank(args[1]);
   if (first == "--export" && args.size() == 4) return Export(args[1], args[2], args[3]);
   if (args.size() > 1 || first.rfind("--", 0) == 0) {
     std::cerr << kHelp;

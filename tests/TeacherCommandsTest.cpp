@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Cp1251.h"
 #include "FileError.h"
 #include "ResultsPage.h"
 #include "TempFolder.h"
@@ -181,6 +182,40 @@ TEST(TeacherCommands, ExportWritesForMoodle) {
   EXPECT_TRUE(ReadFile("bank.gift").starts_with("Вопрос 1 {\n  ~ответ 1\n  =ответ 2\n"));
   EXPECT_EQ(ReadFile("out.gift"), "old");
   EXPECT_TRUE(ReadFile("out.aiken").ends_with("ANSWER: B\n\n"));
+}
+
+// A bank from Moodle comes in as ten questions of the program's own: the
+// first ten, or those picked, whatever the bank's encoding; too few is an
+// error, and --list says what the numbers are.
+TEST(TeacherCommands, ConvertTakesTenQuestionsFromABank) {
+  TempFolder folder;
+  std::string gift;
+  std::string aiken;
+  for (int n = 1; n <= 12; ++n) {
+    gift += "::" + std::to_string(n) + "::Вопрос " + std::to_string(n) + "? {\n  ~а\n  =б\n  ~в\n  ~г\n}\n\n";
+    if (n <= 10) aiken += "Вопрос " + std::to_string(n) + "?\nA. а\nB. б\nC. в\nD. г\nANSWER: C\n\n";
+  }
+  WriteFile("twelve.gift", gift);
+  WriteFile("ten.txt", Cp1251::Encode(aiken));  // as a Windows editor saves it
+  WriteFile("geography.gift", ReadFile(std::string(BANKS) + "/geography.gift"));
+  WriteFile("vopros.txt", QuestionFileBytes("1"));
+  ExpectOutcomes({
+      {kCheck + " --convert twelve.gift first.txt", 0, "пригодных вопросов 12, взяты первые десять"},
+      {kCheck + " first.txt", 0, "проблем не найдено"},
+      {kCheck + " --convert twelve.gift picked.txt --pick 3-12", 0, "picked.txt: записан из банка GIFT"},
+      {kCheck + " --convert ten.txt aiken.txt", 0, "aiken.txt: записан из банка Aiken"},
+      {kCheck + " --convert twelve.gift five.txt --pick 1-5", 2, "нужно назвать ровно десять вопросов из 12"},
+      {kCheck + " --convert geography.gift few.txt", 1, "в банке пригодных вопросов 4, а в тесте их десять"},
+      {kCheck + " --convert geography.gift few.txt", 1, "geography.gift:28: пропущен вопрос «Солнце — звезда. {T}»"},
+      {kCheck + " --list geography.gift", 0, "4. Знаки { } ~ # : в тексте (строка 21; верный 1: верно: да)"},
+      {kCheck + " --list vopros.txt", 2, "не похож на банк вопросов"},
+      {kCheck + " --convert twelve.gift twelve.gift", 2, "тот же файл, что и банк вопросов «twelve.gift»"},
+      {kCheck + " --convert vopros.txt v.txt --pick 1-10", 2, "«vopros.txt» не банк вопросов"},
+  });
+  EXPECT_TRUE(Cp1251::Decode(ReadFile("picked.txt")).starts_with("2\r\nВопрос 3?\r\nа\r\n"));
+  EXPECT_TRUE(Cp1251::Decode(ReadFile("aiken.txt")).starts_with("3\r\nВопрос 1?\r\nа\r\nб\r\nв\r\nг\r\n3\r\n"));
+  EXPECT_NE(::access("few.txt", F_OK), 0);
+  EXPECT_EQ(ReadFile("twelve.gift"), gift);
 }
 
 TEST(TeacherCommands, OutputThatIsLostIsAFailure) {

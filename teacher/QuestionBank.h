@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A bank of questions in one of Moodle's text formats, GIFT or Aiken, read
+// as Moodle reads it, keeping the multiple-choice questions the test can
+// give: four options, one of them right. Text is UTF-8 throughout.
+enum class BankFormat { Gift, Aiken };
+
+struct BankQuestion {
+  long line = 0;  // where it starts in the bank, from 1
+  std::string text;
+  std::array<std::string, 4> options;
+  int right = 0;  // 1 to 4
+};
+
+// A question of the bank the test cannot give, and why.
+struct SkippedQuestion {
+  long line = 0;
+  std::string start;  // its title or first words
+  std::string why;
+};
+
+struct Bank {
+  BankFormat format = BankFormat::Gift;
+  std::vector<BankQuestion> usable;
+  std::vector<SkippedQuestion> skipped;
+};
+
+// The format `text` is a bank in, judged by what it holds; none for text
+// that is neither, such as a question file of the program's own.
+std::optional<BankFormat> BankFormatOf(std::string_view text);
+
+Bank ReadBank(std::string_view text, BankFormat format);
+
+// The format's name as messages give it: "GIFT", "Aiken".
+const char* BankFormatName(BankFormat format);
+
+// The questions `--pick` names, "1,4,7-14", by their numbers among the
+// usable ones, in the order given; none when the list is malformed or names
+// a number outside 1 to `usable`.
+std::optional<std::vector<int>> ParsePick(std::string_view list, int usable);
