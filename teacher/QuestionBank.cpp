@@ -54,6 +54,20 @@ std::string Collapsed(std::string_view s) {
   return out;
 }
 
+// Plain text over several lines as one: each line break a space (or none
+// beside a space already there), spaces within kept, the ends trimmed.
+std::string JoinedLines(std::string_view s) {
+  std::string out;
+  for (const char c : Trimmed(s)) {
+    if (c == '\r' || c == '\n') {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
 SkippedQuestion Skip(long line, std::string_view start, std::string why) {
   return {line, Utf8::Shorten(Collapsed(start), kStartBytes), std::move(why)};
 }
@@ -138,10 +152,10 @@ std::string PlainFromHtml(std::string_view html) {
 }
 
 // A text of the question as the test shows it: escapes undone, markup made
-// plain, white space as a page shows it.
+// plain with white space as a page shows it, plain text's lines joined.
 std::string GiftText(std::string_view raw, bool html) {
   const std::string text = Unescaped(raw);
-  return Collapsed(html ? PlainFromHtml(text) : text);
+  return html ? Collapsed(PlainFromHtml(text)) : JoinedLines(text);
 }
 
 struct GiftAnswer {
@@ -326,7 +340,7 @@ void ReadAiken(const std::vector<Line>& lines, Bank& bank) {
       } else {
         BankQuestion q;
         q.line = first;
-        q.text = Collapsed(text);
+        q.text = text;
         for (int o = 0; o < kOptions; ++o) q.options[static_cast<std::size_t>(o)] = options[static_cast<std::size_t>(o)].second;
         q.right = static_cast<int>(right - options.begin()) + 1;
         bank.usable.push_back(std::move(q));

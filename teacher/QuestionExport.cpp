@@ -37,6 +37,16 @@ void CheckText(const Question& q, int field, const std::string& text, ExportForm
   }
 }
 
+// A comment, or a format mark such as [html], which GIFT reads at a question's
+// start and has no escape for.
+bool StartsLikeGiftMarkup(const std::string& text) {
+  if (text.starts_with("//")) return true;
+  for (const char* mark : {"[html]", "[moodle]", "[plain]", "[markdown]"}) {
+    if (text.starts_with(mark)) return true;
+  }
+  return false;
+}
+
 // "B. …", "B) …" or "ANSWER: …": what Aiken reads as an option or the answer.
 bool LooksLikeAikenOption(const std::string& text) {
   if (text.starts_with("ANSWER:")) return true;
@@ -57,6 +67,9 @@ Question Read(const QuestionTable& table, int number, ExportFormat format) {
   }
   q.right = key[0] - '0';
   CheckText(q, 0, q.text, format);
+  if (format == ExportFormat::Gift && StartsLikeGiftMarkup(q.text)) {
+    Refuse(q, format, "вопрос начинается с // или с метки формата в [ ], и Moodle прочтёт это как разметку; измените начало");
+  }
   if (format == ExportFormat::Aiken && LooksLikeAikenOption(q.text)) {
     Refuse(q, format, "вопрос начинается как вариант ответа или строка ANSWER:, и Moodle прочтёт его так; измените начало");
   }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Cp1251.h"
+#include "QuestionDocument.h"
+#include "QuestionExport.h"
 #include "TempFolder.h"
 
 namespace {
@@ -70,6 +72,33 @@ TEST(QuestionBank, TellsABankByItsContent) {
   EXPECT_EQ(BankFormatOf(Cp1251::Decode(ReadFile(SAMPLE_QUESTIONS))), std::nullopt);
   EXPECT_EQ(BankFormatOf("Сколько будет {x}?\nответ\n"), std::nullopt);
   EXPECT_EQ(BankFormatOf(""), std::nullopt);
+}
+
+// The program's question file, exported for Moodle and read back as a bank,
+// is the same file to the byte: the sample, and text each format must escape
+// or keep as it is (spaces at a text's ends are refused on the way out).
+TEST(QuestionBank, RoundTripsThroughGiftAndAiken) {
+  const std::string sample = ReadFile(SAMPLE_QUESTIONS);
+  std::string hostile = Cp1251::Decode(sample);
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"Сколько будет семь умножить на восемь?", "a~b=c#d{e}f:g\\h \\n C:\\new  два  пробела"},
+           {"\r\n54\r\n", "\r\n<b>&amp;</b> \"кавычки\" 'и'\r\n"},
+           {"\r\n58\r\n", "\r\nтаб\tвнутри // не комментарий\r\n"},
+           {"\r\n64\r\n", "\r\n=~#{}\r\n"}}) {
+    hostile.replace(hostile.find(from), from.size(), to);
+  }
+  for (const std::string& bytes : {sample, Cp1251::Encode(hostile)}) {
+    const QuestionTable table = LoadQuestionBytes(bytes, "vopros.txt");
+    for (const auto& [out, in] : {std::pair(ExportFormat::Gift, BankFormat::Gift), std::pair(ExportFormat::Aiken, BankFormat::Aiken)}) {
+      const std::string exported = ExportQuestions(table, out);
+      ASSERT_EQ(BankFormatOf(exported), in) << exported;
+      const ::Bank bank = ReadBank(exported, in);
+      ASSERT_EQ(bank.usable.size(), 10u) << exported;
+      QuestionSet set;
+      for (std::size_t i = 0; i < set.size(); ++i) set[i] = {bank.usable[i].text, bank.usable[i].options, bank.usable[i].right};
+      EXPECT_EQ(QuestionFileBytesOf(set), bytes) << BankFormatName(in) << "\n" << exported;
+    }
+  }
 }
 
 TEST(QuestionBank, PicksByNumbersAndRanges) {

@@ -86,6 +86,10 @@ TEST(QuestionExport, RefusesWhatAFormatCannotCarry) {
   }
   EXPECT_THROW(ExportQuestions(WithFirst("3", "A. Сколько?", "54\r\n58\r\n56\r\n64\r\n"), ExportFormat::Aiken),
                NotExportable);
+  for (const char* start : {"// Сколько?", "[html]Сколько?"}) {
+    EXPECT_THROW(ExportQuestions(WithFirst("3", start, "54\r\n58\r\n56\r\n64\r\n"), ExportFormat::Gift), NotExportable)
+        << start;
+  }
   const QuestionTable spaced = WithFirst("3", " Сколько?", "54\r\n58 \r\n56\r\n64\r\n");
   for (const ExportFormat format : {ExportFormat::Gift, ExportFormat::Aiken}) {
     EXPECT_THROW(ExportQuestions(spaced, format), NotExportable);
