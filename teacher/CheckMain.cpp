@@ -66,7 +66,7 @@ Windows-1251; 2 — файл не удалось прочитать или за�
 содержимому), --convert берёт из него вопросы с четырьмя вариантами и одним
 верным, а остальные пропускает, называя строку и причину. Из банка, где таких
 вопросов больше десяти, берутся первые десять или те, что названы в --pick по
-номерам из --list. Меньше десяти — ошибка. Банк больше 16 МБ не читается.
+номерам из --list. Меньше десяти — ошибка. Банк больше 4 МБ не читается.
 
 Выгрузка (--export) записывает десять вопросов в UTF-8 в формате GIFT, Aiken
 или Moodle XML как вопросы с одним верным ответом из четырёх. Вопрос, который
@@ -153,7 +153,8 @@ void SayWritten(StandardOutput& report, const std::string& out, const std::strin
   }
 }
 
-constexpr long long kBankLimit = 16 * 1024 * 1024;
+// Moodle's banks of a thousand questions take a few hundred kilobytes.
+constexpr long long kBankLimit = 4 * 1024 * 1024;
 
 // The start of a file, up to `limit` bytes and one more, so that the caller
 // can tell whether there was more.
@@ -181,6 +182,7 @@ void ReportSkipped(StandardOutput& report, const std::string& in, const Bank& ba
   for (const SkippedQuestion& s : bank.skipped) {
     report << in << ":" << std::to_string(s.line) << ": пропущен вопрос «" << s.start << "»: " << s.why << ".\n";
   }
+  if (bank.moreSkipped > 0) report << in << ": и ещё пропущено вопросов: " << std::to_string(bank.moreSkipped) << ".\n";
 }
 
 // The bank's usable questions, numbered as --pick counts them.
@@ -198,7 +200,8 @@ int ListBank(const std::string& in) {
     }
     ReportSkipped(report, in, bank);
     report << in << ": банк " << BankFormatName(bank.format) << ", пригодных вопросов: "
-           << std::to_string(bank.usable.size()) << ", пропущено: " << std::to_string(bank.skipped.size()) << ".\n";
+           << std::to_string(bank.usable.size()) << ", пропущено: "
+           << std::to_string(static_cast<long long>(bank.skipped.size()) + bank.moreSkipped) << ".\n";
     report.Finish();
     return kClean;
   } catch (const FileError& e) {
@@ -270,7 +273,7 @@ int Convert(const std::string& in, const std::string& out, const std::optional<s
     const std::string text = BankText(start);
     if (const std::optional<BankFormat> format = BankFormatOf(text)) {
       if (static_cast<long long>(start.size()) > kBankLimit) {
-        throw FileError("«" + in + "» похож на банк вопросов, но больше 16 МБ: такой банк не читается. Разделите его "
+        throw FileError("«" + in + "» похож на банк вопросов, но больше 4 МБ: такой банк не читается. Разделите его "
                         "или выгрузите из Moodle только нужную категорию.");
       }
       return ImportBank(in, out, text, *format, pick);

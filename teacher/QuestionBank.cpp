@@ -15,18 +15,18 @@ struct Line {
   std::string_view text;
 };
 
-// Lines end at CR LF, LF or CR, as text from any editor does.
-std::vector<Line> LinesOf(std::string_view text) {
-  std::vector<Line> lines;
+// Hands each line to `take` until it returns false; lines end at CR LF, LF
+// or CR, as text from any editor does. Nothing is kept: a bank of blank
+// lines costs no more memory than one of questions.
+template <typename Take>
+void ForEachLine(std::string_view text, Take take) {
   long number = 1;
   while (!text.empty()) {
     const std::size_t end = text.find_first_of("\r\n");
-    lines.push_back({number++, text.substr(0, end)});
-    if (end == std::string_view::npos) break;
-    const std::size_t next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
-    text.remove_prefix(next);
+    if (!take(Line{number++, text.substr(0, end)})) return;
+    if (end == std::string_view::npos) return;
+    text.remove_prefix(text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1);
   }
-  return lines;
 }
 
 bool Blank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
@@ -70,6 +70,17 @@ std::string JoinedLines(std::string_view s) {
 
 SkippedQuestion Skip(long line, std::string_view start, std::string why) {
   return {line, Utf8::Shorten(Collapsed(start), kStartBytes), std::move(why)};
+}
+
+// The first skipped questions are kept to be told one by one; the rest, in a
+// bank of a great many, are only counted.
+void Note(Bank& bank, SkippedQuestion skipped) {
+  constexpr std::size_t kKept = 1000;
+  if (bank.skipped.size() < kKept) {
+    bank.skipped.push_back(std::move(skipped));
+  } else {
+    ++bank.moreSkipped;
+  }
 }
 
 // ---- GIFT -----------------------------------------------------------------
@@ -210,7 +221,7 @@ void ReadGiftQuestion(std::string_view chunk, long line, Bank& bank) {
   if (chunk.starts_with("::")) {
     const std::size_t close = FindUnescaped(chunk, "::", 2);
     if (close == std::string_view::npos) {
-      bank.skipped.push_back(Skip(line, chunk, "название вопроса не закрыто знаками ::"));
+      Note(bank, Skip(line, chunk, "название вопроса не закрыто знаками ::"));
       return;
     }
     title = GiftText(chunk.substr(2, close - 2), false);
@@ -227,33 +238,33 @@ void ReadGiftQuestion(std::string_view chunk, long line, Bank& bank) {
   }
   const std::string_view start = title.empty() ? chunk : std::string_view(title);
   const std::size_t open = FindUnescaped(chunk, '{');
-  if (open == std::string_view::npos) return bank.skipped.push_back(Skip(line, start, "это описание, а не вопрос: нет ответов в { }"));
+  if (open == std::string_view::npos) return Note(bank, Skip(line, start, "это описание, а не вопрос: нет ответов в { }"));
   const std::size_t close = FindUnescaped(chunk, '}', open + 1);
-  if (close == std::string_view::npos) return bank.skipped.push_back(Skip(line, start, "нет закрывающей скобки }"));
+  if (close == std::string_view::npos) return Note(bank, Skip(line, start, "нет закрывающей скобки }"));
   const std::string_view block = Trimmed(chunk.substr(open + 1, close - open - 1));
   if (!Blank(chunk.substr(close + 1))) {
-    return bank.skipped.push_back(Skip(line, start, "ответы стоят внутри текста (вопрос с пропуском)"));
+    return Note(bank, Skip(line, start, "ответы стоят внутри текста (вопрос с пропуском)"));
   }
   const char* why = nullptr;
   if (block.empty()) why = "это эссе: вариантов ответа нет";
   else if (block.starts_with('#')) why = "это числовой вопрос";
   else if (IsTrueFalse(block)) why = "это вопрос «верно/неверно»";
   else if (FindUnescaped(block, "->") != std::string_view::npos) why = "это вопрос на соответствие";
-  if (why != nullptr) return bank.skipped.push_back(Skip(line, start, why));
+  if (why != nullptr) return Note(bank, Skip(line, start, why));
   const std::vector<GiftAnswer> answers = GiftAnswers(block);
   const long rights = std::count_if(answers.begin(), answers.end(), [](const GiftAnswer& a) { return a.right; });
   if (rights == static_cast<long>(answers.size())) {
-    return bank.skipped.push_back(Skip(line, start, "это вопрос с кратким ответом: неверных вариантов нет"));
+    return Note(bank, Skip(line, start, "это вопрос с кратким ответом: неверных вариантов нет"));
   }
   if (std::any_of(answers.begin(), answers.end(), [](const GiftAnswer& a) { return a.partial; })) {
-    return bank.skipped.push_back(Skip(line, start, "у вариантов частичные баллы, а в тесте верен ровно один"));
+    return Note(bank, Skip(line, start, "у вариантов частичные баллы, а в тесте верен ровно один"));
   }
   if (answers.size() != kOptions) {
-    return bank.skipped.push_back(
+    return Note(bank, 
         Skip(line, start, "вариантов " + std::to_string(answers.size()) + ", а в тесте их четыре"));
   }
   if (rights != 1) {
-    return bank.skipped.push_back(Skip(line, start, "верных вариантов " + std::to_string(rights) + ", а нужен один"));
+    return Note(bank, Skip(line, start, "верных вариантов " + std::to_string(rights) + ", а нужен один"));
   }
   BankQuestion q;
   q.line = line;
@@ -266,27 +277,27 @@ void ReadGiftQuestion(std::string_view chunk, long line, Bank& bank) {
   const bool empty = q.text.empty() || std::any_of(q.options.begin(), q.options.end(), [](const std::string& o) {
                        return o.empty();
                      });
-  if (empty) return bank.skipped.push_back(Skip(line, start, "пустой текст вопроса или варианта"));
+  if (empty) return Note(bank, Skip(line, start, "пустой текст вопроса или варианта"));
   bank.usable.push_back(std::move(q));
 }
 
 // Questions are parted by blank lines; a line that begins with // is a comment.
-void ReadGift(const std::vector<Line>& lines, Bank& bank) {
+void ReadGift(std::string_view text, Bank& bank) {
   std::string chunk;
   long first = 0;
   const auto finish = [&] {
     if (!chunk.empty()) ReadGiftQuestion(chunk, first, bank);
     chunk.clear();
   };
-  for (const Line& line : lines) {
+  ForEachLine(text, [&](const Line& line) {
     if (Blank(line.text)) {
       finish();
-      continue;
+    } else if (!Trimmed(line.text).starts_with("//")) {
+      if (chunk.empty()) first = line.number;
+      chunk.append(line.text).append("\n");
     }
-    if (Trimmed(line.text).starts_with("//")) continue;
-    if (chunk.empty()) first = line.number;
-    chunk.append(line.text).append("\n");
-  }
+    return true;
+  });
   finish();
 }
 
@@ -310,7 +321,7 @@ char AikenAnswer(std::string_view line) {
 
 // A question is its text, its options in order from A, and the ANSWER line
 // that ends it.
-void ReadAiken(const std::vector<Line>& lines, Bank& bank) {
+void ReadAiken(std::string_view bankText, Bank& bank) {
   std::string text;
   std::vector<std::pair<char, std::string>> options;
   long first = 0;
@@ -320,9 +331,9 @@ void ReadAiken(const std::vector<Line>& lines, Bank& bank) {
     options.clear();
     broken = nullptr;
   };
-  for (const Line& line : lines) {
+  ForEachLine(bankText, [&](const Line& line) {
     const std::string_view content = Trimmed(line.text);
-    if (content.empty()) continue;
+    if (content.empty()) return true;
     if (text.empty() && options.empty()) first = line.number;
     std::string_view optionText;
     if (const char answer = AikenAnswer(content)) {
@@ -336,7 +347,7 @@ void ReadAiken(const std::vector<Line>& lines, Bank& bank) {
       if (broken == nullptr && right == options.end()) broken = "в строке ANSWER: буква, которой нет среди вариантов";
       if (broken == nullptr && empty) broken = "пустой вариант";
       if (broken != nullptr) {
-        bank.skipped.push_back(Skip(first, text, broken));
+        Note(bank, Skip(first, text, broken));
       } else {
         BankQuestion q;
         q.line = first;
@@ -353,31 +364,35 @@ void ReadAiken(const std::vector<Line>& lines, Bank& bank) {
     } else if (broken == nullptr) {
       broken = "после вариантов строка, которая не вариант и не ANSWER:";
     }
-  }
-  if (!text.empty() || !options.empty()) bank.skipped.push_back(Skip(first, text, "нет строки ANSWER: в конце"));
+    return true;
+  });
+  if (!text.empty() || !options.empty()) Note(bank, Skip(first, text, "нет строки ANSWER: в конце"));
 }
 
 // ---- What a text is --------------------------------------------------------
 
 // A file of the program's own: a key digit every six lines, through the first sixty.
-bool LooksLikeQuestionFile(const std::vector<Line>& lines) {
-  if (lines.size() < 60) return false;
-  for (std::size_t i = 0; i < 60; i += 6) {
-    const std::string_view key = Trimmed(lines[i].text);
-    if (key.size() != 1 || key[0] < '1' || key[0] > '4') return false;
-  }
-  return true;
+bool LooksLikeQuestionFile(std::string_view text) {
+  constexpr long kLines = 60;
+  long seen = 0;
+  bool keys = true;
+  ForEachLine(text, [&](const Line& line) {
+    const std::string_view key = Trimmed(line.text);
+    if (line.number % 6 == 1) keys = key.size() == 1 && key[0] >= '1' && key[0] <= '4';
+    seen = line.number;
+    return keys && seen < kLines;
+  });
+  return keys && seen >= kLines;
 }
 
 }  // namespace
 
 std::optional<BankFormat> BankFormatOf(std::string_view text) {
-  const std::vector<Line> lines = LinesOf(text);
-  if (LooksLikeQuestionFile(lines)) return std::nullopt;
+  if (LooksLikeQuestionFile(text)) return std::nullopt;
   bool answerLine = false;
   bool optionLine = false;
   bool giftBlock = false;
-  for (const Line& line : lines) {
+  ForEachLine(text, [&](const Line& line) {
     const std::string_view content = Trimmed(line.text);
     std::string_view optionText;
     answerLine = answerLine || AikenAnswer(content) != 0;
@@ -387,7 +402,8 @@ std::optional<BankFormat> BankFormatOf(std::string_view text) {
       const std::string_view after = Trimmed(content.substr(open + 1));
       giftBlock = giftBlock || after.empty() || after.front() == '=' || after.front() == '~' || after.front() == '}';
     }
-  }
+    return !(answerLine && optionLine);
+  });
   if (answerLine && optionLine) return BankFormat::Aiken;
   if (giftBlock) return BankFormat::Gift;
   return std::nullopt;
@@ -396,11 +412,10 @@ std::optional<BankFormat> BankFormatOf(std::string_view text) {
 Bank ReadBank(std::string_view text, BankFormat format) {
   Bank bank;
   bank.format = format;
-  const std::vector<Line> lines = LinesOf(text);
   if (format == BankFormat::Gift) {
-    ReadGift(lines, bank);
+    ReadGift(text, bank);
   } else {
-    ReadAiken(lines, bank);
+    ReadAiken(text, bank);
   }
   return bank;
 }

@@ -28,7 +28,8 @@ struct SkippedQuestion {
 struct Bank {
   BankFormat format = BankFormat::Gift;
   std::vector<BankQuestion> usable;
-  std::vector<SkippedQuestion> skipped;
+  std::vector<SkippedQuestion> skipped;  // the first thousand
+  long long moreSkipped = 0;             // skipped beyond those
 };
 
 // The format `text` is a bank in, judged by what it holds; none for text
