@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "Markup.h"
+
 
 namespace {
 
@@ -103,16 +105,7 @@ std::string Aiken(const Question& q) {
 
 std::string XmlText(const std::string& text) {
   std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
+  for (const char c : text) AppendAsText(out, c);
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Markup.h"
 #include "Utf8.h"
 
 namespace ResultsPage {
@@ -149,14 +150,7 @@ std::string Escape(std::string_view text) {
       ++i;
       continue;
     }
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
+    AppendAsText(out, c);
   }
   return out;
 }

@@ -106,6 +106,25 @@ class EditorTest : public ::testing::Test {
 
   QLineEdit* Field(const char* name) { return editor_->findChild<QLineEdit*>(QString::fromUtf8(name)); }
   QuestionField* Question() { return editor_->findChild<QuestionField*>(QStringLiteral("QuestionText")); }
+
+  // Runs the File menu's `command`, answering its file chooser with `path`
+  // (in the chooser's `filter`, if given), and reads into `said` the box
+  // that follows, if asked to.
+  void RunWithFile(const char* command, const QString& path, const char* filter, QString* said) {
+    WhenModalOpens([path, filter, said](QWidget* modal) {
+      auto* chooser = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(chooser, nullptr);
+      if (filter != nullptr) chooser->selectNameFilter(QString::fromUtf8(filter));
+      chooser->selectFile(path);
+      if (said != nullptr) {
+        WhenModalOpens([said](QWidget* box) { *said = qobject_cast<QMessageBox*>(box)->text(); });
+      }
+      QMetaObject::invokeMethod(chooser, "accept");
+    });
+    for (QAction* action : editor_->findChildren<QAction*>()) {
+      if (action->text() == QString::fromUtf8(command)) action->trigger();
+    }
+  }
   QString Said(const char* label) { return editor_->findChild<QLabel*>(QString::fromUtf8(label))->text(); }
 
   TempFolder folder_;
@@ -382,22 +401,7 @@ TEST_F(EditorTest, ClassResultsWritesThePageBesideTheJournalAndOpensIt) {
   // The browser, standing in for the desktop's.
   QTextBrowser browser;
   QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "setSource");
-  // Chooses the journal, then reads the box that follows, if `said` is given.
-  const auto choose = [this, &journal](QString* said) {
-    WhenModalOpens([&journal, said](QWidget* modal) {
-      auto* chooser = qobject_cast<QFileDialog*>(modal);
-      ASSERT_NE(chooser, nullptr);
-      chooser->selectFile(journal);
-      if (said != nullptr) {
-        WhenModalOpens([said](QWidget* box) { *said = qobject_cast<QMessageBox*>(box)->text(); });
-      }
-      QMetaObject::invokeMethod(chooser, "accept");
-    });
-    for (QAction* action : editor_->findChildren<QAction*>()) {
-      if (action->text() == QString::fromUtf8("&Итоги класса…")) action->trigger();
-    }
-  };
-  choose(nullptr);
+  RunWithFile("&Итоги класса…", journal, nullptr, nullptr);
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   const std::string written = ReadFile(page.toStdString());
   EXPECT_NE(written.find("Анна"), std::string::npos);
@@ -408,7 +412,7 @@ TEST_F(EditorTest, ClassResultsWritesThePageBesideTheJournalAndOpensIt) {
 
   WriteFile(page.toStdString(), "заметки учителя");
   QString said;
-  choose(&said);
+  RunWithFile("&Итоги класса…", journal, nullptr, &said);
   EXPECT_TRUE(said.contains(QString::fromUtf8("итоги.html"))) << said.toStdString();
   EXPECT_EQ(ReadFile(page.toStdString()), "заметки учителя");
 }
@@ -420,20 +424,7 @@ TEST_F(EditorTest, ExportsForMoodleInTheFormatChosen) {
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
   editor_->show();
   const auto exportTo = [this](const char* file, const char* filter, QString* said) {
-    const QString path = QDir::current().absoluteFilePath(QString::fromUtf8(file));
-    WhenModalOpens([path, filter, said](QWidget* modal) {
-      auto* chooser = qobject_cast<QFileDialog*>(modal);
-      ASSERT_NE(chooser, nullptr);
-      chooser->selectNameFilter(QString::fromUtf8(filter));
-      chooser->selectFile(path);
-      if (said != nullptr) {
-        WhenModalOpens([said](QWidget* box) { *said = qobject_cast<QMessageBox*>(box)->text(); });
-      }
-      QMetaObject::invokeMethod(chooser, "accept");
-    });
-    for (QAction* action : editor_->findChildren<QAction*>()) {
-      if (action->text() == QString::fromUtf8("Экспорт для &Moodle…")) action->trigger();
-    }
+    RunWithFile("Экспорт для &Moodle…", QDir::current().absoluteFilePath(QString::fromUtf8(file)), filter, said);
   };
   exportTo("bank.xml", "Moodle XML (*.xml)", nullptr);
   EXPECT_TRUE(ReadFile("bank.xml").starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n"));

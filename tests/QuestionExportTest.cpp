@@ -54,7 +54,7 @@ TEST(QuestionExport, EscapesWhatEachFormatWouldReadAsMarkup) {
   const std::string xml = ExportQuestions(table, ExportFormat::MoodleXml);
   EXPECT_NE(xml.find("<text>a~b=c#d{e}f:g\\h</text>"), std::string::npos);
   EXPECT_NE(xml.find("<text>&lt;b&gt;&amp;amp;&lt;/b&gt;</text>"), std::string::npos);
-  EXPECT_NE(xml.find("<text>&quot;кавычки&quot; &apos;и&apos;</text>"), std::string::npos);
+  EXPECT_NE(xml.find("<text>&quot;кавычки&quot; &#39;и&#39;</text>"), std::string::npos);
   EXPECT_TRUE(ExportQuestions(table, ExportFormat::Aiken).starts_with("a~b=c#d{e}f:g\\h\nA. <b>&amp;</b>\n"));
 }
 
