@@ -6,7 +6,7 @@
 // byte-order mark): such a file is taken for UTF-8, as the converter
 // promises, and natural Windows-1251 text never is one. A question file's
 // export for Moodle, in each format, is UTF-8 or a refusal; a bank read in
-// either of Moodle's text formats gives only questions the test can give.
+// any of Moodle's formats gives only questions the test can give.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   BankFormatOf(bytes);
-  for (const BankFormat format : {BankFormat::Gift, BankFormat::Aiken}) {
+  for (const BankFormat format : {BankFormat::Gift, BankFormat::Aiken, BankFormat::MoodleXml}) {
     for (const BankQuestion& q : ReadBank(bytes, format).usable) {
       Check(q.right >= 1 && q.right <= 4 && !q.text.empty(), "a usable question has its text and one right option");
       for (const std::string& option : q.options) Check(!option.empty(), "a usable question has four options");

@@ -33,7 +33,7 @@ const char* const kHelp = R"(Использование:
   proverka-check [ФАЙЛ]              проверить файл вопросов (по умолчанию vopros.txt)
   proverka-check --convert ВХОД ВЫХОД  перекодировать файл вопросов для программы
   proverka-check --convert БАНК ВЫХОД [--pick 1,4,7-14]
-                                     взять десять вопросов из банка GIFT или Aiken
+                                     взять десять вопросов из банка GIFT, Aiken или Moodle XML
   proverka-check --list БАНК         перечислить вопросы банка
   proverka-check --export ФОРМАТ ВОПРОСЫ ВЫХОД
                                      записать вопросы для импорта в Moodle;
@@ -62,7 +62,7 @@ Windows-1251 с концами строк CR LF, без пустых строк 
 с ВХОДОМ. Код выхода: 0 — записано; 1 — есть символ, которого нет в
 Windows-1251; 2 — файл не удалось прочитать или записать.
 
-Если ВХОД — банк вопросов Moodle в формате GIFT или Aiken (это узнаётся по
+Если ВХОД — банк вопросов Moodle в формате GIFT, Aiken или Moodle XML (это узнаётся по
 содержимому), --convert берёт из него вопросы с четырьмя вариантами и одним
 верным, а остальные пропускает, называя строку и причину. Из банка, где таких
 вопросов больше десяти, берутся первые десять или те, что названы в --pick по
@@ -168,6 +168,11 @@ std::string StartOf(const std::string& name, long long limit) {
   return start;
 }
 
+[[noreturn]] void ThrowBankTooLarge(const std::string& in) {
+  throw FileError("«" + in + "» похож на банк вопросов, но больше 4 МБ: такой банк не читается. Разделите его "
+                  "или выгрузите из Moodle только нужную категорию.");
+}
+
 // The text of a bank as UTF-8, whichever of the two encodings it was saved in.
 std::string BankText(const std::string& bytes) {
   EncodingGuess guess;
@@ -188,9 +193,11 @@ void ReportSkipped(StandardOutput& report, const std::string& in, const Bank& ba
 // The bank's usable questions, numbered as --pick counts them.
 int ListBank(const std::string& in) {
   try {
-    const std::string text = BankText(StartOf(in, kBankLimit));
+    const std::string start = StartOf(in, kBankLimit);
+    const std::string text = BankText(start);
     const std::optional<BankFormat> format = BankFormatOf(text);
-    if (!format) throw FileError("«" + in + "» не похож на банк вопросов GIFT или Aiken.");
+    if (!format) throw FileError("«" + in + "» не похож на банк вопросов GIFT, Aiken или Moodle XML.");
+    if (static_cast<long long>(start.size()) > kBankLimit) ThrowBankTooLarge(in);
     const Bank bank = ReadBank(text, *format);
     StandardOutput report;
     for (std::size_t i = 0; i < bank.usable.size(); ++i) {
@@ -272,13 +279,10 @@ int Convert(const std::string& in, const std::string& out, const std::optional<s
     const std::string start = StartOf(in, kBankLimit);
     const std::string text = BankText(start);
     if (const std::optional<BankFormat> format = BankFormatOf(text)) {
-      if (static_cast<long long>(start.size()) > kBankLimit) {
-        throw FileError("«" + in + "» похож на банк вопросов, но больше 4 МБ: такой банк не читается. Разделите его "
-                        "или выгрузите из Moodle только нужную категорию.");
-      }
+      if (static_cast<long long>(start.size()) > kBankLimit) ThrowBankTooLarge(in);
       return ImportBank(in, out, text, *format, pick);
     }
-    if (pick) throw FileError("--pick выбирает вопросы банка GIFT или Aiken, а «" + in + "» не банк вопросов.");
+    if (pick) throw FileError("--pick выбирает вопросы банка GIFT, Aiken или Moodle XML, а «" + in + "» не банк вопросов.");
     GuardOutput(out, FileKind::Other, {}, "Укажите ВЫХОДОМ файл вопросов или новый файл, например: proverka-check --convert " +
                                               in + " vopros.txt");
     Sys::Replacement replacement;

@@ -3,85 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "Utf8.h"
+#include "BankReading.h"
 
 namespace {
 
-constexpr int kOptions = 4;
-constexpr std::size_t kStartBytes = 60;  // of a skipped question's text, for its line
+using namespace BankReading;
 
-struct Line {
-  long number = 0;
-  std::string_view text;
-};
-
-// Hands each line to `take` until it returns false; lines end at CR LF, LF
-// or CR, as text from any editor does. Nothing is kept: a bank of blank
-// lines costs no more memory than one of questions.
-template <typename Take>
-void ForEachLine(std::string_view text, Take take) {
-  long number = 1;
-  while (!text.empty()) {
-    const std::size_t end = text.find_first_of("\r\n");
-    if (!take(Line{number++, text.substr(0, end)})) return;
-    if (end == std::string_view::npos) return;
-    text.remove_prefix(text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1);
-  }
-}
-
-bool Blank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
-
-std::string_view Trimmed(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-// Runs of white space, line breaks among them, become one space, as a page
-// shows them; the ends are trimmed.
-std::string Collapsed(std::string_view s) {
-  std::string out;
-  bool space = false;
-  for (const char c : Trimmed(s)) {
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      space = true;
-      continue;
-    }
-    if (space && !out.empty()) out += ' ';
-    space = false;
-    out += c;
-  }
-  return out;
-}
-
-// Plain text over several lines as one: each line break a space (or none
-// beside a space already there), spaces within kept, the ends trimmed.
-std::string JoinedLines(std::string_view s) {
-  std::string out;
-  for (const char c : Trimmed(s)) {
-    if (c == '\r' || c == '\n') {
-      if (!out.empty() && out.back() != ' ') out += ' ';
-      continue;
-    }
-    out += c;
-  }
-  return out;
-}
-
-SkippedQuestion Skip(long line, std::string_view start, std::string why) {
-  return {line, Utf8::Shorten(Collapsed(start), kStartBytes), std::move(why)};
-}
-
-// The first skipped questions are kept to be told one by one; the rest, in a
-// bank of a great many, are only counted.
-void Note(Bank& bank, SkippedQuestion skipped) {
-  constexpr std::size_t kKept = 1000;
-  if (bank.skipped.size() < kKept) {
-    bank.skipped.push_back(std::move(skipped));
-  } else {
-    ++bank.moreSkipped;
-  }
-}
 
 // ---- GIFT -----------------------------------------------------------------
 
@@ -127,37 +54,6 @@ std::string Unescaped(std::string_view s) {
       }
     }
     out += s[i];
-  }
-  return out;
-}
-
-// HTML as plain text: tags dropped, the common entities read.
-std::string PlainFromHtml(std::string_view html) {
-  std::string out;
-  for (std::size_t i = 0; i < html.size(); ++i) {
-    if (html[i] == '<') {
-      const std::size_t end = html.find('>', i);
-      if (end == std::string_view::npos) break;
-      const std::string_view tag = html.substr(i + 1, end - i - 1);
-      if (tag.starts_with("br") || tag.starts_with("p") || tag.starts_with("/p")) out += ' ';
-      i = end;
-      continue;
-    }
-    if (html[i] == '&') {
-      static const std::pair<std::string_view, std::string_view> kEntities[] = {
-          {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&apos;", "'"}, {"&nbsp;", " "}};
-      bool read = false;
-      for (const auto& [entity, character] : kEntities) {
-        if (html.compare(i, entity.size(), entity) == 0) {
-          out += character;
-          i += entity.size() - 1;
-          read = true;
-          break;
-        }
-      }
-      if (read) continue;
-    }
-    out += html[i];
   }
   return out;
 }
@@ -389,6 +285,10 @@ bool LooksLikeQuestionFile(std::string_view text) {
 
 std::optional<BankFormat> BankFormatOf(std::string_view text) {
   if (LooksLikeQuestionFile(text)) return std::nullopt;
+  const std::string_view start = Trimmed(text.substr(0, 4096));
+  if ((start.starts_with("<?xml") || start.starts_with("<quiz")) && text.find("<question") != std::string_view::npos) {
+    return BankFormat::MoodleXml;
+  }
   bool answerLine = false;
   bool optionLine = false;
   bool giftBlock = false;
@@ -412,15 +312,22 @@ std::optional<BankFormat> BankFormatOf(std::string_view text) {
 Bank ReadBank(std::string_view text, BankFormat format) {
   Bank bank;
   bank.format = format;
-  if (format == BankFormat::Gift) {
-    ReadGift(text, bank);
-  } else {
-    ReadAiken(text, bank);
+  switch (format) {
+    case BankFormat::Gift: ReadGift(text, bank); break;
+    case BankFormat::Aiken: ReadAiken(text, bank); break;
+    case BankFormat::MoodleXml: ReadMoodleXml(text, bank); break;
   }
   return bank;
 }
 
-const char* BankFormatName(BankFormat format) { return format == BankFormat::Gift ? "GIFT" : "Aiken"; }
+const char* BankFormatName(BankFormat format) {
+  switch (format) {
+    case BankFormat::Gift: return "GIFT";
+    case BankFormat::Aiken: return "Aiken";
+    case BankFormat::MoodleXml: return "Moodle XML";
+  }
+  return "";
+}
 
 std::optional<std::vector<int>> ParsePick(std::string_view list, int usable) {
   std::vector<int> picked;

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-// A bank of questions in one of Moodle's text formats, GIFT or Aiken, read
-// as Moodle reads it, keeping the multiple-choice questions the test can
-// give: four options, one of them right. Text is UTF-8 throughout.
-enum class BankFormat { Gift, Aiken };
+// A bank of questions in one of Moodle's formats, GIFT, Aiken or Moodle
+// XML, read as Moodle reads it, keeping the multiple-choice questions the
+// test can give: four options, one of them right. Text is UTF-8 throughout.
+enum class BankFormat { Gift, Aiken, MoodleXml };
 
 struct BankQuestion {
   long line = 0;  // where it starts in the bank, from 1
@@ -38,7 +38,7 @@ std::optional<BankFormat> BankFormatOf(std::string_view text);
 
 Bank ReadBank(std::string_view text, BankFormat format);
 
-// The format's name as messages give it: "GIFT", "Aiken".
+// The format's name as messages give it: "GIFT", "Aiken", "Moodle XML".
 const char* BankFormatName(BankFormat format);
 
 // The questions `--pick` names, "1,4,7-14", by their numbers among the

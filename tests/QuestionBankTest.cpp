@@ -64,11 +64,40 @@ TEST(QuestionBank, ReadsAikenAsMoodleDoes) {
   EXPECT_EQ(Whys(bank), (std::vector<std::string>{"15 вариантов не четыре", "23 нет строки ANSWER: в конце"}));
 }
 
+// Moodle XML as Moodle writes it: HTML, CDATA, entities and character
+// references read, feedback and categories passed over, every other kind of
+// question skipped with its line.
+TEST(QuestionBank, ReadsMoodleXmlAsMoodleDoes) {
+  const ::Bank bank = ReadBank(Bank("chemistry.xml"), BankFormat::MoodleXml);
+  ASSERT_EQ(bank.usable.size(), 2u);
+  EXPECT_EQ(bank.usable[0].line, 7);
+  EXPECT_EQ(bank.usable[0].text, "Какая формула у воды?");
+  EXPECT_EQ(bank.usable[0].options, (std::array<std::string, 4>{"H2O", "CO2", "NaCl & KCl", "O₂"}));
+  EXPECT_EQ(bank.usable[0].right, 1);
+  EXPECT_EQ(bank.usable[1].text, "Какой из них металл?");
+  EXPECT_EQ(bank.usable[1].right, 3);
+  EXPECT_EQ(Whys(bank), (std::vector<std::string>{
+                            "25 в нём можно выбрать несколько вариантов",
+                            "34 вариантов 3, а в тесте их четыре",
+                            "42 это вопрос «верно/неверно»",
+                            "48 это вопрос с кратким ответом",
+                            "53 это эссе",
+                        }));
+  EXPECT_EQ(bank.skipped[0].start, "Несколько");
+  // A file cut short stops the reading where it breaks, and says so.
+  const std::string whole = Bank("chemistry.xml");
+  const ::Bank cut = ReadBank(whole.substr(0, whole.find("<question type=\"truefalse\">") + 12), BankFormat::MoodleXml);
+  EXPECT_EQ(cut.usable.size(), 2u);
+  ASSERT_FALSE(cut.skipped.empty());
+  EXPECT_NE(cut.skipped.back().why.find("XML нарушен"), std::string::npos) << cut.skipped.back().why;
+}
+
 // A bank is told by what it holds; the program's own question file, or
 // other text with braces in it, is none.
 TEST(QuestionBank, TellsABankByItsContent) {
   EXPECT_EQ(BankFormatOf(Bank("geography.gift")), BankFormat::Gift);
   EXPECT_EQ(BankFormatOf(Bank("planets.aiken")), BankFormat::Aiken);
+  EXPECT_EQ(BankFormatOf(Bank("chemistry.xml")), BankFormat::MoodleXml);
   EXPECT_EQ(BankFormatOf(Cp1251::Decode(ReadFile(SAMPLE_QUESTIONS))), std::nullopt);
   EXPECT_EQ(BankFormatOf("Сколько будет {x}?\nответ\n"), std::nullopt);
   EXPECT_EQ(BankFormatOf(""), std::nullopt);
@@ -76,8 +105,9 @@ TEST(QuestionBank, TellsABankByItsContent) {
 
 // The program's question file, exported for Moodle and read back as a bank,
 // is the same file to the byte: the sample, and text each format must escape
-// or keep as it is (spaces at a text's ends are refused on the way out).
-TEST(QuestionBank, RoundTripsThroughGiftAndAiken) {
+// or keep as it is (spaces at a text's ends are refused on the way out by
+// GIFT and Aiken, and kept by Moodle XML).
+TEST(QuestionBank, RoundTripsThroughEachFormat) {
   const std::string sample = ReadFile(SAMPLE_QUESTIONS);
   std::string hostile = Cp1251::Decode(sample);
   for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
@@ -89,7 +119,8 @@ TEST(QuestionBank, RoundTripsThroughGiftAndAiken) {
   }
   for (const std::string& bytes : {sample, Cp1251::Encode(hostile)}) {
     const QuestionTable table = LoadQuestionBytes(bytes, "vopros.txt");
-    for (const auto& [out, in] : {std::pair(ExportFormat::Gift, BankFormat::Gift), std::pair(ExportFormat::Aiken, BankFormat::Aiken)}) {
+    for (const auto& [out, in] : {std::pair(ExportFormat::Gift, BankFormat::Gift), std::pair(ExportFormat::Aiken, BankFormat::Aiken),
+                                  std::pair(ExportFormat::MoodleXml, BankFormat::MoodleXml)}) {
       const std::string exported = ExportQuestions(table, out);
       ASSERT_EQ(BankFormatOf(exported), in) << exported;
       const ::Bank bank = ReadBank(exported, in);

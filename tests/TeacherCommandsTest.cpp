@@ -199,7 +199,12 @@ TEST(TeacherCommands, ConvertTakesTenQuestionsFromABank) {
   WriteFile("ten.txt", Cp1251::Encode(aiken));  // as a Windows editor saves it
   WriteFile("geography.gift", ReadFile(std::string(BANKS) + "/geography.gift"));
   WriteFile("vopros.txt", QuestionFileBytes("1"));
+  std::string huge = gift;
+  while (huge.size() <= 4 * 1024 * 1024) huge += huge;
+  WriteFile("huge.gift", huge);
   ExpectOutcomes({
+      {kCheck + " --convert huge.gift h.txt", 2, "«huge.gift» похож на банк вопросов, но больше 4 МБ"},
+      {kCheck + " --list huge.gift", 2, "больше 4 МБ"},
       {kCheck + " --convert twelve.gift first.txt", 0, "пригодных вопросов 12, взяты первые десять"},
       {kCheck + " first.txt", 0, "проблем не найдено"},
       {kCheck + " --convert twelve.gift picked.txt --pick 3-12", 0, "picked.txt: записан из банка GIFT"},
@@ -211,7 +216,10 @@ TEST(TeacherCommands, ConvertTakesTenQuestionsFromABank) {
       {kCheck + " --list vopros.txt", 2, "не похож на банк вопросов"},
       {kCheck + " --convert twelve.gift twelve.gift", 2, "тот же файл, что и банк вопросов «twelve.gift»"},
       {kCheck + " --convert vopros.txt v.txt --pick 1-10", 2, "«vopros.txt» не банк вопросов"},
+      {kCheck + " --export moodle-xml vopros.txt bank.xml", 0, "bank.xml: записан для импорта в Moodle"},
+      {kCheck + " --convert bank.xml back.txt", 0, "back.txt: записан из банка Moodle XML"},
   });
+  EXPECT_EQ(ReadFile("back.txt"), ReadFile("vopros.txt"));
   EXPECT_TRUE(Cp1251::Decode(ReadFile("picked.txt")).starts_with("2\r\nВопрос 3?\r\nа\r\n"));
   EXPECT_TRUE(Cp1251::Decode(ReadFile("aiken.txt")).starts_with("3\r\nВопрос 1?\r\nа\r\nб\r\nв\r\nг\r\n3\r\n"));
   EXPECT_NE(::access("few.txt", F_OK), 0);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "QuestionBank.h"
+
+// What the readers of the bank formats share: lines, white space, HTML made
+// plain, and the noting of a skipped question.
+namespace BankReading {
+
+inline constexpr int kOptions = 4;
+
+struct Line {
+  long number = 0;
+  std::string_view text;
+};
+
+// Hands each line to `take` until it returns false; lines end at CR LF, LF
+// or CR, as text from any editor does. Nothing is kept: a bank of blank
+// lines costs no more memory than one of questions.
+template <typename Take>
+void ForEachLine(std::string_view text, Take take) {
+  long number = 1;
+  while (!text.empty()) {
+    const std::size_t end = text.find_first_of("\r\n");
+    if (!take(Line{number++, text.substr(0, end)})) return;
+    if (end == std::string_view::npos) return;
+    text.remove_prefix(text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1);
+  }
+}
+
+bool Blank(std::string_view s);
+std::string_view Trimmed(std::string_view s);
+
+// Runs of white space, line breaks among them, become one space, as a page
+// shows them; the ends are trimmed.
+std::string Collapsed(std::string_view s);
+
+// Plain text over several lines as one: each line break a space (or none
+// beside a space already there), spaces within kept, the ends trimmed.
+std::string JoinedLines(std::string_view s);
+
+// The entities and character references of markup text read: &amp; &lt;
+// &gt; &quot; &apos; &nbsp; and &#NN; &#xHH;; any other & is kept.
+std::string Entities(std::string_view s);
+
+// HTML as plain text: tags dropped (a break or a paragraph a space), the
+// entities read.
+std::string PlainFromHtml(std::string_view html);
+
+// A skipped question, with a start of its text short enough for one line.
+SkippedQuestion Skip(long line, std::string_view start, std::string why);
+
+// The first skipped questions are kept to be told one by one; the rest, in a
+// bank of a great many, are only counted.
+void Note(Bank& bank, SkippedQuestion skipped);
+
+// Moodle XML's questions, of which the multiple-choice ones with four
+// options and one at 100 % are usable.
+void ReadMoodleXml(std::string_view text, Bank& bank);
+
+}  // namespace BankReading
