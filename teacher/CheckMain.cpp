@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "BankFile.h"
 #include "Convert.h"
-#include "Cp1251.h"
 #include "QuestionBank.h"
 #include "QuestionDocument.h"
 #include "QuestionExport.h"
@@ -153,35 +153,6 @@ void SayWritten(StandardOutput& report, const std::string& out, const std::strin
   }
 }
 
-// Moodle's banks of a thousand questions take a few hundred kilobytes.
-constexpr long long kBankLimit = 4 * 1024 * 1024;
-
-// The start of a file, up to `limit` bytes and one more, so that the caller
-// can tell whether there was more.
-std::string StartOf(const std::string& name, long long limit) {
-  std::string start;
-  InputFile input(name);
-  input.Read([&start, limit](std::string_view chunk) {
-    start.append(chunk.substr(0, static_cast<std::size_t>(limit + 1 - static_cast<long long>(start.size()))));
-    return static_cast<long long>(start.size()) <= limit;
-  });
-  return start;
-}
-
-[[noreturn]] void ThrowBankTooLarge(const std::string& in) {
-  throw FileError("«" + in + "» похож на банк вопросов, но больше 4 МБ: такой банк не читается. Разделите его "
-                  "или выгрузите из Moodle только нужную категорию.");
-}
-
-// The text of a bank as UTF-8, whichever of the two encodings it was saved in.
-std::string BankText(const std::string& bytes) {
-  EncodingGuess guess;
-  guess.Feed(bytes);
-  guess.Finish();
-  if (guess.Result() == EncodingGuess::Encoding::Cp1251) return Cp1251::Decode(bytes);
-  return bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
-}
-
 // Says what of the bank was left out, each with its line.
 void ReportSkipped(StandardOutput& report, const std::string& in, const Bank& bank) {
   for (const SkippedQuestion& s : bank.skipped) {
@@ -193,12 +164,9 @@ void ReportSkipped(StandardOutput& report, const std::string& in, const Bank& ba
 // The bank's usable questions, numbered as --pick counts them.
 int ListBank(const std::string& in) {
   try {
-    const std::string start = StartOf(in, kBankLimit);
-    const std::string text = BankText(start);
-    const std::optional<BankFormat> format = BankFormatOf(text);
-    if (!format) throw FileError("«" + in + "» не похож на банк вопросов GIFT, Aiken или Moodle XML.");
-    if (static_cast<long long>(start.size()) > kBankLimit) ThrowBankTooLarge(in);
-    const Bank bank = ReadBank(text, *format);
+    const std::optional<Bank> read = BankInFile(in);
+    if (!read) throw FileError("«" + in + "» не похож на банк вопросов GIFT, Aiken или Moodle XML.");
+    const Bank& bank = *read;
     StandardOutput report;
     for (std::size_t i = 0; i < bank.usable.size(); ++i) {
       const BankQuestion& q = bank.usable[i];
@@ -219,11 +187,9 @@ int ListBank(const std::string& in) {
 
 // Ten questions of a bank as the program's question file: those --pick
 // names, or else the first ten.
-int ImportBank(const std::string& in, const std::string& out, const std::string& text, BankFormat format,
-               const std::optional<std::string>& pick) {
+int ImportBank(const std::string& in, const std::string& out, const Bank& bank, const std::optional<std::string>& pick) {
   GuardOutput(out, FileKind::Other, {{in, "банк вопросов"}},
               "Укажите ВЫХОДОМ файл вопросов или новый файл, например: proverka-check --convert " + in + " vopros.txt");
-  const Bank bank = ReadBank(text, format);
   StandardOutput report;
   ReportSkipped(report, in, bank);
   const int usable = static_cast<int>(bank.usable.size());
@@ -263,7 +229,7 @@ int ImportBank(const std::string& in, const std::string& out, const std::string&
   if (const Sys::Status s = replacement.Begin(out); !s.Ok()) ThrowCannotWrite(out, s);
   if (const Sys::Status s = replacement.Write(QuestionFileBytesOf(set)); !s.Ok()) ThrowCannotWrite(out, s);
   if (const Sys::Status s = replacement.Commit(); !s.Ok()) ThrowCannotWrite(out, s);
-  SayWritten(report, out, std::string("записан из банка ") + BankFormatName(format) + ": десять вопросов, Windows-1251, CR LF.");
+  SayWritten(report, out, std::string("записан из банка ") + BankFormatName(bank.format) + ": десять вопросов, Windows-1251, CR LF.");
   return kClean;
 }
 
@@ -276,12 +242,7 @@ int Convert(const std::string& in, const std::string& out, const std::optional<s
                       "proverka-check --convert vopros.txt vopros.txt");
     }
     // A bank of Moodle's is told by its content, within the size a bank may have.
-    const std::string start = StartOf(in, kBankLimit);
-    const std::string text = BankText(start);
-    if (const std::optional<BankFormat> format = BankFormatOf(text)) {
-      if (static_cast<long long>(start.size()) > kBankLimit) ThrowBankTooLarge(in);
-      return ImportBank(in, out, text, *format, pick);
-    }
+    if (const std::optional<Bank> bank = BankInFile(in)) return ImportBank(in, out, *bank, pick);
     if (pick) throw FileError("--pick выбирает вопросы банка GIFT, Aiken или Moodle XML, а «" + in + "» не банк вопросов.");
     GuardOutput(out, FileKind::Other, {}, "Укажите ВЫХОДОМ файл вопросов или новый файл, например: proverka-check --convert " +
                                               in + " vopros.txt");
