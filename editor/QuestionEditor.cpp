@@ -29,7 +29,9 @@
 #include "FileError.h"
 #include "LabelStyle.h"
 #include "ClassResultsCommand.h"
+#include "BankFile.h"
 #include "ExportCommand.h"
+#include "ImportDialog.h"
 #include "MainWindow.h"
 #include "PreviewPicture.h"
 #include "QuestionField.h"
@@ -239,6 +241,7 @@ void QuestionEditor::BuildMenus() {
     const QString said = ShowClassResults(this, fileName_);
     if (!said.isEmpty()) statusBar()->showMessage(said);
   });
+  add(file, "Импорт &вопросов…", QKeySequence(), [this] { ImportQuestions(); });
   add(file, "Экспорт для &Moodle…", QKeySequence(), [this] {
     const QString said = ExportForMoodle(this, set_, fileName_);
     if (!said.isEmpty()) statusBar()->showMessage(said);
@@ -268,6 +271,43 @@ void QuestionEditor::BuildMenus() {
   QMenu* help = menuBar()->addMenu(QString::fromUtf8("&Справка"));
   add(help, "&Руководство учителя", QKeySequence::HelpContents, [this] { OpenTeacherGuide(this); });
   add(help, "&О программе", QKeySequence(), [this] { About(); });
+}
+
+// Questions from a Moodle bank, ticked in a list: ten replace them all, one
+// the question open; either is one undoable change, to be saved as any other.
+void QuestionEditor::ImportQuestions() {
+  const QString name = QFileDialog::getOpenFileName(
+      this, QString::fromUtf8("Импорт вопросов"), QString(),
+      QString::fromUtf8("Банки вопросов Moodle (*.gift *.txt *.xml);;Все файлы (*)"));
+  if (name.isEmpty()) return;
+  std::optional<Bank> bank;
+  try {
+    bank = BankInFile(name.toStdString());
+  } catch (const FileError& e) {
+    QMessageBox::warning(this, QString::fromUtf8("Импорт вопросов"), QString::fromUtf8(e.what()));
+    return;
+  }
+  if (!bank || bank->usable.empty()) {
+    QMessageBox::warning(this, QString::fromUtf8("Импорт вопросов"),
+                         QString::fromUtf8(bank ? "В банке «%1» нет вопросов с четырьмя вариантами и одним верным."
+                                                : "«%1» не похож на банк вопросов GIFT, Aiken или Moodle XML.")
+                             .arg(QFileInfo(name).fileName()));
+    return;
+  }
+  ImportDialog dialog(*bank, name, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const std::vector<int> ticked = dialog.Ticked();
+  QuestionSet after = set_;
+  const auto take = [&](std::size_t into, int from) {
+    const BankQuestion& q = bank->usable[static_cast<std::size_t>(from)];
+    after[into] = {q.text, q.options, q.right};
+  };
+  if (dialog.ReplacesAll()) {
+    for (std::size_t i = 0; i < after.size(); ++i) take(i, ticked[i]);
+  } else {
+    take(static_cast<std::size_t>(selected_), ticked.front());
+  }
+  undo_.push(new SetQuestions(*this, set_, after, -1));
 }
 
 void QuestionEditor::About() {

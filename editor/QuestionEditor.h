@@ -59,6 +59,7 @@ class QuestionEditor final : public QMainWindow {
   void Refresh();
   void TrialRun(int first);
   void About();
+  void ImportQuestions();
   void NewFile();
   bool MayDiscard();
   bool Unsaved() const;

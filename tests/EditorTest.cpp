@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,23 +109,27 @@ class EditorTest : public ::testing::Test {
   QuestionField* Question() { return editor_->findChild<QuestionField*>(QStringLiteral("QuestionText")); }
 
   // Runs the File menu's `command`, answering its file chooser with `path`
-  // (in the chooser's `filter`, if given), and reads into `said` the box
-  // that follows, if asked to.
-  void RunWithFile(const char* command, const QString& path, const char* filter, QString* said) {
-    WhenModalOpens([path, filter, said](QWidget* modal) {
+  // (in the chooser's `filter`, if given), and then the dialog that follows
+  // with `next`, if given.
+  void RunWithFile(const char* command, const QString& path, const char* filter,
+                   std::function<void(QWidget*)> next = nullptr) {
+    WhenModalOpens([path, filter, next](QWidget* modal) {
       auto* chooser = qobject_cast<QFileDialog*>(modal);
       ASSERT_NE(chooser, nullptr);
       if (filter != nullptr) chooser->selectNameFilter(QString::fromUtf8(filter));
       chooser->selectFile(path);
-      if (said != nullptr) {
-        WhenModalOpens([said](QWidget* box) { *said = qobject_cast<QMessageBox*>(box)->text(); });
-      }
+      if (next) WhenModalOpens(next);
       QMetaObject::invokeMethod(chooser, "accept");
     });
     for (QAction* action : editor_->findChildren<QAction*>()) {
       if (action->text() == QString::fromUtf8(command)) action->trigger();
     }
   }
+  // Reads a message box's text into `said`.
+  static std::function<void(QWidget*)> ReadBox(QString* said) {
+    return [said](QWidget* box) { *said = qobject_cast<QMessageBox*>(box)->text(); };
+  }
+
   QString Said(const char* label) { return editor_->findChild<QLabel*>(QString::fromUtf8(label))->text(); }
 
   TempFolder folder_;
@@ -401,7 +406,7 @@ TEST_F(EditorTest, ClassResultsWritesThePageBesideTheJournalAndOpensIt) {
   // The browser, standing in for the desktop's.
   QTextBrowser browser;
   QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "setSource");
-  RunWithFile("&Итоги класса…", journal, nullptr, nullptr);
+  RunWithFile("&Итоги класса…", journal, nullptr);
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   const std::string written = ReadFile(page.toStdString());
   EXPECT_NE(written.find("Анна"), std::string::npos);
@@ -412,7 +417,7 @@ TEST_F(EditorTest, ClassResultsWritesThePageBesideTheJournalAndOpensIt) {
 
   WriteFile(page.toStdString(), "заметки учителя");
   QString said;
-  RunWithFile("&Итоги класса…", journal, nullptr, &said);
+  RunWithFile("&Итоги класса…", journal, nullptr, ReadBox(&said));
   EXPECT_TRUE(said.contains(QString::fromUtf8("итоги.html"))) << said.toStdString();
   EXPECT_EQ(ReadFile(page.toStdString()), "заметки учителя");
 }
@@ -424,7 +429,8 @@ TEST_F(EditorTest, ExportsForMoodleInTheFormatChosen) {
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
   editor_->show();
   const auto exportTo = [this](const char* file, const char* filter, QString* said) {
-    RunWithFile("Экспорт для &Moodle…", QDir::current().absoluteFilePath(QString::fromUtf8(file)), filter, said);
+    RunWithFile("Экспорт для &Moodle…", QDir::current().absoluteFilePath(QString::fromUtf8(file)), filter,
+                said != nullptr ? ReadBox(said) : nullptr);
   };
   exportTo("bank.xml", "Moodle XML (*.xml)", nullptr);
   EXPECT_TRUE(ReadFile("bank.xml").starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n"));
@@ -438,6 +444,51 @@ TEST_F(EditorTest, ExportsForMoodleInTheFormatChosen) {
   EXPECT_TRUE(said.contains(QString::fromUtf8("вопрос 1 нельзя перенести в GIFT: в варианте 2 нет текста")))
       << said.toStdString();
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("bank.gift")));
+}
+
+// "Импорт вопросов…" lists a bank's usable questions to tick: one replaces
+// the question open, ten replace all; each is one change, undone as one.
+TEST_F(EditorTest, ImportsQuestionsFromABank) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  const QuestionSet before = editor_->Questions();
+  // Ticks the bank's questions `ticked` (from 0) and presses `button`.
+  const auto tick = [](std::vector<int> ticked, const char* button, QString* skipped) {
+    return [ticked, button, skipped](QWidget* modal) {
+      auto* list = modal->findChild<QListWidget*>(QStringLiteral("BankQuestions"));
+      ASSERT_NE(list, nullptr);
+      for (const int i : ticked) list->item(i)->setCheckState(Qt::Checked);
+      if (skipped != nullptr) *skipped = modal->findChild<QLabel*>(QStringLiteral("SkippedQuestions"))->text();
+      for (QPushButton* b : modal->findChildren<QPushButton*>()) {
+        if (b->text() == QString::fromUtf8(button)) {
+          ASSERT_TRUE(b->isEnabled()) << button;
+          b->click();
+        }
+      }
+    };
+  };
+  editor_->findChild<QListWidget*>(QStringLiteral("QuestionList"))->setCurrentRow(2);
+  QString skipped;
+  RunWithFile("Импорт &вопросов…", QString::fromUtf8(BANKS "/geography.gift"), nullptr,
+              tick({1}, "Заменить открытый вопрос", &skipped));
+  QuestionSet expected = before;
+  expected[2] = {"Какая формула у воды?", {"H2O", "CO2", "NaCl", "O2"}, 1};
+  EXPECT_EQ(editor_->Questions(), expected);
+  EXPECT_TRUE(editor_->isWindowModified());
+  EXPECT_TRUE(skipped.contains(QString::fromUtf8("это вопрос «верно/неверно»"))) << skipped.toStdString();
+
+  std::string bank;
+  for (int n = 1; n <= 12; ++n) bank += "Вопрос " + std::to_string(n) + "?\nA. а\nB. б\nC. в\nD. г\nANSWER: D\n\n";
+  WriteFile("bank.txt", bank);
+  RunWithFile("Импорт &вопросов…", QDir::current().absoluteFilePath(QStringLiteral("bank.txt")), nullptr,
+              tick({2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "Заменить все десять", nullptr));
+  for (int q = 0; q < 10; ++q) {
+    EXPECT_EQ(editor_->Questions()[static_cast<std::size_t>(q)].text, "Вопрос " + std::to_string(q + 3) + "?");
+  }
+  for (QAction* action : editor_->findChildren<QAction*>()) {
+    if (action->text() == QString::fromUtf8("&Отменить")) action->trigger();
+  }
+  EXPECT_EQ(editor_->Questions(), expected);
 }
 
 // F1 opens the guide; where there is none, as in a build tree, it says so and

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+#include <vector>
+
+#include "QuestionBank.h"
+
+class QListWidget;
+class QPushButton;
+
+// The questions of a bank to take into the editor: each usable one to tick,
+// with its right option, and what was skipped and why. Ten ticked replace
+// all the questions, one ticked the question being written.
+class ImportDialog final : public QDialog {
+ public:
+  ImportDialog(const Bank& bank, const QString& fileName, QWidget* parent);
+
+  // The usable questions ticked, from 0, in the bank's order.
+  std::vector<int> Ticked() const;
+  bool ReplacesAll() const { return replacesAll_; }
+
+ private:
+  void UpdateButtons();
+
+  QListWidget* list_ = nullptr;
+  QPushButton* all_ = nullptr;
+  QPushButton* one_ = nullptr;
+  bool replacesAll_ = false;
+};
