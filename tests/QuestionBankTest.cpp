@@ -132,6 +132,18 @@ TEST(QuestionBank, RoundTripsThroughEachFormat) {
   }
 }
 
+// Spaces at a text's ends, which GIFT and Aiken refuse to carry, go to
+// Moodle XML and come back.
+TEST(QuestionBank, MoodleXmlKeepsSpacesAtTheEnds) {
+  std::string text = Cp1251::Decode(ReadFile(SAMPLE_QUESTIONS));
+  text.replace(text.find("\r\n54\r\n"), 6, "\r\n 54 \r\n");
+  const std::string bytes = Cp1251::Encode(text);
+  const ::Bank bank = ReadBank(ExportQuestions(LoadQuestionBytes(bytes, "vopros.txt"), ExportFormat::MoodleXml),
+                               BankFormat::MoodleXml);
+  ASSERT_EQ(bank.usable.size(), 10u);
+  EXPECT_EQ(bank.usable[0].options[0], " 54 ");
+}
+
 TEST(QuestionBank, PicksByNumbersAndRanges) {
   EXPECT_EQ(ParsePick("1,4,7-14", 20), (std::vector<int>{1, 4, 7, 8, 9, 10, 11, 12, 13, 14}));
   EXPECT_EQ(ParsePick(" 3 , 2 ", 3), (std::vector<int>{3, 2}));
