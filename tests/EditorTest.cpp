@@ -468,8 +468,10 @@ TEST_F(EditorTest, ImportsQuestionsFromABank) {
     };
   };
   editor_->findChild<QListWidget*>(QStringLiteral("QuestionList"))->setCurrentRow(2);
+  // Named as the chooser names it on each system.
+  WriteFile("geography.gift", ReadFile(std::string(BANKS) + "/geography.gift"));
   QString skipped;
-  RunWithFile("Импорт &вопросов…", QString::fromUtf8(BANKS "/geography.gift"), nullptr,
+  RunWithFile("Импорт &вопросов…", QDir::current().absoluteFilePath(QStringLiteral("geography.gift")), nullptr,
               tick({1}, "Заменить открытый вопрос", &skipped));
   QuestionSet expected = before;
   expected[2] = {"Какая формула у воды?", {"H2O", "CO2", "NaCl", "O2"}, 1};
