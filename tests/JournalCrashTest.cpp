@@ -1,7 +1,10 @@
 // The journal against processes that die or write at the same time: a killed
 // writer keeps every line whose operation returned and changes nothing that
 // was there before; the start of a line it was killed in is ended by the next
-// operation; two writers never mix their lines.
+// operation; two writers never mix their lines. What a kill leaves is the
+// system's page cache, the same on any file system, so the writers work in
+// memory: a kill that lands during a flush to disk waits for the flush, and
+// on a disk other work keeps busy that made the test's time that work's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,7 +90,7 @@ struct KillCase {
 TEST(JournalCrashSafety, AKilledWriterNeverSwallowsTheNextLine) {
   const KillCase cases[] = {{"short lines", "3"}, {"lines of 12,000 bytes", std::string(12000, '3')}};
   for (const KillCase& c : cases) {
-    TempFolder folder;
+    TempFolder folder(TempFolder::Where::Memory);
     std::mt19937 random(20261222);
     constexpr int kKills = 250;
     int torn = 0;
@@ -125,7 +128,7 @@ TEST(JournalCrashSafety, AKilledWriterNeverSwallowsTheNextLine) {
 }
 
 TEST(JournalCrashSafety, TwoWritersAtOnceNeverMixTheirLines) {
-  TempFolder folder;
+  TempFolder folder(TempFolder::Where::Memory);
   // Long names make a write that is not atomic show up as mixed lines.
   const std::string names[] = {std::string(3000, 'A'), std::string(3000, 'B')};
   constexpr std::size_t kEach = 150;

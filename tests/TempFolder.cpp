@@ -19,13 +19,20 @@ std::filesystem::path PathOf(const std::string& utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+std::filesystem::path RootFor(TempFolder::Where where) {
+  std::error_code ec;
+  if (where == TempFolder::Where::Memory && std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
 }  // namespace
 
-TempFolder::TempFolder() : previous_(Utf8(std::filesystem::current_path())) {
+TempFolder::TempFolder(Where where) : previous_(Utf8(std::filesystem::current_path())) {
   static std::mt19937_64 random{std::random_device{}()};
+  const std::filesystem::path root = RootFor(where);
   for (int attempt = 0; path_.empty(); ++attempt) {
     if (attempt == 100) throw std::runtime_error("cannot make a scratch folder");
-    const auto candidate = std::filesystem::temp_directory_path() / ("proverka-" + std::to_string(random()));
+    const auto candidate = root / ("proverka-" + std::to_string(random()));
     if (std::filesystem::create_directory(candidate)) path_ = Utf8(candidate);
   }
   std::filesystem::current_path(PathOf(path_));

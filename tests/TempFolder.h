@@ -7,7 +7,12 @@
 // the new one removed afterwards.
 class TempFolder {
  public:
-  TempFolder();
+  // Where the folder is made: on the disk, as a classroom's files are, or in
+  // memory (/dev/shm, where there is one) for tests that kill writers, whose
+  // death otherwise waits out each flush to a disk other work keeps busy.
+  enum class Where { Disk, Memory };
+
+  explicit TempFolder(Where where = Where::Disk);
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
   ~TempFolder();
