@@ -70,24 +70,30 @@ QString ShortName(const QString& fileName) {
   return fileName.isEmpty() ? QString::fromUtf8("Новый файл") : QFileInfo(fileName).fileName();
 }
 
-// What is wrong with a field's text, for its tooltip; empty when nothing is.
-QString FieldProblem(const std::string& text, int label) {
+// What is said of a field's text, under it and in its tooltip: a problem, a
+// warning that is not yet one, or nothing (empty text). The text is laid
+// out once for both.
+struct FieldNote {
+  QString text;
+  bool problem = false;
+};
+
+FieldNote NoteOn(const std::string& text, int label) {
   if (const auto bad = FirstUnencodable(text)) {
-    return QString::fromUtf8("Символ «%1» (знак %2) не записывается в Windows-1251: замените его.")
-        .arg(Utf8(bad->character))
-        .arg(bad->column);
+    return {QString::fromUtf8("Символ «%1» (знак %2) не записывается в Windows-1251: замените его.")
+                .arg(Utf8(bad->character))
+                .arg(bad->column),
+            true};
   }
-  if (FieldFit(label, text) == Fit::CutOff) {
-    return QString::fromUtf8("Текст не поместится в окне ученика: конец будет обрезан.");
+  switch (FieldFit(label, text)) {
+    case Fit::CutOff: return {QString::fromUtf8("Текст не поместится в окне ученика: конец будет обрезан."), true};
+    case Fit::Tight:
+      return {QString::fromUtf8("Текст едва помещается в окне ученика: на компьютере с другими шрифтами конец может "
+                                "оказаться обрезан."),
+              false};
+    case Fit::Whole: break;
   }
   return {};
-}
-
-// A warning that is not yet a problem, for the line under a field; empty for none.
-QString FieldWarning(const std::string& text, int label) {
-  if (FieldFit(label, text) != Fit::Tight) return {};
-  return QString::fromUtf8("Текст едва помещается в окне ученика: на компьютере с другими шрифтами конец может "
-                           "оказаться обрезан.");
 }
 
 bool Incomplete(const EditedQuestion& q) {
@@ -100,9 +106,9 @@ bool Incomplete(const EditedQuestion& q) {
 
 // A question with a problem a teacher must see in the list.
 bool HasProblem(const EditedQuestion& q) {
-  if (!FieldProblem(q.text, 2).isEmpty()) return true;
+  if (NoteOn(q.text, 2).problem) return true;
   for (int o = 0; o < 4; ++o) {
-    if (!FieldProblem(q.options[static_cast<std::size_t>(o)], o + 3).isEmpty()) return true;
+    if (NoteOn(q.options[static_cast<std::size_t>(o)], o + 3).problem) return true;
   }
   return false;
 }
@@ -428,18 +434,17 @@ void QuestionEditor::Refresh() {
   for (int o = 0; o < 4; ++o) preview_->SetCaption(options[o], q.options[static_cast<std::size_t>(o)]);
   picture_->update();
   const auto flag = [this](QWidget* edit, const std::string& text, int label) {
-    const QString problem = FieldProblem(text, label);
-    const QString said = problem.isEmpty() ? FieldWarning(text, label) : problem;
-    edit->setToolTip(said);
-    edit->setStyleSheet(problem.isEmpty() ? QString()
-                                          : QStringLiteral("%1 { border: 2px solid #c62828; }")
-                                                .arg(QString::fromUtf8(edit->metaObject()->className())));
-    edit->setAccessibleDescription(said);
+    const FieldNote note = NoteOn(text, label);
+    edit->setToolTip(note.text);
+    edit->setStyleSheet(!note.problem ? QString()
+                                      : QStringLiteral("%1 { border: 2px solid #c62828; }")
+                                            .arg(QString::fromUtf8(edit->metaObject()->className())));
+    edit->setAccessibleDescription(note.text);
     QLabel* line = problemLines_.at(edit);
-    line->setStyleSheet(problem.isEmpty() ? QStringLiteral("QLabel { color: #8a5a00; }")
-                                          : QStringLiteral("QLabel { color: #c62828; }"));
-    line->setText(said);
-    line->setVisible(!said.isEmpty());
+    line->setStyleSheet(note.problem ? QStringLiteral("QLabel { color: #c62828; }")
+                                     : QStringLiteral("QLabel { color: #8a5a00; }"));
+    line->setText(note.text);
+    line->setVisible(!note.text.isEmpty());
   };
   flag(question_, q.text, 2);
   const CaptionLines lines = FieldLines(2, q.text);
