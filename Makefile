@@ -4,7 +4,7 @@ GENERATOR := Ninja
 INSTALL := tools/install-packages
 
 # Debian packages the build, the tests and the program need.
-PACKAGES := cmake ninja-build g++ libgtest-dev qt6-base-dev fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
+PACKAGES := cmake ninja-build g++ libgtest-dev qt6-base-dev libxlsxwriter-dev fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev xvfb xdotool x11-utils
 # CPack's DEB generator runs `file` on what it packs; its RPM one, rpmbuild;
@@ -12,12 +12,14 @@ BENCH_PACKAGES := libbenchmark-dev xvfb xdotool x11-utils
 PACKAGE_PACKAGES := dpkg-dev desktop-file-utils appstream file lintian rpm pandoc
 # The cross compilers, apt's source tools for Qt's source, the installer's
 # tools, and pandoc for the teacher's guide.
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev wixl msitools pandoc
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev wixl msitools pandoc
 # Wine, a display with a window manager for driving the programs, unzip for
 # the zip, and Python for reading the installer's shortcuts.
 WINE_PACKAGES := wine wine64 xvfb xdotool openbox x11-utils unzip python3
 # A real browser for the results page, and what reads its PDF and screenshot.
 PAGE_CHECK_PACKAGES := chromium poppler-utils python3-html5lib python3-pil tidy
+# What reads the workbook back.
+WORKBOOK_CHECK_PACKAGES := python3-openpyxl
 # A display, a session bus, the AT-SPI buses and a client of them, for the screen reader's run.
 SCREEN_READER_PACKAGES := xvfb xdotool openbox x11-utils dbus-daemon at-spi2-core python3-pyatspi
 
@@ -40,7 +42,7 @@ PACKAGE_BUILD := $(BUILD)/package
 
 WINDOWS_BUILD := $(BUILD)/windows
 
-.PHONY: all build test run sanitize fuzz bench package windows windows-test bench-windows page-check screen-reader-check clean
+.PHONY: all build test run sanitize fuzz bench package windows windows-test bench-windows page-check workbook-check screen-reader-check clean
 
 all: build
 
@@ -48,7 +50,8 @@ $(STAMP)-%: Makefile $(INSTALL)
 	@mkdir -p $(BUILD)
 	$(INSTALL) $(PACKAGES) $(if $(filter fuzz,$*),$(FUZZ_PACKAGES)) $(if $(filter bench,$*),$(BENCH_PACKAGES)) \
 	  $(if $(filter package,$*),$(PACKAGE_PACKAGES)) $(if $(filter windows%,$*),$(WINDOWS_PACKAGES)) \
-	  $(if $(filter windows-test,$*),$(WINE_PACKAGES)) $(if $(filter page-check,$*),$(PAGE_CHECK_PACKAGES)) \
+	  $(if $(filter windows-test,$*),$(WINE_PACKAGES) $(WORKBOOK_CHECK_PACKAGES)) \
+  $(if $(filter page-check,$*),$(PAGE_CHECK_PACKAGES)) $(if $(filter workbook-check,$*),$(WORKBOOK_CHECK_PACKAGES)) \
   $(if $(filter screen-reader-check,$*),$(SCREEN_READER_PACKAGES))
 	@touch $@
 
@@ -119,6 +122,10 @@ package: $(STAMP)-package
 # The results page in headless chromium: valid, printable, its bars true.
 page-check: build $(STAMP)-page-check
 	tools/check-results-page $(BUILD)/teacher/proverka-report examples/vopros.txt
+
+# The workbook read back with openpyxl, every cell against the CSV.
+workbook-check: build $(STAMP)-workbook-check
+	tools/check-workbook examples/vopros.txt $(BUILD)/teacher/proverka-report
 
 # A whole test taken through AT-SPI, as a screen reader takes it.
 screen-reader-check: build $(STAMP)-screen-reader-check

@@ -152,6 +152,24 @@ Status OfFolder(Status status);
 // A Replacement of `name` by `bytes`, begun, written and committed.
 Status ReplaceWhole(const std::string& name, std::string_view bytes);
 
+// A folder of the program's own among the system's temporary files, which
+// only the user may enter, for a library that writes its output by name; it
+// is emptied and removed when this goes.
+class ScratchFolder {
+ public:
+  ScratchFolder() = default;
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ~ScratchFolder();
+
+  Status Make();
+  // Empty until made.
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 // Whether the names `a` and `b` reach one and the same file, through links,
 // other names or other spellings of its path; false when either is missing.
 bool SameFile(const std::string& a, const std::string& b);

@@ -1,4 +1,5 @@
 // The system calls behind SystemFile.h, for Linux and other POSIX systems.
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <iterator>
 #include <random>
 #include <utility>
@@ -325,6 +327,27 @@ Status Replacement::Commit() {
     ::close(folder);
   }
   return {};
+}
+
+Status ScratchFolder::Make() {
+  const char* base = std::getenv("TMPDIR");
+  std::string name = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/proverka-XXXXXX";
+  if (::mkdtemp(name.data()) == nullptr) return OfFolder(LastError());
+  path_ = name;
+  return {};
+}
+
+// Only files are ever made in it, and only by this program.
+ScratchFolder::~ScratchFolder() {
+  if (path_.empty()) return;
+  if (DIR* folder = ::opendir(path_.c_str())) {
+    while (const dirent* entry = ::readdir(folder)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") ::unlinkat(::dirfd(folder), name.c_str(), 0);
+    }
+    ::closedir(folder);
+  }
+  ::rmdir(path_.c_str());
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

@@ -345,6 +345,36 @@ bool Identify(const std::string& name, BY_HANDLE_FILE_INFORMATION& info) {
 
 }  // namespace
 
+Status ScratchFolder::Make() {
+  wchar_t base[MAX_PATH + 1];
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, base);
+  if (length == 0 || length > MAX_PATH) return LastError();
+  static std::mt19937_64 random{std::random_device{}()};
+  for (;;) {
+    const std::wstring name = std::wstring(base, length) + L"proverka-" + std::to_wstring(random() % 1000000000);
+    if (::CreateDirectoryW(name.c_str(), nullptr)) {
+      path_ = Narrow(name);
+      return {};
+    }
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) return OfFolder(LastError());
+  }
+}
+
+// Only files are ever made in it, and only by this program.
+ScratchFolder::~ScratchFolder() {
+  if (path_.empty()) return;
+  const std::wstring folder = Wide(path_);
+  WIN32_FIND_DATAW entry;
+  const HANDLE found = ::FindFirstFileW((folder + L"\\*").c_str(), &entry);
+  if (found != INVALID_HANDLE_VALUE) {
+    do {
+      if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ::DeleteFileW((folder + L"\\" + entry.cFileName).c_str());
+    } while (::FindNextFileW(found, &entry));
+    ::FindClose(found);
+  }
+  ::RemoveDirectoryW(folder.c_str());
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   BY_HANDLE_FILE_INFORMATION first{};
   BY_HANDLE_FILE_INFORMATION second{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 AnswerKey::AnswerKey(const QuestionTable& table) {
   for (int q = 1; q <= QuestionTable::kRecords; ++q) {
@@ -126,16 +127,55 @@ std::string Decimal(std::optional<double> value) {
   return text;
 }
 
-std::string QuestionSummaryCsv(const ClassSummary& summary, const AnswerKey& key) {
-  std::string csv = "вопрос,верный ответ,ответов,верных,верных в %,выбрали 1,выбрали 2,выбрали 3,выбрали 4,"
-                    "другой ответ,различение\r\n";
-  for (const ClassSummary::Question& q : summary.Questions()) {
-    csv += std::to_string(q.number) + "," + CsvCell(key.Key(q.number)) + "," + std::to_string(q.answered) + "," +
-           std::to_string(q.right) + ",";
-    if (q.answered > 0) csv += std::to_string((q.right * 100 + q.answered / 2) / q.answered);
-    for (const long long chose : q.chose) csv.append(",").append(std::to_string(chose));
-    csv.append(",").append(std::to_string(q.otherAnswer)).append(",");
-    csv.append(Decimal(summary.Discrimination(q.number))).append("\r\n");
+namespace {
+
+TableCell Text(std::string text) { return {TableCell::Kind::Text, std::move(text), 0}; }
+
+TableCell Whole(long long value) { return {TableCell::Kind::Whole, std::to_string(value), static_cast<double>(value)}; }
+
+// Two decimals in the CSV, the exact value in a workbook.
+TableCell Fraction(std::optional<double> value) {
+  return value ? TableCell{TableCell::Kind::Fraction, Decimal(value), *value} : Text("");
+}
+
+// A whole percentage, rounded half up, in the CSV.
+TableCell Percent(long long part, long long whole) {
+  if (whole == 0) return Text("");
+  return {TableCell::Kind::Percent, std::to_string((part * 100 + whole / 2) / whole),
+          static_cast<double>(part) / static_cast<double>(whole)};
+}
+
+}  // namespace
+
+std::string CsvLine(const TableRow& row) {
+  std::string csv;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (i > 0) csv += ",";
+    csv += row[i].kind == TableCell::Kind::Text ? CsvCell(row[i].text) : row[i].text;
   }
-  return csv + "надёжность (KR-20)," + Decimal(summary.Reliability()) + "\r\n";
+  return csv + "\r\n";
+}
+
+std::vector<TableRow> QuestionSummaryTable(const ClassSummary& summary, const AnswerKey& key) {
+  std::vector<TableRow> table;
+  TableRow& header = table.emplace_back();
+  for (const char* column : {"вопрос", "верный ответ", "ответов", "верных", "верных в %", "выбрали 1", "выбрали 2",
+                             "выбрали 3", "выбрали 4", "другой ответ", "различение"}) {
+    header.push_back(Text(column));
+  }
+  for (const ClassSummary::Question& q : summary.Questions()) {
+    TableRow& row = table.emplace_back();
+    row = {Whole(q.number), Text(key.Key(q.number)), Whole(q.answered), Whole(q.right), Percent(q.right, q.answered)};
+    for (const long long chose : q.chose) row.push_back(Whole(chose));
+    row.push_back(Whole(q.otherAnswer));
+    row.push_back(Fraction(summary.Discrimination(q.number)));
+  }
+  table.push_back({Text("надёжность (KR-20)"), Fraction(summary.Reliability())});
+  return table;
+}
+
+std::string QuestionSummaryCsv(const ClassSummary& summary, const AnswerKey& key) {
+  std::string csv;
+  for (const TableRow& row : QuestionSummaryTable(summary, key)) csv += CsvLine(row);
+  return csv;
 }

@@ -89,6 +89,20 @@ class ClassSummary {
 // empty for none.
 std::string Decimal(std::optional<double> value);
 
-// The summary per question as CSV: a header row, a row per question, and a
-// last row with the test's reliability.
+// A cell of a table the report writes: its text as the CSV gives it and,
+// for a number, its value, which a workbook keeps as a number.
+struct TableCell {
+  enum class Kind { Text, Whole, Fraction, Percent };
+  Kind kind = Kind::Text;
+  std::string text;
+  double value = 0;  // a Percent's is the share itself, from 0 to 1
+};
+using TableRow = std::vector<TableCell>;
+
+// One CSV line of `row`.
+std::string CsvLine(const TableRow& row);
+
+// The summary per question: a header row, a row per question, and a last
+// row with the test's reliability.
+std::vector<TableRow> QuestionSummaryTable(const ClassSummary& summary, const AnswerKey& key);
 std::string QuestionSummaryCsv(const ClassSummary& summary, const AnswerKey& key);

@@ -226,10 +226,19 @@ std::string CsvCell(const std::string& text) {
   return quoted + "\"";
 }
 
+std::vector<std::string> ResultColumns(bool rightColumn) {
+  std::vector<std::string> columns = {"запуск", "тест", "имя"};
+  for (int q = 1; q <= kQuestions; ++q) columns.push_back("ответ " + std::to_string(q));
+  columns.emplace_back("оценка");
+  if (rightColumn) columns.emplace_back("верных");
+  columns.emplace_back("замечание");
+  return columns;
+}
+
 std::string CsvHeader(bool rightColumn) {
-  std::string csv = "запуск,тест,имя";
-  for (int q = 1; q <= kQuestions; ++q) csv += ",ответ " + std::to_string(q);
-  return csv + ",оценка" + (rightColumn ? ",верных" : "") + ",замечание\r\n";
+  std::string csv;
+  for (const std::string& column : ResultColumns(rightColumn)) csv += (csv.empty() ? "" : ",") + column;
+  return csv + "\r\n";
 }
 
 std::string CsvRow(const JournalTest& test, const std::optional<std::string>& right) {

@@ -90,6 +90,7 @@ class JournalReader {
 // The CSV the report prints, in UTF-8: a header row, then a row per test.
 // With a key, a column after the grade gives the number of right answers
 // (`right`, empty for a test whose answers are not known).
+std::vector<std::string> ResultColumns(bool rightColumn = false);
 std::string CsvHeader(bool rightColumn = false);
 std::string CsvRow(const JournalTest& test, const std::optional<std::string>& right = std::nullopt);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // `c` appended to `out` as text in HTML or XML: the five characters markup
 // would read, as entities, and any other as it is.
@@ -14,3 +15,8 @@ inline void AppendAsText(std::string& out, char c) {
     default: out += c;
   }
 }
+
+// `text` with each control character but tab and line feed as "?": NUL, ESC
+// and the C1 ones such as U+0098, which is what an unassigned Windows-1251
+// byte becomes, have no place in a valid page or sheet.
+std::string Visible(std::string_view text);

@@ -1,5 +1,6 @@
 #include "OutputGuard.h"
 
+#include "ClassWorkbook.h"
 #include "FileError.h"
 #include "ResultsJournal.h"
 #include "ResultsPage.h"
@@ -14,8 +15,18 @@ std::string KindName(FileKind kind) {
   switch (kind) {
     case FileKind::Journal: return "журнал результатов";
     case FileKind::Page: return "страница итогов";
-    default: return "не страница итогов, а другой файл";
+    case FileKind::Workbook: return "таблица итогов";
+    default: return "другой файл";
   }
+}
+
+// Whether the file ends with the mark of a workbook of the report's own.
+bool EndsWithWorkbookMark(Sys::File& file, long long size) {
+  const auto length = static_cast<long long>(kWorkbookMark.size());
+  if (size < length) return false;
+  std::string end(kWorkbookMark.size(), '\0');
+  std::size_t got = 0;
+  return file.ReadAt(size - length, end.data(), end.size(), got).Ok() && got == end.size() && end == kWorkbookMark;
 }
 
 std::string Refusal(const std::string& out, const std::string& why, const std::string& instead) {
@@ -26,7 +37,9 @@ std::string Refusal(const std::string& out, const std::string& why, const std::s
 
 FileKind KindOf(const std::string& name) {
   Sys::File file;
-  if (!Sys::File::OpenForReading(name, file).Ok()) return FileKind::Missing;
+  Sys::Snapshot opened;
+  if (!Sys::File::OpenForReading(name, file, &opened).Ok()) return FileKind::Missing;
+  if (EndsWithWorkbookMark(file, opened.size)) return FileKind::Workbook;
   char buffer[kLooked];
   std::size_t got = 0;
   if (!file.Read(buffer, sizeof buffer, got).Ok()) return FileKind::Other;
@@ -47,5 +60,9 @@ void GuardOutput(const std::string& out, FileKind writes, const std::vector<Tool
   }
   const FileKind kind = KindOf(out);
   if (kind == FileKind::Missing || kind == writes) return;
-  if (writes == FileKind::Page || kind != FileKind::Other) throw FileError(Refusal(out, "уже есть, и это " + KindName(kind), instead));
+  // Only a file of no kind the tools know may give way to another such.
+  if (writes != FileKind::Other || kind != FileKind::Other) {
+    const std::string what = KindName(kind) + (writes == FileKind::Other ? "" : ", а не " + KindName(writes));
+    throw FileError(Refusal(out, "уже есть, и это " + what, instead));
+  }
 }

@@ -8,7 +8,7 @@
 // the file that was named by mistake.
 
 // The kinds of file the tools know by their first bytes.
-enum class FileKind { Missing, Journal, Page, Other };
+enum class FileKind { Missing, Journal, Page, Workbook, Other };
 
 // What the file `name` holds now; Missing when there is none to read.
 FileKind KindOf(const std::string& name);

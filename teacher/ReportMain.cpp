@@ -9,6 +9,7 @@
 
 #include "ClassPage.h"
 #include "ClassResults.h"
+#include "ClassWorkbook.h"
 #include "FileError.h"
 #include "FileStream.h"
 #include "JournalReport.h"
@@ -24,6 +25,7 @@ const char* const kHelp =
     "  proverka-report [--key ВОПРОСЫ] [ЖУРНАЛ]              таблица CSV, строка на каждый тест\n"
     "  proverka-report --key ВОПРОСЫ --questions [ЖУРНАЛ]    таблица CSV, строка на каждый вопрос\n"
     "  proverka-report --html СТРАНИЦА [--key ВОПРОСЫ] [ЖУРНАЛ]  страница с итогами\n"
+    "  proverka-report --xlsx ТАБЛИЦА [--key ВОПРОСЫ] [ЖУРНАЛ]   таблица Excel (.xlsx)\n"
     "Читает журнал результатов (по умолчанию test_rez.txt). Таблица CSV в UTF-8: строка\n"
     "заголовков, затем по строке на каждый тест — номер запуска программы, номер\n"
     "теста в запуске, имя, десять ответов, оценку и замечание. У незаконченного теста\n"
@@ -40,12 +42,17 @@ const char* const kHelp =
     "--html записывает страницу: таблицу тестов, оценки и (с --key) долю верных ответов\n"
     "на каждый вопрос, от самого трудного, и анализ вопросов; она открывается в любом браузере без сети и\n"
     "печатается на A4. СТРАНИЦА записывается целиком или не меняется вовсе.\n"
+    "--xlsx записывает книгу для Excel и LibreOffice: лист «Результаты» с теми же столбцами,\n"
+    "что и CSV (оценки и числа — числами, имена — текстом), и с --key лист «Вопросы» с\n"
+    "анализом вопросов. Она тоже записывается целиком или не меняется вовсе; заменить\n"
+    "можно только таблицу, записанную этой программой.\n"
     "Строки журнала, которые не удалось разобрать, перечисляются в stderr с номерами.\n";
 
 struct Options {
   std::string journal = "test_rez.txt";
   std::optional<std::string> key;
   std::optional<std::string> page;
+  std::optional<std::string> workbook;
   bool questions = false;
   bool help = false;
 };
@@ -63,6 +70,8 @@ std::optional<Options> Parse(const std::vector<std::string>& args) {
       options.key = args[++i];
     } else if (arg == "--html" && hasValue && !options.page) {
       options.page = args[++i];
+    } else if (arg == "--xlsx" && hasValue && !options.workbook) {
+      options.workbook = args[++i];
     } else if (arg == "--questions") {
       options.questions = true;
     } else if (arg.rfind("--", 0) == 0 || journalGiven) {
@@ -72,7 +81,8 @@ std::optional<Options> Parse(const std::vector<std::string>& args) {
       journalGiven = true;
     }
   }
-  if (options.questions && (!options.key || options.page)) return std::nullopt;
+  if (options.page && options.workbook) return std::nullopt;
+  if (options.questions && (!options.key || options.page || options.workbook)) return std::nullopt;
   return options;
 }
 
@@ -115,16 +125,27 @@ int Table(const Options& options) {
   return 0;
 }
 
-// The page, with the journal's warnings on stderr and a line saying what was written.
-int Page(const Options& options) {
+// The command that writes `option`'s file afresh, for a refusal to suggest.
+std::string Retry(const Options& options, const std::string& option, const std::string& example) {
+  return "Запишите её в новый файл, например: proverka-report " + option + " " + example +
+         (options.key ? " --key " + *options.key : "") + " " + options.journal;
+}
+
+// The page or the workbook, with the journal's warnings on stderr and a line
+// saying what was written.
+int Document(const Options& options) {
   Warnings warnings(options.journal);
-  const long long rows = WriteClassPage(*options.page, options.journal, options.key, std::ref(warnings),
-                                        "Страницу запишите в новый файл, например: proverka-report --html итоги.html" +
-                                            std::string(options.key ? " --key " + *options.key : "") + " " +
-                                            options.journal);
+  const bool page = options.page.has_value();
+  const std::string& name = page ? *options.page : *options.workbook;
+  const long long rows =
+      page ? WriteClassPage(name, options.journal, options.key, std::ref(warnings),
+                            Retry(options, "--html", "итоги.html"))
+           : WriteClassWorkbook(name, options.journal, options.key, std::ref(warnings),
+                                Retry(options, "--xlsx", "итоги.xlsx"));
   warnings.Finish();
   StandardOutput report;
-  report << *options.page << ": страница записана, тестов: " << std::to_string(rows) << ".\n";
+  report << name << (page ? ": страница записана" : ": таблица записана") << ", тестов: " << std::to_string(rows)
+         << ".\n";
   report.Finish();
   return 0;
 }
@@ -140,7 +161,7 @@ int main(int argc, char* argv[]) {
   }
   if (options->help) return PrintHelp(kHelp) ? 0 : 2;
   try {
-    return options->page ? Page(*options) : Table(*options);
+    return options->page || options->workbook ? Document(*options) : Table(*options);
   } catch (const FileError& e) {
     std::cerr << e.what() << "\n";
     return 2;

@@ -132,26 +132,10 @@ std::string AnswerCell(const JournalTest& test, int question, const AnswerKey* k
 }  // namespace
 
 std::string Escape(std::string_view text) {
+  const std::string visible = Visible(text);
   std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const auto byte = static_cast<unsigned char>(c);
-    // Control characters (NUL, ESC, and the C1 ones such as U+0098, which is
-    // what an unassigned Windows-1251 byte becomes) have no place in a valid
-    // page: each shows as "?".
-    if ((byte < 0x20 && c != '\t' && c != '\n') || byte == 0x7F) {
-      out += '?';
-      continue;
-    }
-    if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-        static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    AppendAsText(out, c);
-  }
+  out.reserve(visible.size());
+  for (const char c : visible) AppendAsText(out, c);
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -127,7 +128,13 @@ TEST(TeacherCommands, ReportWithAKeyAndAsAPage) {
       {kReport + " --key missing.txt", 2, "Не найден файл вопросов «missing.txt»"},
       {kReport + " --html page.html --key vopros.txt", 0, "page.html: страница записана, тестов: 1."},
       {kReport + " --html old.html", 2, "не удалось записать страницу «old.html»: файл защищён от записи"},
+      {kReport + " --xlsx book.xlsx --key vopros.txt", 0, "book.xlsx: таблица записана, тестов: 1."},
+      {kReport + " --xlsx book.xlsx --html page.html", 2, "Использование"},
+      {kReport + " --xlsx book.xlsx --key vopros.txt --questions", 2, "Использование"},
+      {"TMPDIR=/nonexistent " + kReport + " --xlsx new.xlsx", 2,
+       "не удалось записать таблицу «new.xlsx»: не удалось создать временную папку для сборки таблицы: "},
   });
+  EXPECT_FALSE(std::filesystem::exists("new.xlsx"));
   EXPECT_NE(ReadFile("page.html").find("&lt;Оля&gt;"), std::string::npos);
   EXPECT_EQ(ReadFile("old.html"), oldPage);
 }
@@ -141,25 +148,39 @@ TEST(TeacherCommands, AnOutputNeverReplacesAnInputOrAnotherKindOfFile) {
   WriteFile("vopros.txt", questions);
   WriteFile("test_rez.txt", journal);
   WriteFile("notes.txt", "заметки");
+  // A workbook the teacher saved: a zip, as ours is, without our mark.
+  const std::string teachersBook = std::string("PK\x03\x04", 4) + "xl/workbook.xml" + std::string("PK\x05\x06", 4) +
+                                   std::string(18, '\0');
+  WriteFile("teacher.xlsx", teachersBook);
   ASSERT_EQ(::symlink("test_rez.txt", "journal-link.html"), 0);
   ExpectOutcomes({
       {kReport + " --html test_rez.txt", 2, "«test_rez.txt» — это тот же файл, что и журнал «test_rez.txt»"},
       {kReport + " --html journal-link.html", 2, "тот же файл, что и журнал"},
       {kReport + " --html vopros.txt --key vopros.txt", 2, "тот же файл, что и файл вопросов «vopros.txt»"},
-      {kReport + " --html notes.txt", 2, "«notes.txt» уже есть, и это не страница итогов"},
+      {kReport + " --html notes.txt", 2, "«notes.txt» уже есть, и это другой файл, а не страница итогов"},
       {kReport + " --html notes.txt", 2, "proverka-report --html итоги.html test_rez.txt"},
       {kCheck + " --convert vopros.txt test_rez.txt", 2, "«test_rez.txt» уже есть, и это журнал результатов"},
       {kCheck + " --convert test_rez.txt vopros.txt", 2, "«test_rez.txt» — журнал результатов, а не файл вопросов"},
       {kCheck + " --export gift vopros.txt vopros.txt", 2, "тот же файл, что и файл вопросов «vopros.txt»"},
       {kCheck + " --export gift vopros.txt test_rez.txt", 2, "«test_rez.txt» уже есть, и это журнал результатов"},
+      {kReport + " --xlsx test_rez.txt", 2, "«test_rez.txt» — это тот же файл, что и журнал «test_rez.txt»"},
+      {kReport + " --xlsx vopros.txt --key vopros.txt", 2, "тот же файл, что и файл вопросов «vopros.txt»"},
+      {kReport + " --xlsx notes.txt", 2, "«notes.txt» уже есть, и это другой файл, а не таблица итогов"},
+      {kReport + " --xlsx teacher.xlsx", 2, "proverka-report --xlsx итоги.xlsx test_rez.txt"},
   });
   EXPECT_EQ(ReadFile("vopros.txt"), questions);
   EXPECT_EQ(ReadFile("test_rez.txt"), journal);
   EXPECT_EQ(ReadFile("notes.txt"), "заметки");
-  // A page of ours is replaced by the next one, and a question file converted in place.
+  EXPECT_EQ(ReadFile("teacher.xlsx"), teachersBook);
+  // A page or workbook of ours is replaced by the next one, never by the
+  // other kind, and a question file is converted in place.
   ExpectOutcomes({
       {kReport + " --html page.html", 0, "страница записана"},
       {kReport + " --html page.html", 0, "страница записана"},
+      {kReport + " --xlsx book.xlsx", 0, "таблица записана"},
+      {kReport + " --xlsx book.xlsx", 0, "таблица записана"},
+      {kReport + " --html book.xlsx", 2, "«book.xlsx» уже есть, и это таблица итогов, а не страница итогов"},
+      {kReport + " --xlsx page.html", 2, "«page.html» уже есть, и это страница итогов, а не таблица итогов"},
       {kCheck + " --convert vopros.txt vopros.txt", 0, "записан"},
   });
 }

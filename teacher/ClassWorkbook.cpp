@@ -1,0 +1,253 @@
+#include "ClassWorkbook.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "ClassPage.h"
+#include "ClassResults.h"
+#include "FileError.h"
+#include "Markup.h"
+#include "OutputGuard.h"
+#include "SystemFile.h"
+#include "Utf8.h"
+
+namespace {
+
+// A cell holds at most this many characters; a longer name is cut.
+constexpr std::size_t kCellCharacters = 32767;
+// Columns are sized to their text, up to this many characters.
+constexpr std::size_t kWidestColumn = 50;
+// The zip's last record: its signature, its fields, and last the length of
+// its comment, which the library leaves empty.
+constexpr std::size_t kZipEndSize = 22;
+constexpr std::string_view kZipEndSignature = "PK\x05\x06";
+constexpr std::size_t kCopyChunk = 64 * 1024;
+
+[[noreturn]] void ThrowCannotWrite(const std::string& name, const std::string& why) {
+  throw FileError("не удалось записать таблицу «" + name + "»: " + why + ". Файл не изменён.");
+}
+
+[[noreturn]] void ThrowCannotWrite(const std::string& name, const Sys::Status& status) {
+  ThrowCannotWrite(name, WriteFailure(name, status));
+}
+
+// What the library said, where it says anything but success.
+void Check(lxw_error error, const std::string& name) {
+  if (error != LXW_NO_ERROR) ThrowCannotWrite(name, std::string("сбой при сборке таблицы (") + lxw_strerror(error) + ")");
+}
+
+std::size_t Characters(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++count) Utf8::Next(text, pos);
+  return count;
+}
+
+// Digits as the program writes a number: no sign, no leading zero, and few
+// enough to be exact in a spreadsheet.
+bool IsWholeNumber(const std::string& text) {
+  return !text.empty() && text.size() <= 9 && (text[0] != '0' || text.size() == 1) &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// One sheet, written a row at a time from the top, as the library's constant
+// memory mode requires; each column's width follows its widest text.
+class Sheet {
+ public:
+  Sheet(lxw_workbook* book, const char* title, std::string name)
+      : sheet_(workbook_add_worksheet(book, title)), name_(std::move(name)) {
+    if (sheet_ == nullptr) ThrowCannotWrite(name_, "не хватило памяти");
+  }
+
+  void Text(const std::string& text, lxw_format* format = nullptr) {
+    const std::string shown = Visible(text);
+    std::string cell;
+    for (std::size_t pos = 0, n = 0; pos < shown.size() && n < kCellCharacters; ++n) {
+      const std::size_t start = pos;
+      Utf8::Next(shown, pos);
+      cell.append(shown, start, pos - start);
+    }
+    Check(worksheet_write_string(sheet_, row_, Column(Characters(cell)), cell.c_str(), format), name_);
+    ++column_;
+  }
+
+  void Number(double value, std::size_t characters, lxw_format* format = nullptr) {
+    Check(worksheet_write_number(sheet_, row_, Column(characters), value, format), name_);
+    ++column_;
+  }
+
+  // A number where the text is one, as the program writes them; else text.
+  void NumberOrText(const std::string& text) {
+    if (IsWholeNumber(text)) return Number(std::stod(text), text.size());
+    Text(text);
+  }
+
+  void Skip() { ++column_; }
+
+  void NextRow() {
+    ++row_;
+    column_ = 0;
+  }
+  lxw_row_t Rows() const { return row_; }
+
+  // The header stays in view, optionally with a filter over every row.
+  void Finish(bool filter) {
+    for (std::size_t c = 0; c < widths_.size(); ++c) {
+      const auto column = static_cast<lxw_col_t>(c);
+      Check(worksheet_set_column(sheet_, column, column, static_cast<double>(std::min(widths_[c], kWidestColumn) + 2),
+                                 nullptr),
+            name_);
+    }
+    worksheet_freeze_panes(sheet_, 1, 0);
+    if (filter && !widths_.empty()) {
+      Check(worksheet_autofilter(sheet_, 0, 0, row_ > 0 ? row_ - 1 : 0, static_cast<lxw_col_t>(widths_.size() - 1)),
+            name_);
+    }
+  }
+
+ private:
+  lxw_col_t Column(std::size_t characters) {
+    if (widths_.size() <= column_) widths_.resize(column_ + 1, 0);
+    widths_[column_] = std::max(widths_[column_], characters);
+    return static_cast<lxw_col_t>(column_);
+  }
+
+  lxw_worksheet* sheet_;
+  std::string name_;
+  lxw_row_t row_ = 0;
+  std::size_t column_ = 0;
+  std::vector<std::size_t> widths_;
+};
+
+struct BookFree {
+  void operator()(lxw_workbook* book) const { lxw_workbook_free(book); }
+};
+using Book = std::unique_ptr<lxw_workbook, BookFree>;
+
+void WriteTest(Sheet& sheet, const JournalTest& test, const AnswerKey* key) {
+  sheet.Number(static_cast<double>(test.run), std::to_string(test.run).size());
+  sheet.Number(static_cast<double>(test.test), std::to_string(test.test).size());
+  sheet.Text(test.name);
+  for (std::size_t q = 0; q < QuestionTable::kRecords; ++q) {
+    if (q < test.answers.size()) {
+      sheet.NumberOrText(test.answers[q]);
+    } else {
+      sheet.Skip();
+    }
+  }
+  sheet.NumberOrText(test.grade);
+  if (key != nullptr) sheet.NumberOrText(RightAnswers(test, *key));
+  sheet.Text(test.note);
+  sheet.NextRow();
+}
+
+struct Formats {
+  lxw_format* header;
+  lxw_format* percent;
+  lxw_format* fraction;
+};
+
+void WriteQuestions(Sheet& sheet, const std::vector<TableRow>& table, const Formats& formats) {
+  for (const TableRow& row : table) {
+    for (const TableCell& cell : row) {
+      switch (cell.kind) {
+        case TableCell::Kind::Text:
+          sheet.Text(cell.text, sheet.Rows() == 0 ? formats.header : nullptr);
+          break;
+        case TableCell::Kind::Whole: sheet.Number(cell.value, cell.text.size()); break;
+        case TableCell::Kind::Fraction: sheet.Number(cell.value, cell.text.size(), formats.fraction); break;
+        case TableCell::Kind::Percent: sheet.Number(cell.value, cell.text.size() + 1, formats.percent); break;
+      }
+    }
+    sheet.NextRow();
+  }
+  sheet.Finish(false);
+}
+
+// Copies the library's workbook into `out`, with the mark as the zip's
+// comment.
+void CopyMarked(const std::string& from, Sys::Replacement& out, const std::string& name) {
+  Sys::File file;
+  if (const Sys::Status s = Sys::File::OpenForReading(from, file); !s.Ok()) ThrowCannotWrite(name, "сбой при сборке таблицы");
+  std::string held;
+  const auto write = [&](std::string_view bytes) {
+    if (const Sys::Status s = out.Write(bytes); !s.Ok()) ThrowCannotWrite(name, s);
+  };
+  long long total = 0;
+  const Sys::Status read = Sys::ReadChunks(
+      file,
+      [&](std::string_view chunk) {
+        held += chunk;
+        if (held.size() > kCopyChunk + kZipEndSize) {
+          write(std::string_view(held).substr(0, held.size() - kZipEndSize));
+          held.erase(0, held.size() - kZipEndSize);
+        }
+        return true;
+      },
+      total);
+  const std::string_view end = std::string_view(held).substr(held.size() < kZipEndSize ? 0 : held.size() - kZipEndSize);
+  if (!read.Ok() || end.size() < kZipEndSize || !end.starts_with(kZipEndSignature) || !end.ends_with(std::string_view("\0\0", 2))) {
+    ThrowCannotWrite(name, "сбой при сборке таблицы");
+  }
+  write(std::string_view(held).substr(0, held.size() - 2));
+  const char length[2] = {static_cast<char>(kWorkbookMark.size() & 0xFF), static_cast<char>(kWorkbookMark.size() >> 8)};
+  write(std::string_view(length, 2));
+  write(kWorkbookMark);
+}
+
+}  // namespace
+
+long long WriteClassWorkbook(const std::string& name, const std::string& journal, const std::optional<std::string>& keyFile,
+                             const JournalReader::OnWarning& onWarning, const std::string& retry) {
+  const std::unique_ptr<AnswerKey> key = LoadKey(keyFile);
+  std::vector<ToolInput> inputs = {{journal, "журнал"}};
+  if (keyFile) inputs.push_back({*keyFile, "файл вопросов"});
+  GuardOutput(name, FileKind::Workbook, inputs, retry);
+  Sys::Replacement out;
+  if (const Sys::Status s = out.Begin(name); !s.Ok()) ThrowCannotWrite(name, s);
+  Sys::ScratchFolder scratch;
+  if (const Sys::Status s = scratch.Make(); !s.Ok()) {
+    ThrowCannotWrite(name, "не удалось создать временную папку для сборки таблицы: " + SystemReason(s));
+  }
+  const std::string built = scratch.Path() + "/results.xlsx";
+  // Rows go to the scratch folder as they are written, so memory does not
+  // grow with the journal.
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  std::string folder = scratch.Path();
+  options.tmpdir = folder.data();
+  Book book(workbook_new_opt(built.c_str(), &options));
+  if (!book) ThrowCannotWrite(name, "не хватило памяти");
+  Formats formats{workbook_add_format(book.get()), workbook_add_format(book.get()), workbook_add_format(book.get())};
+  format_set_bold(formats.header);
+  format_set_num_format(formats.percent, "0%");
+  format_set_num_format(formats.fraction, "0.00");
+
+  Sheet results(book.get(), "Результаты", name);
+  for (const std::string& column : ResultColumns(key != nullptr)) results.Text(column, formats.header);
+  results.NextRow();
+  ClassSummary summary;
+  InputFile input(journal);
+  ReadTests(
+      input,
+      [&](const JournalTest& test) {
+        if (results.Rows() >= kSheetRows) {
+          ThrowCannotWrite(name, "в журнале больше " + std::to_string(kSheetRows - 1) +
+                                     " тестов, а столько строк лист таблицы не вмещает. Возьмите таблицу CSV");
+        }
+        summary.Add(test, key.get());
+        WriteTest(results, test, key.get());
+      },
+      onWarning);
+  results.Finish(true);
+  if (key) {
+    Sheet questions(book.get(), "Вопросы", name);
+    WriteQuestions(questions, QuestionSummaryTable(summary, *key), formats);
+  }
+  Check(workbook_close(book.release()), name);
+  CopyMarked(built, out, name);
+  if (const Sys::Status s = out.Commit(); !s.Ok()) ThrowCannotWrite(name, s);
+  return summary.Tests();
+}
