@@ -10,38 +10,53 @@
 #include <string>
 
 #include "ClassPage.h"
+#include "ClassWorkbook.h"
 #include "FileError.h"
 
 namespace {
 
-QString Title() { return QString::fromUtf8("Итоги класса"); }
+// What differs between the two forms.
+struct Form {
+  const char* title;
+  const char* file;
+  const char* openIt;  // when the desktop cannot open the file itself
+  long long (*write)(const std::string&, const std::string&, const std::optional<std::string>&,
+                     const JournalReader::OnWarning&, const std::string&);
+};
+
+const Form& FormOf(ResultsForm form) {
+  static const Form page{"Итоги класса", "итоги.html", "Страница записана: «%1». Откройте её в браузере.", WriteClassPage};
+  static const Form workbook{"Итоги класса в Excel", "итоги.xlsx",
+                             "Таблица записана: «%1». Откройте её в Excel или LibreOffice Calc.", WriteClassWorkbook};
+  return form == ResultsForm::Page ? page : workbook;
+}
 
 }  // namespace
 
-QString ShowClassResults(QWidget* parent, const QString& keyFile) {
+QString ShowClassResults(QWidget* parent, const QString& keyFile, ResultsForm results) {
+  const Form& form = FormOf(results);
+  const QString title = QString::fromUtf8(form.title);
   const QString folder = keyFile.isEmpty() ? QDir::currentPath() : QFileInfo(keyFile).absolutePath();
   const QString journal = QFileDialog::getOpenFileName(parent, QString::fromUtf8("Журнал класса"),
                                                        QDir(folder).filePath(QStringLiteral("test_rez.txt")),
                                                        QString::fromUtf8("Журнал результатов (*.txt);;Все файлы (*)"));
   if (journal.isEmpty()) return {};
-  const QString page = QFileInfo(journal).dir().filePath(QString::fromUtf8("итоги.html"));
+  const QString written = QFileInfo(journal).dir().filePath(QString::fromUtf8(form.file));
   std::optional<std::string> key;
   if (!keyFile.isEmpty() && QFileInfo(keyFile).isFile()) key = keyFile.toStdString();
   long long rows = 0;
   long long unread = 0;
   try {
-    rows = WriteClassPage(page.toStdString(), journal.toStdString(), key, [&unread](const JournalWarning&) { ++unread; },
-                          "Переименуйте или уберите тот файл и выберите журнал снова.");
+    rows = form.write(written.toStdString(), journal.toStdString(), key, [&unread](const JournalWarning&) { ++unread; },
+                      "Переименуйте или уберите тот файл и выберите журнал снова.");
   } catch (const FileError& e) {
-    QMessageBox::warning(parent, Title(), QString::fromUtf8(e.what()));
+    QMessageBox::warning(parent, title, QString::fromUtf8(e.what()));
     return {};
   }
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page))) {
-    QMessageBox::information(parent, Title(),
-                             QString::fromUtf8("Страница записана: «%1». Откройте её в браузере.")
-                                 .arg(QDir::toNativeSeparators(page)));
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(written))) {
+    QMessageBox::information(parent, title, QString::fromUtf8(form.openIt).arg(QDir::toNativeSeparators(written)));
   }
-  QString said = QString::fromUtf8("Итоги записаны в «%1», тестов: %2").arg(QDir::toNativeSeparators(page)).arg(rows);
+  QString said = QString::fromUtf8("Итоги записаны в «%1», тестов: %2").arg(QDir::toNativeSeparators(written)).arg(rows);
   if (!key) said += QString::fromUtf8("; без ответов: файл вопросов не сохранён");
   if (unread > 0) said += QString::fromUtf8("; строк журнала не разобрано: %1").arg(unread);
   return said + QLatin1Char('.');

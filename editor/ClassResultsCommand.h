@@ -3,9 +3,14 @@
 class QString;
 class QWidget;
 
-// "Итоги класса…": asks for a class's journal, writes its results page
-// beside it (итоги.html) with the saved question file `keyFile` as the key,
-// if there is one, and opens the page in the browser. Says what went wrong
-// in a box; returns the status line's text when the page was written, or
-// empty text when it was not.
-QString ShowClassResults(QWidget* parent, const QString& keyFile);
+// What the class's results are written as.
+enum class ResultsForm {
+  Page,      // "Итоги класса…": итоги.html, opened in the browser
+  Workbook,  // "Сохранить в Excel…": итоги.xlsx, opened in the spreadsheet
+};
+
+// Asks for a class's journal, writes its results beside it in `form` with
+// the saved question file `keyFile` as the key, if there is one, and opens
+// them. Says what went wrong in a box; returns the status line's text when
+// they were written, or empty text when they were not.
+QString ShowClassResults(QWidget* parent, const QString& keyFile, ResultsForm form);

@@ -28,7 +28,6 @@
 
 #include "FileError.h"
 #include "LabelStyle.h"
-#include "ClassResultsCommand.h"
 #include "BankFile.h"
 #include "ExportCommand.h"
 #include "ImportDialog.h"
@@ -243,10 +242,8 @@ void QuestionEditor::BuildMenus() {
   file->addSeparator();
   add(file, "&Пробный запуск", QKeySequence(Qt::Key_F5), [this] { TrialRun(0); });
   add(file, "Пробный запуск с &этого вопроса", QKeySequence(Qt::SHIFT | Qt::Key_F5), [this] { TrialRun(selected_); });
-  add(file, "&Итоги класса…", QKeySequence(), [this] {
-    const QString said = ShowClassResults(this, fileName_);
-    if (!said.isEmpty()) statusBar()->showMessage(said);
-  });
+  add(file, "&Итоги класса…", QKeySequence(), [this] { ClassResults(ResultsForm::Page); });
+  add(file, "Сохранить в &Excel…", QKeySequence(), [this] { ClassResults(ResultsForm::Workbook); });
   add(file, "Импорт &вопросов…", QKeySequence(), [this] { ImportQuestions(); });
   add(file, "Экспорт для &Moodle…", QKeySequence(), [this] {
     const QString said = ExportForMoodle(this, set_, fileName_);
@@ -281,6 +278,11 @@ void QuestionEditor::BuildMenus() {
 
 // Questions from a Moodle bank, ticked in a list: ten replace them all, one
 // the question open; either is one undoable change, to be saved as any other.
+void QuestionEditor::ClassResults(ResultsForm form) {
+  const QString said = ShowClassResults(this, fileName_, form);
+  if (!said.isEmpty()) statusBar()->showMessage(said);
+}
+
 void QuestionEditor::ImportQuestions() {
   const QString name = QFileDialog::getOpenFileName(
       this, QString::fromUtf8("Импорт вопросов"), QString(),

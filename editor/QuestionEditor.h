@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassResultsCommand.h"
 #include "QuestionDocument.h"
 #include "SystemFile.h"
 
@@ -60,6 +61,7 @@ class QuestionEditor final : public QMainWindow {
   void TrialRun(int first);
   void About();
   void ImportQuestions();
+  void ClassResults(ResultsForm form);
   void NewFile();
   bool MayDiscard();
   bool Unsaved() const;

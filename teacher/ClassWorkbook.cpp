@@ -45,6 +45,13 @@ std::size_t Characters(std::string_view text) {
   return count;
 }
 
+// A number with its thousands apart, as a message writes it: "1 048 575".
+std::string Grouped(long long number) {
+  std::string digits = std::to_string(number);
+  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), " ");
+  return digits;
+}
+
 // Digits as the program writes a number: no sign, no leading zero, and few
 // enough to be exact in a spreadsheet.
 bool IsWholeNumber(const std::string& text) {
@@ -234,8 +241,9 @@ long long WriteClassWorkbook(const std::string& name, const std::string& journal
       input,
       [&](const JournalTest& test) {
         if (results.Rows() >= kSheetRows) {
-          ThrowCannotWrite(name, "в журнале больше " + std::to_string(kSheetRows - 1) +
-                                     " тестов, а столько строк лист таблицы не вмещает. Возьмите таблицу CSV");
+          ThrowCannotWrite(name, "в журнале больше " + Grouped(kSheetRows - 1) +
+                                     " тестов, а больше строк лист таблицы не вмещает. Возьмите таблицу CSV: "
+                                     "proverka-report " + journal + " > итоги.csv");
         }
         summary.Add(test, key.get());
         WriteTest(results, test, key.get());

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "BlockReader.h"
+#include "ClassWorkbook.h"
 #include "Cp1251.h"
 #include "FormLayout.h"
 #include "LabelStyle.h"
@@ -393,33 +394,49 @@ TEST(TeacherGuide, IsFoundBesideTheProgramOrInTheSharedData) {
   }
 }
 
-// "Итоги класса…" writes the page beside the journal chosen, with the saved
-// questions as its key, and opens it; a file of another kind in the page's
-// place is left as it was, and the box says why.
-TEST_F(EditorTest, ClassResultsWritesThePageBesideTheJournalAndOpensIt) {
+// "Итоги класса…" and "Сохранить в Excel…" write the page and the workbook
+// beside the journal chosen, with the saved questions as their key, and open
+// them; a file of another kind in their place is left as it was, and the box
+// says why.
+TEST_F(EditorTest, ClassResultsAreWrittenBesideTheJournalAndOpened) {
+  struct Case {
+    const char* action;
+    const char* file;
+    std::function<bool(const std::string&)> looksRight;
+  };
+  const std::vector<Case> cases = {
+      {"&Итоги класса…", "итоги.html",
+       [](const std::string& page) {
+         return page.find("Анна") != std::string::npos &&
+                page.find("ответы сверены с файлом вопросов «vopros.txt»") != std::string::npos;
+       }},
+      {"Сохранить в &Excel…", "итоги.xlsx",
+       [](const std::string& book) { return book.starts_with("PK\x03\x04") && book.ends_with(kWorkbookMark); }},
+  };
   QDir().mkpath(QString::fromUtf8("5б"));
   WriteFile("5б/test_rez.txt", JournalHeader() + AnswerLines("3214231423") + FinalLines("Анна", 5));
   const QString journal = QDir::current().absoluteFilePath(QString::fromUtf8("5б/test_rez.txt"));
-  const QString page = QDir::current().absoluteFilePath(QString::fromUtf8("5б/итоги.html"));
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
   editor_->show();
-  // The browser, standing in for the desktop's.
-  QTextBrowser browser;
-  QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "setSource");
-  RunWithFile("&Итоги класса…", journal, nullptr);
-  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-  const std::string written = ReadFile(page.toStdString());
-  EXPECT_NE(written.find("Анна"), std::string::npos);
-  EXPECT_NE(written.find("ответы сверены с файлом вопросов «vopros.txt»"), std::string::npos);
-  EXPECT_EQ(browser.source(), QUrl::fromLocalFile(page));
-  EXPECT_TRUE(editor_->statusBar()->currentMessage().contains(QString::fromUtf8("тестов: 1")))
-      << editor_->statusBar()->currentMessage().toStdString();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    const QString written = QDir::current().absoluteFilePath(QString::fromUtf8("5б/") + QString::fromUtf8(c.file));
+    // The browser, standing in for the desktop's.
+    QTextBrowser browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "setSource");
+    RunWithFile(c.action, journal, nullptr);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_TRUE(c.looksRight(ReadFile(written.toStdString())));
+    EXPECT_EQ(browser.source(), QUrl::fromLocalFile(written));
+    EXPECT_TRUE(editor_->statusBar()->currentMessage().contains(QString::fromUtf8("тестов: 1")))
+        << editor_->statusBar()->currentMessage().toStdString();
 
-  WriteFile(page.toStdString(), "заметки учителя");
-  QString said;
-  RunWithFile("&Итоги класса…", journal, nullptr, ReadBox(&said));
-  EXPECT_TRUE(said.contains(QString::fromUtf8("итоги.html"))) << said.toStdString();
-  EXPECT_EQ(ReadFile(page.toStdString()), "заметки учителя");
+    WriteFile(written.toStdString(), "заметки учителя");
+    QString said;
+    RunWithFile(c.action, journal, nullptr, ReadBox(&said));
+    EXPECT_TRUE(said.contains(QString::fromUtf8(c.file))) << said.toStdString();
+    EXPECT_EQ(ReadFile(written.toStdString()), "заметки учителя");
+  }
 }
 
 // "Экспорт для Moodle…" writes the questions as they stand in the format of
