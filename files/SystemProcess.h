@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-// What a command-line tool needs of the system beyond files: its arguments as
-// UTF-8, and a console that shows the UTF-8 it prints.
+// What a tool needs of the system beyond files: its arguments as UTF-8, a
+// console that shows the UTF-8 it prints, and numbers printed with a point.
 namespace Sys {
 
 // The arguments after the program's name. On Windows `argv` is in the
@@ -22,6 +22,22 @@ class Utf8Console {
 
  private:
   [[maybe_unused]] unsigned previous_ = 0;  // the console's code page, where there is one to restore
+};
+
+// While one lives, the C library prints numbers on this thread with a
+// decimal point, whatever the user's locale: a program with a window takes
+// the user's, whose decimal comma would corrupt the numbers of a file that a
+// library writes with printf.
+class PointNumbers {
+ public:
+  PointNumbers();
+  PointNumbers(const PointNumbers&) = delete;
+  PointNumbers& operator=(const PointNumbers&) = delete;
+  ~PointNumbers();
+
+ private:
+  [[maybe_unused]] void* classic_ = nullptr;   // the locale in use while this lives
+  [[maybe_unused]] void* previous_ = nullptr;  // and the one before it
 };
 
 }  // namespace Sys

@@ -1,7 +1,7 @@
 #include "ClassResults.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <utility>
 
 AnswerKey::AnswerKey(const QuestionTable& table) {
@@ -120,11 +120,13 @@ std::vector<ClassSummary::Question> ClassSummary::HardestFirst() const {
   return questions;
 }
 
+// Not printf, whose decimal separator is the locale's: a program with a
+// window runs in the user's, and a Russian one writes a comma.
 std::string Decimal(std::optional<double> value) {
   if (!value) return "";
-  char text[16];
-  std::snprintf(text, sizeof text, "%.2f", *value);
-  return text;
+  char text[32];
+  const std::to_chars_result end = std::to_chars(text, text + sizeof text, *value, std::chars_format::fixed, 2);
+  return std::string(text, end.ptr);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "Markup.h"
 #include "OutputGuard.h"
 #include "SystemFile.h"
+#include "SystemProcess.h"
 #include "Utf8.h"
 
 namespace {
@@ -87,7 +88,7 @@ class Sheet {
 
   // A number where the text is one, as the program writes them; else text.
   void NumberOrText(const std::string& text) {
-    if (IsWholeNumber(text)) return Number(std::stod(text), text.size());
+    if (IsWholeNumber(text)) return Number(static_cast<double>(std::stoll(text)), text.size());
     Text(text);
   }
 
@@ -208,6 +209,8 @@ void CopyMarked(const std::string& from, Sys::Replacement& out, const std::strin
 
 long long WriteClassWorkbook(const std::string& name, const std::string& journal, const std::optional<std::string>& keyFile,
                              const JournalReader::OnWarning& onWarning, const std::string& retry) {
+  // The library prints its numbers with printf.
+  const Sys::PointNumbers points;
   const std::unique_ptr<AnswerKey> key = LoadKey(keyFile);
   std::vector<ToolInput> inputs = {{journal, "журнал"}};
   if (keyFile) inputs.push_back({*keyFile, "файл вопросов"});

@@ -28,6 +28,10 @@ int OpenHandles();
 // "<unassigned>" where the converter has no character for it.
 std::string ReferenceDecode1251(char byte);
 
+// The name setlocale takes for a Russian locale, whose decimal separator is
+// a comma.
+const char* DecimalCommaLocale();
+
 // A helper program built beside the running test program, by its base name
 // (without ".exe").
 std::string HelperProgram(const std::string& name);

@@ -59,6 +59,9 @@ std::string ReferenceDecode1251(char byte) {
   return ok ? std::string(out, sizeof out - outLeft) : "<unassigned>";
 }
 
+// The tests' environment points LOCPATH at one made in the build.
+const char* DecimalCommaLocale() { return "ru_RU.UTF-8"; }
+
 std::string HelperProgram(const std::string& name) {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
 }

@@ -42,6 +42,8 @@ std::string ReferenceDecode1251(char byte) {
   return std::string(utf8, static_cast<std::size_t>(size));
 }
 
+const char* DecimalCommaLocale() { return "Russian_Russia.1251"; }
+
 std::string HelperProgram(const std::string& name) {
   std::wstring self(MAX_PATH, L'\0');
   self.resize(::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
