@@ -109,7 +109,7 @@ bench: $(STAMP)-bench
 	  --benchmark_enable_random_interleaving=true
 	bench/startup.sh $(BENCH_BUILD)
 	bench/large-inputs.sh $(BENCH_BUILD)
-	bench/results-page.sh $(BENCH_BUILD)
+	bench/class-results.sh $(BENCH_BUILD)
 
 # A Debian package and an RPM one, each checked by installing it into a scratch root.
 package: $(STAMP)-package

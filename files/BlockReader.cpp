@@ -5,6 +5,17 @@
 
 namespace {
 
+// Where the first CR or LF is. find_first_of looks for each byte in the set
+// with a call of its own, which made it most of a journal report's time; two
+// memchr, the second only up to the CR, look at each byte about once.
+std::size_t FindCrOrLf(std::string_view text) {
+  const auto* cr = static_cast<const char*>(std::memchr(text.data(), '\r', text.size()));
+  const std::size_t before = cr != nullptr ? static_cast<std::size_t>(cr - text.data()) : text.size();
+  const auto* lf = static_cast<const char*>(std::memchr(text.data(), '\n', before));
+  if (lf != nullptr) return static_cast<std::size_t>(lf - text.data());
+  return cr != nullptr ? before : std::string_view::npos;
+}
+
 // The `n`th CR (n >= 1) in [p, end), or nullptr with `counted` set to how many
 // there were. Whole windows are counted in bulk, which the compiler vectorises;
 // only the window holding the answer is searched byte by byte.
@@ -87,15 +98,18 @@ void LineSplitter::Feed(std::string_view chunk) {
     skipLf_ = false;
     if (chunk.front() == '\n') chunk.remove_prefix(1);
   }
+  const bool alsoLf = ends_ == Ends::AlsoLf;
   while (!chunk.empty()) {
-    const std::size_t end = ends_ == Ends::AlsoLf ? chunk.find_first_of("\r\n") : chunk.find('\r');
+    const std::size_t end = alsoLf ? FindCrOrLf(chunk) : chunk.find('\r');
     if (end == std::string_view::npos) return Take(chunk);
     const bool byLf = chunk[end] == '\n';
     const std::string_view part = chunk.substr(0, end);
     chunk.remove_prefix(end + 1);
     if (kept_.empty() && length_ == 0) {
-      // The whole line is in this chunk: hand it over without copying.
-      onLine_({part.substr(0, maxKept_), part.size(), std::memchr(part.data(), '\n', part.size()) != nullptr, byLf});
+      // The whole line is in this chunk: hand it over without copying. A
+      // line that ends at LF as well has none inside.
+      const bool hasLf = !alsoLf && std::memchr(part.data(), '\n', part.size()) != nullptr;
+      onLine_({part.substr(0, maxKept_), part.size(), hasLf, byLf});
     } else {
       Take(part);
       Emit(byLf);

@@ -66,6 +66,10 @@ constexpr std::array<ByteOf, kHighHalf.size()> kByCodePoint = [] {
 }  // namespace
 
 std::string Decode(std::string_view bytes) {
+  // Most of what is decoded is ASCII, the same in both.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return std::string(bytes);
+  }
   std::size_t size = 0;
   for (const char c : bytes) size += kUtf8[static_cast<unsigned char>(c)].length;
   // Every character is copied as three bytes and the end moved by its length:

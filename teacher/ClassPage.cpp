@@ -70,7 +70,7 @@ long long WriteClassPage(const std::string& name, const std::string& journal, co
       input,
       [&](const JournalTest& test) {
         ++rows;
-        buffer += ResultsPage::Row(test, key.get(), notes);
+        ResultsPage::AppendRow(buffer, test, key.get(), notes);
         drain(kPageChunk);
       },
       [](const JournalWarning&) {}, size);

@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kQuestions = 10;
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 // The program writes no line longer than a name of 32,767 characters; anything
 // longer is not from it, and only its start is kept.
 constexpr std::size_t kMaxLine = 64 * 1024;
@@ -25,6 +27,10 @@ constexpr std::size_t kMaxWaiting = 256;
 const std::string kRule = ResultsJournal::kRule;
 const std::string kColumns = "№ вопроса    -   ответ";
 const std::string kFinalTitle = "Окончательный результат";
+// Lines are matched as the journal holds them, in Windows-1251: only what a
+// test keeps is decoded.
+const std::string kColumnsBytes = Cp1251::Encode(kColumns);
+const std::string kFinalTitleBytes = Cp1251::Encode(kFinalTitle);
 
 const std::string kConcurrent = "тест шёл одновременно с другим; ответы отнесены к нему по номерам вопросов";
 const std::string kAmbiguous = "тест шёл одновременно с другим; ответы нельзя отличить от чужих и не указаны";
@@ -58,32 +64,30 @@ void JournalReader::TakeLine(const LineSplitter::Line& line) {
     Warn(lineNumber_, "строка длиннее 64 КБ, программа таких не пишет: пропущена");
     return Take(lineNumber_, nullptr);
   }
-  const std::string text = Cp1251::Decode(line.text);
-  Take(lineNumber_, &text);
+  Take(lineNumber_, &line.text);
 }
 
 // Line `number`; `text` is nullptr at the end of the journal or for a line
 // too long to be read, which can only end what a held line began.
-void JournalReader::Take(long long number, const std::string* text) {
+void JournalReader::Take(long long number, const std::string_view* text) {
   if (heldLine_ != 0) {
     const long long heldLine = std::exchange(heldLine_, 0);
-    const std::string held = std::move(held_);
-    if (held == kRule && text != nullptr && *text == kColumns) return StartRun();
-    if (held == kFinalTitle) {
+    if (!heldFinalTitle_ && text != nullptr && *text == kColumnsBytes) return StartRun();
+    if (heldFinalTitle_) {
       if (text != nullptr && Final(number, *text)) return;
       Warn(heldLine, "за строкой «" + kFinalTitle + "» нет строки с именем и оценкой");
     } else {
-      Warn(heldLine, "непонятная строка «" + Utf8::Shorten(held, kQuoted) + "»");
+      Warn(heldLine, "непонятная строка «" + Utf8::Shorten(kRule, kQuoted) + "»");
     }
   }
   if (text == nullptr) return;
-  if (*text == kRule || *text == kFinalTitle) {
+  if (*text == kRule || *text == kFinalTitleBytes) {
     heldLine_ = number;
-    held_ = *text;
+    heldFinalTitle_ = *text == kFinalTitleBytes;
   } else if (text->empty()) {
     Warn(number, "пустая строка");
   } else if (!Answer(number, *text)) {
-    Warn(number, "непонятная строка «" + Utf8::Shorten(*text, kQuoted) + "»");
+    Warn(number, "непонятная строка «" + Utf8::Shorten(Cp1251::Decode(*text), kQuoted) + "»");
   }
 }
 
@@ -104,6 +108,7 @@ void JournalReader::StartTest(long long line) {
   Live& live = live_.emplace_back();
   live.test.run = run_;
   live.test.test = ++testInRun_;
+  live.test.answers.reserve(kQuestions);
   Place(live, line);
   current_ = &live;
   open_.push_back(&live);
@@ -117,14 +122,20 @@ void JournalReader::Place(Live& live, long long line) {
 }
 
 // " N      K": the question number as a list item, five spaces, the option.
-bool JournalReader::Answer(long long line, const std::string& text) {
-  const std::size_t digitsEnd = text.find_first_not_of("0123456789", 1);
-  if (text.empty() || text[0] != ' ' || digitsEnd == 1 || digitsEnd == std::string::npos ||
-      text.compare(digitsEnd, 6, "      ") != 0) {
+bool JournalReader::Answer(long long line, std::string_view text) {
+  std::size_t digitsEnd = 1;
+  while (digitsEnd < text.size() && IsDigit(text[digitsEnd])) ++digitsEnd;
+  constexpr std::size_t kGap = 6;  // the spaces between the number and the option
+  if (text.empty() || text[0] != ' ' || digitsEnd == 1 || text.size() < digitsEnd + kGap ||
+      std::any_of(text.begin() + static_cast<std::ptrdiff_t>(digitsEnd),
+                  text.begin() + static_cast<std::ptrdiff_t>(digitsEnd + kGap), [](char c) { return c != ' '; })) {
     return false;
   }
-  const std::string number = text.substr(1, digitsEnd - 1);
-  const long question = number.size() > 4 ? 0 : std::stol(number);
+  const std::string_view number = text.substr(1, digitsEnd - 1);
+  long question = 0;
+  if (number.size() <= 4) {
+    for (const char digit : number) question = question * 10 + (digit - '0');
+  }
   if (question == 1) StartTest(line);
   Live* live = question == 1 ? current_ : question >= 2 && question <= kQuestions ? Choose(line, question - 1) : nullptr;
   if (live == nullptr) {
@@ -133,12 +144,12 @@ bool JournalReader::Answer(long long line, const std::string& text) {
   }
   live->answered = static_cast<int>(question);
   Place(*live, line);
-  if (!live->ambiguous) live->test.answers.push_back(text.substr(digitsEnd + 6));
+  if (!live->ambiguous) live->test.answers.push_back(Cp1251::Decode(text.substr(digitsEnd + 6)));
   return true;
 }
 
 // "NAME G ": the name as typed, then the grade as a list item.
-bool JournalReader::Final(long long line, const std::string& text) {
+bool JournalReader::Final(long long line, std::string_view text) {
   if (text.size() < 3 || text.back() != ' ') return false;
   const std::size_t space = text.find_last_not_of("0123456789", text.size() - 2);
   if (space == std::string::npos || space == text.size() - 2 || text[space] != ' ') return false;
@@ -148,7 +159,7 @@ bool JournalReader::Final(long long line, const std::string& text) {
     live = current_;
     live->test.note = kNoAnswers;
   }
-  live->test.name = text.substr(0, space);
+  live->test.name = Cp1251::Decode(text.substr(0, space));
   live->test.grade = text.substr(space + 1, text.size() - space - 2);
   if (live == current_) current_ = nullptr;
   Close(*live);
@@ -157,8 +168,12 @@ bool JournalReader::Final(long long line, const std::string& text) {
 
 // The open test that takes a line following answer `answered`, or nullptr.
 JournalReader::Live* JournalReader::Choose(long long line, int answered) {
+  const auto expects = [answered](const Live* l) { return l->answered == answered; };
+  // Nearly always one test is open: it takes the line or none does, and no
+  // list of candidates is needed.
+  if (open_.size() == 1) return expects(open_.front()) ? TheOnlyOne(line, *open_.front()) : nullptr;
   std::vector<Live*> can;
-  std::copy_if(open_.begin(), open_.end(), std::back_inserter(can), [answered](const Live* l) { return l->answered == answered; });
+  std::copy_if(open_.begin(), open_.end(), std::back_inserter(can), expects);
   if (can.empty()) return nullptr;
   const bool anyKnownAlive = std::any_of(can.begin(), can.end(), [](const Live* l) { return l->concurrent; });
   const bool currentCan = std::find(can.begin(), can.end(), current_) != can.end();
@@ -169,19 +184,23 @@ JournalReader::Live* JournalReader::Choose(long long line, int answered) {
     }
     return current_;
   }
-  Live* chosen = can.front();
-  if (can.size() > 1) {
-    Warn(line, "строка могла принадлежать нескольким тестам, шедшим одновременно: их ответы не указаны");
-    for (Live* live : can) {
-      live->ambiguous = true;
-      Overlapped(*live);
-    }
-  } else if (lastPlaced_ > chosen->lastLine) {  // another test wrote since this one's last line
-    Warn(line, "тест, начатый раньше, продолжился после начала другого: тесты шли одновременно");
-    if (!chosen->rivals.empty()) chosen->ambiguous = true;
-    Overlapped(*chosen);
+  if (can.size() == 1) return TheOnlyOne(line, *can.front());
+  Warn(line, "строка могла принадлежать нескольким тестам, шедшим одновременно: их ответы не указаны");
+  for (Live* live : can) {
+    live->ambiguous = true;
+    Overlapped(*live);
   }
-  return chosen;
+  return can.front();
+}
+
+// `live` is the one open test that can take the line.
+JournalReader::Live* JournalReader::TheOnlyOne(long long line, Live& live) {
+  if (lastPlaced_ > live.lastLine) {  // another test wrote since this one's last line
+    Warn(line, "тест, начатый раньше, продолжился после начала другого: тесты шли одновременно");
+    if (!live.rivals.empty()) live.ambiguous = true;
+    Overlapped(live);
+  }
+  return &live;
 }
 
 // `live` went on while other tests wrote their lines: all of them overlapped.
@@ -218,12 +237,26 @@ void JournalReader::Emit() {
 
 // A cell a spreadsheet would run as a formula starts with one of these; a
 // leading apostrophe makes it text, as spreadsheets expect.
+void AppendCsvCell(std::string& out, std::string_view text) {
+  const bool formula = !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+  const bool quoted = std::any_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+  if (!formula && !quoted) {
+    out.append(text);
+    return;
+  }
+  if (quoted) out += '"';
+  if (formula) out += '\'';
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  if (quoted) out += '"';
+}
+
 std::string CsvCell(const std::string& text) {
-  const std::string cell = !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos ? "'" + text : text;
-  if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
-  std::string quoted = "\"";
-  for (const char c : cell) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
+  std::string cell;
+  AppendCsvCell(cell, text);
+  return cell;
 }
 
 std::vector<std::string> ResultColumns(bool rightColumn) {
@@ -241,15 +274,25 @@ std::string CsvHeader(bool rightColumn) {
   return csv + "\r\n";
 }
 
-std::string CsvRow(const JournalTest& test, const std::optional<std::string>& right) {
-  std::string csv = std::to_string(test.run) + "," + std::to_string(test.test) + "," + CsvCell(test.name);
-  for (int q = 0; q < kQuestions; ++q) {
-    csv += ",";
-    if (q < static_cast<int>(test.answers.size())) csv += CsvCell(test.answers[static_cast<std::size_t>(q)]);
+void AppendCsvRow(std::string& out, const JournalTest& test, const std::optional<std::string>& right) {
+  out.append(std::to_string(test.run)).append(",").append(std::to_string(test.test)).append(",");
+  AppendCsvCell(out, test.name);
+  for (std::size_t q = 0; q < static_cast<std::size_t>(kQuestions); ++q) {
+    out += ',';
+    if (q < test.answers.size()) AppendCsvCell(out, test.answers[q]);
   }
-  csv.append(",").append(CsvCell(test.grade));
-  if (right) csv.append(",").append(*right);
-  return csv.append(",").append(CsvCell(test.note)).append("\r\n");
+  out += ',';
+  AppendCsvCell(out, test.grade);
+  if (right) out.append(",").append(*right);
+  out += ',';
+  AppendCsvCell(out, test.note);
+  out.append("\r\n");
+}
+
+std::string CsvRow(const JournalTest& test, const std::optional<std::string>& right) {
+  std::string csv;
+  AppendCsvRow(csv, test, right);
+  return csv;
 }
 
 JournalReading ReadJournal(std::string_view bytes) {

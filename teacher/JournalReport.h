@@ -60,14 +60,15 @@ class JournalReader {
   };
 
   void TakeLine(const LineSplitter::Line& line);
-  void Take(long long number, const std::string* text);
+  void Take(long long number, const std::string_view* text);
   void Warn(long long line, std::string message);
   void StartRun();
-  bool Answer(long long line, const std::string& text);
-  bool Final(long long line, const std::string& text);
+  bool Answer(long long line, std::string_view text);
+  bool Final(long long line, std::string_view text);
   void StartTest(long long line);
   void Place(Live& live, long long line);
   Live* Choose(long long line, int answered);
+  Live* TheOnlyOne(long long line, Live& live);
   void Overlapped(Live& live);
   void Close(Live& live);
   void Emit();
@@ -78,7 +79,7 @@ class JournalReader {
   long long lineNumber_ = 0;
   bool lfSeen_ = false;  // a line has been ended by a lone LF: warned once
   long long heldLine_ = 0;  // a line whose meaning depends on the next: a header's rule or the final title
-  std::string held_;
+  bool heldFinalTitle_ = false;
   std::list<Live> live_;      // in the order the tests started; the front goes out once it is closed
   std::vector<Live*> open_;  // those of them not yet closed, in the same order
   long long lastPlaced_ = 0;  // the last line given to a test
@@ -93,6 +94,8 @@ class JournalReader {
 std::vector<std::string> ResultColumns(bool rightColumn = false);
 std::string CsvHeader(bool rightColumn = false);
 std::string CsvRow(const JournalTest& test, const std::optional<std::string>& right = std::nullopt);
+// The same, added to `out`, which a caller writing many rows keeps.
+void AppendCsvRow(std::string& out, const JournalTest& test, const std::optional<std::string>& right = std::nullopt);
 
 // One CSV cell: quoted where needed, and made text where a spreadsheet
 // would run it as a formula.

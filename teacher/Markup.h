@@ -20,3 +20,6 @@ inline void AppendAsText(std::string& out, char c) {
 // and the C1 ones such as U+0098, which is what an unassigned Windows-1251
 // byte becomes, have no place in a valid page or sheet.
 std::string Visible(std::string_view text);
+
+// `text` appended to `out` as HTML text: visible, as above, and escaped.
+void AppendEscaped(std::string& out, std::string_view text);

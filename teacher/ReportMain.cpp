@@ -113,10 +113,13 @@ int Table(const Options& options) {
     out << QuestionSummaryCsv(summary, *key);
   } else {
     out << CsvHeader(key != nullptr);
+    std::string row;
     ReadTests(
         input,
         [&](const JournalTest& test) {
-          out << (key ? CsvRow(test, RightAnswers(test, *key)) : CsvRow(test));
+          row.clear();
+          AppendCsvRow(row, test, key ? std::optional(RightAnswers(test, *key)) : std::nullopt);
+          out << row;
         },
         std::ref(warnings));
   }

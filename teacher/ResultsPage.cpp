@@ -120,22 +120,31 @@ std::string ItemAnalysis(const ClassSummary& summary, const AnswerKey& key) {
                  "от 0 до 1, выше 0,7 — хорошо.</p>\n";
 }
 
-std::string AnswerCell(const JournalTest& test, int question, const AnswerKey* key) {
-  if (question > static_cast<int>(test.answers.size())) return "<td></td>";
+// The cells are appended in place: a page of a big journal is mostly rows.
+void AppendCell(std::string& row, std::string_view open, std::string_view text, std::string_view close = "</td>") {
+  row.append(open);
+  AppendEscaped(row, text);
+  row.append(close);
+}
+
+void AppendAnswerCell(std::string& row, const JournalTest& test, int question, const AnswerKey* key) {
+  if (question > static_cast<int>(test.answers.size())) {
+    row.append("<td></td>");
+    return;
+  }
   const std::string& answer = test.answers[static_cast<std::size_t>(question - 1)];
-  if (key == nullptr) return "<td>" + Escape(answer) + "</td>";
+  if (key == nullptr) return AppendCell(row, "<td>", answer);
   // A mark as well as a colour, for a page printed in black and white.
-  return key->IsRight(question, answer) ? "<td class=\"right\" title=\"верно\">" + Escape(answer) + " ✓</td>"
-                                        : "<td class=\"wrong\" title=\"неверно\">" + Escape(answer) + " ✗</td>";
+  if (key->IsRight(question, answer)) return AppendCell(row, "<td class=\"right\" title=\"верно\">", answer, " ✓</td>");
+  AppendCell(row, "<td class=\"wrong\" title=\"неверно\">", answer, " ✗</td>");
 }
 
 }  // namespace
 
 std::string Escape(std::string_view text) {
-  const std::string visible = Visible(text);
   std::string out;
-  out.reserve(visible.size());
-  for (const char c : visible) AppendAsText(out, c);
+  out.reserve(text.size());
+  AppendEscaped(out, text);
   return out;
 }
 
@@ -167,14 +176,27 @@ std::string Start(const Heading& heading, const ClassSummary& summary, const Ans
   return page + "</thead>\n<tbody>\n";
 }
 
+void AppendRow(std::string& page, const JournalTest& test, const AnswerKey* key, Notes& notes) {
+  page.append("<tr><td>").append(Number(test.run)).append("</td><td>").append(Number(test.test)).append("</td>");
+  if (test.name.empty()) {
+    page.append("<td class=\"name\"><span class=\"note\">(без имени)</span></td>");
+  } else {
+    AppendCell(page, "<td class=\"name\">", test.name);
+  }
+  for (int q = 1; q <= kQuestions; ++q) AppendAnswerCell(page, test, q, key);
+  if (test.grade.empty()) {
+    page.append("<td class=\"note\">не закончен</td>");
+  } else {
+    AppendCell(page, "<td>", test.grade);
+  }
+  if (key != nullptr) page.append("<td>").append(RightAnswers(test, *key)).append("</td>");
+  AppendCell(page, "<td class=\"note\">", notes.Mark(test.note), "</td></tr>\n");
+}
+
 std::string Row(const JournalTest& test, const AnswerKey* key, Notes& notes) {
-  const std::string name = test.name.empty() ? "<span class=\"note\">(без имени)</span>" : Escape(test.name);
-  std::string row = "<tr><td>" + Number(test.run) + "</td><td>" + Number(test.test) + "</td><td class=\"name\">" +
-                    name + "</td>";
-  for (int q = 1; q <= kQuestions; ++q) row += AnswerCell(test, q, key);
-  row += test.grade.empty() ? "<td class=\"note\">не закончен</td>" : "<td>" + Escape(test.grade) + "</td>";
-  if (key != nullptr) row += "<td>" + RightAnswers(test, *key) + "</td>";
-  return row + "<td class=\"note\">" + Escape(notes.Mark(test.note)) + "</td></tr>\n";
+  std::string row;
+  AppendRow(row, test, key, notes);
+  return row;
 }
 
 std::string Notes::Mark(const std::string& note) {

@@ -41,6 +41,7 @@ class Notes {
 // the questions.
 std::string Start(const Heading& heading, const ClassSummary& summary, const AnswerKey* key);
 std::string Row(const JournalTest& test, const AnswerKey* key, Notes& notes);
+void AppendRow(std::string& page, const JournalTest& test, const AnswerKey* key, Notes& notes);
 std::string End(const Notes& notes);
 
 // How every page begins: a file that begins otherwise is not one of ours.
