@@ -24,10 +24,10 @@ class Utf8Console {
   [[maybe_unused]] unsigned previous_ = 0;  // the console's code page, where there is one to restore
 };
 
-// While one lives, the C library prints numbers on this thread with a
-// decimal point, whatever the user's locale: a program with a window takes
-// the user's, whose decimal comma would corrupt the numbers of a file that a
-// library writes with printf.
+// While one lives, the C library works on this thread in the C locale, so
+// that it prints numbers with a decimal point whatever the user's locale: a
+// program with a window takes the user's, whose decimal comma would corrupt
+// the numbers of a file that a library writes with printf.
 class PointNumbers {
  public:
   PointNumbers();

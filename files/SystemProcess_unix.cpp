@@ -10,16 +10,11 @@ std::vector<std::string> Arguments(int argc, char* argv[]) { return {argv + (arg
 Utf8Console::Utf8Console() = default;
 Utf8Console::~Utf8Console() = default;
 
-// The thread's own locale, numbers as in C and the rest as it was.
+// The whole C locale for the thread: one of numbers alone, made on the
+// user's, leaks its composite name in glibc.
 PointNumbers::PointNumbers() {
-  const locale_t current = ::uselocale(nullptr);
-  const locale_t base = current == LC_GLOBAL_LOCALE ? ::duplocale(LC_GLOBAL_LOCALE) : ::duplocale(current);
-  if (base == nullptr) return;
-  const locale_t classic = ::newlocale(LC_NUMERIC_MASK, "C", base);
-  if (classic == nullptr) {
-    ::freelocale(base);
-    return;
-  }
+  const locale_t classic = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  if (classic == static_cast<locale_t>(0)) return;
   classic_ = classic;
   previous_ = ::uselocale(classic);
 }
