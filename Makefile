@@ -18,6 +18,9 @@ WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev wixl 
 WINE_PACKAGES := wine wine64 xvfb xdotool openbox x11-utils unzip python3
 # A real browser for the results page, and what reads its PDF and screenshot.
 PAGE_CHECK_PACKAGES := chromium poppler-utils python3-html5lib python3-pil tidy
+# A Wayland compositor inside a display that keys can be typed into, Qt's
+# Wayland platform, and what reads its screenshots.
+WAYLAND_CHECK_PACKAGES := weston qt6-wayland xvfb xdotool python3-pil
 # What reads the workbook back.
 WORKBOOK_CHECK_PACKAGES := python3-openpyxl
 # A display, a session bus, the AT-SPI buses and a client of them, for the screen reader's run.
@@ -42,7 +45,7 @@ PACKAGE_BUILD := $(BUILD)/package
 
 WINDOWS_BUILD := $(BUILD)/windows
 
-.PHONY: all build test run sanitize fuzz bench package windows windows-test bench-windows page-check workbook-check screen-reader-check clean
+.PHONY: all build test run sanitize fuzz bench package windows windows-test bench-windows page-check workbook-check wayland-check screen-reader-check clean
 
 all: build
 
@@ -52,7 +55,7 @@ $(STAMP)-%: Makefile $(INSTALL)
 	  $(if $(filter package,$*),$(PACKAGE_PACKAGES)) $(if $(filter windows%,$*),$(WINDOWS_PACKAGES)) \
 	  $(if $(filter windows-test,$*),$(WINE_PACKAGES) $(WORKBOOK_CHECK_PACKAGES)) \
   $(if $(filter page-check,$*),$(PAGE_CHECK_PACKAGES)) $(if $(filter workbook-check,$*),$(WORKBOOK_CHECK_PACKAGES)) \
-  $(if $(filter screen-reader-check,$*),$(SCREEN_READER_PACKAGES))
+  $(if $(filter screen-reader-check,$*),$(SCREEN_READER_PACKAGES)) $(if $(filter wayland-check,$*),$(WAYLAND_CHECK_PACKAGES))
 	@touch $@
 
 $(BUILD)/CMakeCache.txt: $(STAMP)-base
@@ -126,6 +129,10 @@ page-check: build $(STAMP)-page-check
 # The workbook read back with openpyxl, every cell against the CSV.
 workbook-check: build $(STAMP)-workbook-check
 	tools/check-workbook examples/vopros.txt $(BUILD)/teacher/proverka-report
+
+# The titles on Wayland, where Qt draws the title bar: window tests and screenshots.
+wayland-check: build $(STAMP)-wayland-check
+	tools/check-wayland-titles $(BUILD)
 
 # A whole test taken through AT-SPI, as a screen reader takes it.
 screen-reader-check: build $(STAMP)-screen-reader-check

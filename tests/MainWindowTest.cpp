@@ -223,11 +223,19 @@ TEST_F(MainWindowTest, AScreenReaderTakesTheWholeTest) {
   EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines(options) + FinalLines("Ученик", 2));
 }
 
-// Where the toolkit draws a dialog's title bar, the title must fit beside its buttons.
+// The title must fit in the title bar beside its buttons. On Wayland Qt's
+// own decoration draws it in 14-pixel type, centred over the frame (3 pixels
+// each side of the window), and cuts it 77 pixels in from the frame's right.
 void ExpectRoomForTitle(const QWidget* dialog) {
-  QFont bold = QApplication::font();
-  bold.setBold(true);
-  EXPECT_GE(dialog->width(), QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + 100) << dialog->width();
+  QFont font = QApplication::font();
+  if (QGuiApplication::platformName() == QStringLiteral("wayland")) {
+    font.setPixelSize(14);
+    const double title = QFontMetricsF(font).horizontalAdvance(dialog->windowTitle());
+    EXPECT_LE((dialog->width() + 6 + title) / 2, dialog->width() + 6 - 77) << dialog->width();
+    return;
+  }
+  font.setBold(true);
+  EXPECT_GE(dialog->width(), QFontMetrics(font).horizontalAdvance(dialog->windowTitle()) + 100) << dialog->width();
 }
 
 // What the journal cannot hold is not taken into the name, and the prompt

@@ -74,10 +74,19 @@ inline constexpr std::array<Label, 9> kLabels = {{
 inline constexpr const char* kImageName = "Image1";
 inline constexpr Twips kImage = {9240, 6000, 750, 750};
 
-// A dialog is at least as wide as its title in bold, plus this much for the
-// title bar's buttons: where the toolkit draws the title bar itself (Wayland
-// without server-side decorations) the title gets no more room than that.
+// Where the window system draws the title bar (X11, Windows), a dialog is at
+// least as wide as its title in bold, plus this much for the bar's buttons.
 inline constexpr int kTitleBarButtons = 100;
+
+// Where Qt draws the title bar itself (Wayland without server-side
+// decorations), its decoration centres the title over the whole frame in
+// type of 14 pixels and cuts it where its three buttons begin: 77 pixels in
+// from the frame's right edge, the frame being 3 pixels wider than the
+// window on each side. So a window is as wide as its title plus twice 77,
+// less the two frame edges.
+inline constexpr int kDrawnTitlePixels = 14;
+inline constexpr int kDrawnTitleCut = 77;
+inline constexpr int kDrawnTitleFrame = 3;
 
 // Both pictures are also drawn at twice the size, for screens of two device
 // pixels a pixel (named as Qt names such files, "@2x").

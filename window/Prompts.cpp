@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTranslator>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <QFontMetrics>
 #include <QBoxLayout>
@@ -27,10 +28,17 @@ namespace {
 QString Ok() { return QStringLiteral("OK"); }
 QString Cancel() { return QString::fromUtf8("Отмена"); }
 
+// The width a dialog needs for its title, measured as the title bar's
+// painter will draw it.
 int TitleRoom(const QWidget& dialog) {
-  QFont bold = QApplication::font();
-  bold.setBold(true);
-  return QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + FormLayout::kTitleBarButtons;
+  QFont font = QApplication::font();
+  if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+    font.setPixelSize(FormLayout::kDrawnTitlePixels);
+    const int text = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(dialog.windowTitle())));
+    return text + 2 * (FormLayout::kDrawnTitleCut - FormLayout::kDrawnTitleFrame);
+  }
+  font.setBold(true);
+  return QFontMetrics(font).horizontalAdvance(dialog.windowTitle()) + FormLayout::kTitleBarButtons;
 }
 
 // Where the toolkit draws the title bar, a dialog must be as wide as its
