@@ -8,10 +8,8 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
-scratch=$(mktemp -d "$build/class-results.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
 . "$root/bench/inputs.sh"
+enter_scratch "$build"
 one_test_journal one-test
 report=$build/teacher/proverka-report
 key=$root/examples/vopros.txt

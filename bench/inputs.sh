@@ -1,5 +1,13 @@
 # Inputs for the benchmark scripts, which source this file.
 
+# Goes to a new scratch folder under the build folder $1, removed when the
+# script ends; $scratch names it.
+enter_scratch() {
+  scratch=$(mktemp -d "$1/$(basename "$0" .sh).XXXXXX")
+  trap 'rm -rf "$scratch"' EXIT
+  cd "$scratch"
+}
+
 # $1: MiB, $2: a file whose bytes are repeated, whole, to about that size, $3: the file made.
 repeat_to() {
   python3 -c 'import sys

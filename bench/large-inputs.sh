@@ -7,10 +7,8 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
-scratch=$(mktemp -d "$build/large-inputs.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
 . "$root/bench/inputs.sh"
+enter_scratch "$build"
 one_test_journal journal-test
 
 measure() {  # label, command...: prints label, seconds and peak KiB

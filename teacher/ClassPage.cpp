@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "FileError.h"
-#include "OutputGuard.h"
 #include "QuestionFile.h"
 #include "ResultsPage.h"
 #include "SystemFile.h"
@@ -45,14 +44,20 @@ long long ReadTests(InputFile& input, const JournalReader::OnTest& onTest, const
   return read;
 }
 
+std::unique_ptr<AnswerKey> KeyForOutput(const std::string& name, FileKind kind, const std::string& journal,
+                                        const std::optional<std::string>& keyFile, const std::string& retry) {
+  std::unique_ptr<AnswerKey> key = LoadKey(keyFile);
+  std::vector<ToolInput> inputs = {{journal, "журнал"}};
+  if (keyFile) inputs.push_back({*keyFile, "файл вопросов"});
+  GuardOutput(name, kind, inputs, retry);
+  return key;
+}
+
 // Written in pieces: the summary needs the whole journal, so it is read
 // twice, the second time only as far as the first got.
 long long WriteClassPage(const std::string& name, const std::string& journal, const std::optional<std::string>& keyFile,
                          const JournalReader::OnWarning& onWarning, const std::string& retry) {
-  const std::unique_ptr<AnswerKey> key = LoadKey(keyFile);
-  std::vector<ToolInput> inputs = {{journal, "журнал"}};
-  if (keyFile) inputs.push_back({*keyFile, "файл вопросов"});
-  GuardOutput(name, FileKind::Page, inputs, retry);
+  const std::unique_ptr<AnswerKey> key = KeyForOutput(name, FileKind::Page, journal, keyFile, retry);
   Sys::Replacement page;
   if (const Sys::Status s = page.Begin(name); !s.Ok()) ThrowCannotWrite(name, s);
   InputFile input(journal);

@@ -7,6 +7,7 @@
 #include "ClassResults.h"
 #include "FileStream.h"
 #include "JournalReport.h"
+#include "OutputGuard.h"
 
 // The answer key of the question file `name`, or none without one.
 std::unique_ptr<AnswerKey> LoadKey(const std::optional<std::string>& name);
@@ -15,6 +16,11 @@ std::unique_ptr<AnswerKey> LoadKey(const std::optional<std::string>& name);
 // `limit` bytes if one is given; returns how many bytes it read.
 long long ReadTests(InputFile& input, const JournalReader::OnTest& onTest, const JournalReader::OnWarning& onWarning,
                     long long limit = -1);
+
+// Throws FileError, as GuardOutput does, when `name`, a file of `kind` made
+// from `journal` and `key`, may not be written; returns the key.
+std::unique_ptr<AnswerKey> KeyForOutput(const std::string& name, FileKind kind, const std::string& journal,
+                                        const std::optional<std::string>& key, const std::string& retry);
 
 // The results page of a journal, written whole or not at all in `page`,
 // which may replace only an earlier page of its own (never the journal, the

@@ -10,7 +10,6 @@
 #include "ClassResults.h"
 #include "FileError.h"
 #include "Markup.h"
-#include "OutputGuard.h"
 #include "SystemFile.h"
 #include "SystemProcess.h"
 #include "Utf8.h"
@@ -211,10 +210,7 @@ long long WriteClassWorkbook(const std::string& name, const std::string& journal
                              const JournalReader::OnWarning& onWarning, const std::string& retry) {
   // The library prints its numbers with printf.
   const Sys::PointNumbers points;
-  const std::unique_ptr<AnswerKey> key = LoadKey(keyFile);
-  std::vector<ToolInput> inputs = {{journal, "журнал"}};
-  if (keyFile) inputs.push_back({*keyFile, "файл вопросов"});
-  GuardOutput(name, FileKind::Workbook, inputs, retry);
+  const std::unique_ptr<AnswerKey> key = KeyForOutput(name, FileKind::Workbook, journal, keyFile, retry);
   Sys::Replacement out;
   if (const Sys::Status s = out.Begin(name); !s.Ok()) ThrowCannotWrite(name, s);
   Sys::ScratchFolder scratch;
