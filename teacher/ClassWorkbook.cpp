@@ -47,9 +47,13 @@ std::size_t Characters(std::string_view text) {
 
 // A number with its thousands apart, as a message writes it: "1 048 575".
 std::string Grouped(long long number) {
-  std::string digits = std::to_string(number);
-  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), " ");
-  return digits;
+  const std::string digits = std::to_string(number);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ' ';
+    grouped += digits[i];
+  }
+  return grouped;
 }
 
 // Digits as the program writes a number: no sign, no leading zero, and few
