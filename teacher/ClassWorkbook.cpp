@@ -221,14 +221,20 @@ long long WriteClassWorkbook(const std::string& name, const std::string& journal
   if (const Sys::Status s = scratch.Make(); !s.Ok()) {
     ThrowCannotWrite(name, "не удалось создать временную папку для сборки таблицы: " + SystemReason(s));
   }
+  // The library opens its files through the C library's narrow calls.
+  std::string folder = Sys::NarrowFolder(scratch.Path());
+  if (folder.empty()) {
+    ThrowCannotWrite(name, "в пути временной папки «" + scratch.Path() +
+                               "» есть буквы, которых нет в кодировке системы. Укажите в переменной TEMP папку, "
+                               "путь к которой написан латиницей");
+  }
   const std::string built = scratch.Path() + "/results.xlsx";
   // Rows go to the scratch folder as they are written, so memory does not
   // grow with the journal.
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
-  std::string folder = scratch.Path();
   options.tmpdir = folder.data();
-  Book book(workbook_new_opt(built.c_str(), &options));
+  Book book(workbook_new_opt((folder + "/results.xlsx").c_str(), &options));
   if (!book) ThrowCannotWrite(name, "не хватило памяти");
   Formats formats{workbook_add_format(book.get()), workbook_add_format(book.get()), workbook_add_format(book.get())};
   format_set_bold(formats.header);
