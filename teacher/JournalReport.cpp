@@ -238,7 +238,8 @@ void JournalReader::Emit() {
 // A cell a spreadsheet would run as a formula starts with one of these; a
 // leading apostrophe makes it text, as spreadsheets expect.
 void AppendCsvCell(std::string& out, std::string_view text) {
-  const bool formula = !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+  const char first = text.empty() ? '\0' : text[0];
+  const bool formula = first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r';
   const bool quoted = std::any_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
   if (!formula && !quoted) {
     out.append(text);
