@@ -139,6 +139,21 @@ TEST(TeacherCommands, ReportWithAKeyAndAsAPage) {
   EXPECT_EQ(ReadFile("old.html"), oldPage);
 }
 
+// The workbook is put together in a scratch folder of its own, which goes
+// with whatever it held, written or not.
+TEST(TeacherCommands, AWorkbookLeavesNothingInTheTemporaryFolder) {
+  TempFolder folder;
+  WriteFile("test_rez.txt", JournalHeader() + AnswerLines("1111122222") + FinalLines("Оля", 3));
+  std::filesystem::create_directory("tmp");
+  const std::string withTmp = "TMPDIR=" + std::filesystem::absolute("tmp").string() + " ";
+  ExpectOutcomes({
+      {withTmp + kReport + " --xlsx book.xlsx", 0, "book.xlsx: таблица записана, тестов: 1."},
+      {withTmp + kReport + " --xlsx other.xlsx missing.txt", 2, "missing.txt"},
+  });
+  EXPECT_TRUE(std::filesystem::is_empty("tmp"));
+  EXPECT_FALSE(std::filesystem::exists("other.xlsx"));
+}
+
 // A slip in the arguments never costs the file named by mistake: no tool
 // replaces a file it reads, nor a file of another kind than it writes.
 TEST(TeacherCommands, AnOutputNeverReplacesAnInputOrAnotherKindOfFile) {
