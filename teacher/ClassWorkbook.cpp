@@ -39,12 +39,6 @@ void Check(lxw_error error, const std::string& name) {
   if (error != LXW_NO_ERROR) ThrowCannotWrite(name, std::string("сбой при сборке таблицы (") + lxw_strerror(error) + ")");
 }
 
-std::size_t Characters(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++count) Utf8::Next(text, pos);
-  return count;
-}
-
 // A number with its thousands apart, as a message writes it: "1 048 575".
 std::string Grouped(long long number) {
   const std::string digits = std::to_string(number);
@@ -74,13 +68,10 @@ class Sheet {
 
   void Text(const std::string& text, lxw_format* format = nullptr) {
     const std::string shown = Visible(text);
-    std::string cell;
-    for (std::size_t pos = 0, n = 0; pos < shown.size() && n < kCellCharacters; ++n) {
-      const std::size_t start = pos;
-      Utf8::Next(shown, pos);
-      cell.append(shown, start, pos - start);
-    }
-    Check(worksheet_write_string(sheet_, row_, Column(Characters(cell)), cell.c_str(), format), name_);
+    std::size_t characters = 0;
+    std::size_t end = 0;
+    for (; end < shown.size() && characters < kCellCharacters; ++characters) Utf8::Next(shown, end);
+    Check(worksheet_write_string(sheet_, row_, Column(characters), shown.substr(0, end).c_str(), format), name_);
     ++column_;
   }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ClassResults.h"
+#include "Cp1251.h"
 #include "ClassWorkbook.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
@@ -26,6 +27,12 @@ class RussianLocale {
  private:
   bool taken_;
 };
+
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
 
 }  // namespace
 
@@ -51,4 +58,16 @@ TEST(ClassWorkbook, NumbersKeepTheirDecimalPointInARussianLocale) {
   const std::string questions = ZipEntry(book, "xl/worksheets/sheet2.xml");
   EXPECT_NE(questions.find("<v>0.5</v>"), std::string::npos) << questions;
   EXPECT_EQ(questions.find("<v>0,5</v>"), std::string::npos) << questions;
+}
+
+// A cell holds at most 32,767 characters, as spreadsheets allow: a longer
+// name is cut there rather than costing the whole workbook.
+TEST(ClassWorkbook, ANameLongerThanACellHoldsIsCut) {
+  TempFolder folder;
+  WriteFile("test_rez.txt", JournalHeader() + AnswerLines("1111111111") +
+                                Cp1251::Encode("Окончательный результат\r\n" + Repeated("Ж", 40000) + " 2 \r\n"));
+  EXPECT_EQ(WriteClassWorkbook("book.xlsx", "test_rez.txt", std::nullopt, [](const JournalWarning&) {}, ""), 1);
+  const std::string sheet = ZipEntry(ReadFile("book.xlsx"), "xl/worksheets/sheet1.xml");
+  const std::string kept = Repeated("Ж", 32767);
+  EXPECT_NE(sheet.find("<t>" + kept + "</t>"), std::string::npos);
 }
