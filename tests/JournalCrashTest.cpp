@@ -168,8 +168,10 @@ TEST(JournalCrashSafety, TwoWritersAtOnceNeverMixTheirLines) {
     }
     // Each writer's last operation may have been cut short, nothing else:
     // a line holding bytes of both writers is none of these.
-    ASSERT_TRUE(torn(lines[i]) || (titled && torn(lines[i + 1]))) << "line " << i + 1 << " is mixed";
-    if (titled) ++i;
+    ASSERT_TRUE(torn(lines[i])) << "line " << i + 1 << " is mixed";
+    // A title whose final was cut short: the final's start follows, unless
+    // the cut fell right after the title and the other writer's title did.
+    if (titled && lines[i + 1] != title && torn(lines[i + 1])) ++i;
     ++cut;
   }
   EXPECT_LE(cut, 2u);
