@@ -34,6 +34,18 @@ char32_t Next(std::string_view text, std::size_t& pos) {
   return cp;
 }
 
+void Append(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+    return;
+  }
+  // The lead byte carries the length; each following byte six bits.
+  const int following = cp < 0x800 ? 1 : cp < 0x10000 ? 2 : 3;
+  static constexpr unsigned char kLead[] = {0, 0xC0, 0xE0, 0xF0};
+  out += static_cast<char>(kLead[following] | (cp >> (6 * following)));
+  for (int i = following - 1; i >= 0; --i) out += static_cast<char>(0x80 | ((cp >> (6 * i)) & 0x3F));
+}
+
 bool IsValid(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
     if (Next(text, pos) == kInvalid) return false;

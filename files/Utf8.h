@@ -13,6 +13,10 @@ inline constexpr char32_t kInvalid = 0xFFFFFFFF;
 // overlong, a surrogate, beyond U+10FFFF) gives kInvalid and moves one byte.
 char32_t Next(std::string_view text, std::size_t& pos);
 
+// Appends the UTF-8 form of the code point `cp`, which must be one: at most
+// U+10FFFF and no surrogate.
+void Append(std::string& out, char32_t cp);
+
 // True when all of `text` is well-formed UTF-8.
 bool IsValid(std::string_view text);
 

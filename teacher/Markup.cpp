@@ -29,6 +29,12 @@ std::string Visible(std::string_view text) {
   return out;
 }
 
+std::string MarkupText(std::string_view text) {
+  std::string out;
+  for (const char c : text) AppendAsText(out, c);
+  return out;
+}
+
 void AppendEscaped(std::string& out, std::string_view text) {
   ForEachVisible(text, [&out](char c) { AppendAsText(out, c); });
 }

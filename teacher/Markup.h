@@ -16,6 +16,9 @@ inline void AppendAsText(std::string& out, char c) {
   }
 }
 
+// `text` as text in HTML or XML.
+std::string MarkupText(std::string_view text);
+
 // `text` with each control character but tab and line feed as "?": NUL, ESC
 // and the C1 ones such as U+0098, which is what an unassigned Windows-1251
 // byte becomes, have no place in a valid page or sheet.

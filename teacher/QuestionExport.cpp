@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kOptions = 4;
 const char* const kFields[] = {"вопросе", "варианте 1", "варианте 2", "варианте 3", "варианте 4"};
-const char* const kFormatNames[] = {"GIFT", "Aiken", "Moodle XML"};
 
 struct Question {
   int number = 0;
@@ -20,7 +19,7 @@ struct Question {
 
 [[noreturn]] void Refuse(const Question& q, ExportFormat format, const std::string& what) {
   throw NotExportable("вопрос " + std::to_string(q.number) + " нельзя перенести в " +
-                  kFormatNames[static_cast<int>(format)] + ": " + what + ".");
+                  BankFormatName(format) + ": " + what + ".");
 }
 
 // A field's text, checked for what the format cannot carry.
@@ -103,20 +102,14 @@ std::string Aiken(const Question& q) {
   return out + "ANSWER: " + std::string(1, static_cast<char>('A' + q.right - 1)) + "\n\n";
 }
 
-std::string XmlText(const std::string& text) {
-  std::string out;
-  for (const char c : text) AppendAsText(out, c);
-  return out;
-}
-
 std::string MoodleXml(const Question& q) {
   std::string out = "  <question type=\"multichoice\">\n    <name><text>Вопрос " + std::to_string(q.number) +
-                    "</text></name>\n    <questiontext format=\"plain_text\"><text>" + XmlText(q.text) +
+                    "</text></name>\n    <questiontext format=\"plain_text\"><text>" + MarkupText(q.text) +
                     "</text></questiontext>\n    <single>true</single>\n    <shuffleanswers>false</shuffleanswers>\n"
                     "    <answernumbering>123</answernumbering>\n";
   for (int o = 0; o < kOptions; ++o) {
     out += "    <answer fraction=\"" + std::string(o + 1 == q.right ? "100" : "0") + "\" format=\"plain_text\"><text>" +
-           XmlText(q.options[static_cast<std::size_t>(o)]) + "</text></answer>\n";
+           MarkupText(q.options[static_cast<std::size_t>(o)]) + "</text></answer>\n";
   }
   return out + "  </question>\n";
 }

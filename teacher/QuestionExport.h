@@ -5,11 +5,13 @@
 #include <string_view>
 
 #include "FileError.h"
+#include "QuestionBank.h"
 #include "QuestionFile.h"
 
-// The ten questions in a format Moodle imports: GIFT, Aiken or Moodle XML,
-// as UTF-8 text, each a multiple-choice question with its one right option.
-enum class ExportFormat { Gift, Aiken, MoodleXml };
+// The ten questions in a format Moodle imports, the formats banks are read
+// in: GIFT, Aiken or Moodle XML, as UTF-8 text, each a multiple-choice
+// question with its one right option.
+using ExportFormat = BankFormat;
 
 // A question the format cannot carry as it stands.
 class NotExportable : public FileError {
