@@ -225,10 +225,7 @@ int ImportBank(const std::string& in, const std::string& out, const Bank& bank, 
     report.Finish();
     return kProblems;
   }
-  Sys::Replacement replacement;
-  if (const Sys::Status s = replacement.Begin(out); !s.Ok()) ThrowCannotWrite(out, s);
-  if (const Sys::Status s = replacement.Write(QuestionFileBytesOf(set)); !s.Ok()) ThrowCannotWrite(out, s);
-  if (const Sys::Status s = replacement.Commit(); !s.Ok()) ThrowCannotWrite(out, s);
+  if (const Sys::Status s = Sys::ReplaceWhole(out, QuestionFileBytesOf(set)); !s.Ok()) ThrowCannotWrite(out, s);
   SayWritten(report, out, std::string("записан из банка ") + BankFormatName(bank.format) + ": десять вопросов, Windows-1251, CR LF.");
   return kClean;
 }
@@ -290,10 +287,7 @@ int Export(const std::string& formatName, const std::string& in, const std::stri
                 "Укажите ВЫХОДОМ новый файл, например: proverka-check --export " + formatName + " " + in +
                     " вопросы-" + formatName + ".txt");
     const std::string text = ExportQuestions(LoadQuestions(in), *format);
-    Sys::Replacement replacement;
-    if (const Sys::Status s = replacement.Begin(out); !s.Ok()) ThrowCannotWrite(out, s);
-    if (const Sys::Status s = replacement.Write(text); !s.Ok()) ThrowCannotWrite(out, s);
-    if (const Sys::Status s = replacement.Commit(); !s.Ok()) ThrowCannotWrite(out, s);
+    if (const Sys::Status s = Sys::ReplaceWhole(out, text); !s.Ok()) ThrowCannotWrite(out, s);
     StandardOutput report;
     SayWritten(report, out, "записан для импорта в Moodle, вопросов: 10.");
     return kClean;
