@@ -42,7 +42,7 @@ QString ExportForMoodle(QWidget* parent, const QuestionSet& questions, const QSt
   try {
     std::vector<ToolInput> inputs;
     if (!editing.isEmpty()) inputs.push_back({editing.toStdString(), "файл вопросов"});
-    GuardOutput(name.toStdString(), FileKind::Other, inputs, "Выберите для экспорта новый файл.");
+    GuardOutput(name.toStdString(), BankKind(format), inputs, "Выберите для экспорта новый файл.");
     const std::string text =
         ExportQuestions(LoadQuestionBytes(QuestionFileBytesOf(questions), editing.isEmpty() ? "новый файл" : editing.toStdString()),
                         format);

@@ -29,6 +29,7 @@
 #include "FileError.h"
 #include "LabelStyle.h"
 #include "BankFile.h"
+#include "Convert.h"
 #include "ExportCommand.h"
 #include "ImportDialog.h"
 #include "MainWindow.h"
@@ -540,6 +541,12 @@ bool QuestionEditor::Write(const QString& fileName) {
   const std::vector<std::string> problems = ProblemsOnSave(set_, FieldFits);
   if (!MaySaveWithProblems(problems)) return false;
   const std::string name = fileName.toStdString();
+  try {
+    GuardOutput(name, QuestionFileKind(), {}, "Сохраните вопросы в новый файл: Файл → Сохранить как….");
+  } catch (const FileError& e) {
+    QMessageBox::warning(this, QString::fromUtf8("Файл не сохранён"), QString::fromUtf8(e.what()));
+    return false;
+  }
   if (const Sys::Status status = Sys::ReplaceWhole(name, QuestionFileBytesOf(set_)); !status.Ok()) {
     QMessageBox::warning(this, QString::fromUtf8("Файл не сохранён"),
                          QString::fromUtf8("Не удалось записать «%1»: %2. Файл не изменён.")

@@ -215,17 +215,23 @@ Status File::Read(char* buffer, std::size_t size, std::size_t& got) {
   return {};
 }
 
+// A positioned read on a handle opened without FILE_FLAG_OVERLAPPED moves the
+// file pointer to the end of what it read, unlike pread: the pointer is put
+// back, so that the next Read goes on from where it stood.
 Status File::ReadAt(long long offset, char* buffer, std::size_t size, std::size_t& got) {
+  const HANDLE handle = Handle(handle_);
+  LARGE_INTEGER here{};
+  got = 0;
+  if (!::SetFilePointerEx(handle, LARGE_INTEGER{}, &here, FILE_CURRENT)) return LastError();
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   DWORD n = 0;
-  got = 0;
-  if (!::ReadFile(Handle(handle_), buffer, Piece(size), &n, &at)) {
-    return ::GetLastError() == ERROR_HANDLE_EOF ? Status{} : LastError();
-  }
-  got = n;
-  return {};
+  const bool read = ::ReadFile(handle, buffer, Piece(size), &n, &at) != 0;
+  const Status status = read || ::GetLastError() == ERROR_HANDLE_EOF ? Status{} : LastError();
+  if (!::SetFilePointerEx(handle, here, nullptr, FILE_BEGIN)) return LastError();
+  if (status.Ok()) got = n;
+  return status;
 }
 
 Status File::Rewind() {

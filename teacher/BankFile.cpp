@@ -4,6 +4,7 @@
 #include "Cp1251.h"
 #include "FileError.h"
 #include "FileStream.h"
+#include "Utf16.h"
 
 namespace {
 
@@ -21,8 +22,9 @@ std::string StartOf(const std::string& name, long long limit) {
   return start;
 }
 
-// The text of a bank as UTF-8, whichever of the two encodings it was saved in.
-std::string BankText(const std::string& bytes) {
+// The text of a bank as UTF-8, whichever encoding it was saved in.
+std::string BankText(const std::string& file) {
+  const std::string bytes = Utf16Decoded(file);
   EncodingGuess guess;
   guess.Feed(bytes);
   guess.Finish();

@@ -10,6 +10,7 @@
 
 #include "BankFile.h"
 #include "Convert.h"
+#include "Cp1251.h"
 #include "QuestionBank.h"
 #include "QuestionDocument.h"
 #include "QuestionExport.h"
@@ -22,6 +23,7 @@
 #include "QuestionCheck.h"
 #include "RussianPlural.h"
 #include "SystemProcess.h"
+#include "Utf16.h"
 
 namespace {
 
@@ -116,8 +118,16 @@ int Check(const std::string& fileName) {
   InstallFontSubstitutes();
   // The window adds a line break after each caption; an empty last line being cut off shows nothing.
   QuestionCheck check(fileName, FieldFits);
+  // Text saved as UTF-16 is checked as the Windows-1251 it converts to.
+  Utf16Decoder decoder;
+  Utf8Chunks text;
+  const auto feed = [&](std::string_view bytes) {
+    return decoder.Utf16() ? check.Feed(Cp1251::Encode(text.Next(bytes))) : check.Feed(bytes);
+  };
   try {
-    InputFile(fileName).Read([&check](std::string_view chunk) { return check.Feed(chunk); });
+    InputFile(fileName).Read([&](std::string_view chunk) { return feed(decoder.Next(chunk)); });
+    feed(decoder.Finish());
+    if (decoder.Utf16()) check.SavedAsUtf16();
   } catch (const FileError& e) {
     StandardOutput out;
     out << fileName << ": " << e.what() << "\n";
@@ -188,7 +198,7 @@ int ListBank(const std::string& in) {
 // Ten questions of a bank as the program's question file: those --pick
 // names, or else the first ten.
 int ImportBank(const std::string& in, const std::string& out, const Bank& bank, const std::optional<std::string>& pick) {
-  GuardOutput(out, FileKind::Other, {{in, "банк вопросов"}},
+  GuardOutput(out, QuestionFileKind(), {{in, "банк вопросов"}},
               "Укажите ВЫХОДОМ файл вопросов или новый файл, например: proverka-check --convert " + in + " vopros.txt");
   StandardOutput report;
   ReportSkipped(report, in, bank);
@@ -234,26 +244,28 @@ int ImportBank(const std::string& in, const std::string& out, const Bank& bank, 
 // not change in between. OUT is replaced only once all of it is written.
 int Convert(const std::string& in, const std::string& out, const std::optional<std::string>& pick) {
   try {
-    if (KindOf(in) == FileKind::Journal) {
+    if (LooksLikeJournal(in)) {
       throw FileError("«" + in + "» — журнал результатов, а не файл вопросов: перекодируется файл вопросов, например: "
                       "proverka-check --convert vopros.txt vopros.txt");
     }
     // A bank of Moodle's is told by its content, within the size a bank may have.
     if (const std::optional<Bank> bank = BankInFile(in)) return ImportBank(in, out, *bank, pick);
     if (pick) throw FileError("--pick выбирает вопросы банка GIFT, Aiken или Moodle XML, а «" + in + "» не банк вопросов.");
-    GuardOutput(out, FileKind::Other, {}, "Укажите ВЫХОДОМ файл вопросов или новый файл, например: proverka-check --convert " +
-                                              in + " vopros.txt");
+    GuardOutput(out, QuestionFileKind(), {}, "Укажите ВЫХОДОМ файл вопросов или новый файл, например: proverka-check --convert " +
+                                                 in + " vopros.txt");
     Sys::Replacement replacement;
     if (const Sys::Status s = replacement.Begin(out); !s.Ok()) ThrowCannotWrite(out, s);
     InputFile input(in);
     EncodingGuess guess;
-    const Sys::Snapshot first = input.Read([&guess](std::string_view chunk) { return guess.Feed(chunk); });
+    const Sys::Snapshot first = input.ReadText([&guess](std::string_view chunk) { return guess.Feed(chunk); });
     guess.Finish();
     if (guess.Result() == EncodingGuess::Encoding::Utf8WithStrayBytes) return RefuseStrayBytes(in, out, guess);
-    QuestionFileConverter converter(guess.Utf8(), [&replacement, &out](std::string_view piece) {
+    QuestionFileShape shape;
+    QuestionFileConverter converter(guess.Utf8(), [&replacement, &out, &shape](std::string_view piece) {
+      shape.Feed(piece);
       if (const Sys::Status s = replacement.Write(piece); !s.Ok()) ThrowCannotWrite(out, s);
     });
-    const Sys::Snapshot second = input.Read([&converter](std::string_view chunk) {
+    const Sys::Snapshot second = input.ReadText([&converter](std::string_view chunk) {
       converter.Feed(chunk);
       return true;
     });
@@ -262,6 +274,10 @@ int Convert(const std::string& in, const std::string& out, const std::optional<s
                       " не изменён. Дождитесь, когда его закончат сохранять, и повторите.");
     }
     converter.Finish();
+    // Only questions are written: any other text would take the place of a question file.
+    if (const std::optional<std::string> fault = shape.Fault()) {
+      throw FileError("«" + in + "» не похож на файл вопросов: " + *fault + ". " + out + " не изменён.");
+    }
     if (const Sys::Status s = replacement.Commit(); !s.Ok()) ThrowCannotWrite(out, s);
     StandardOutput report;
     SayWritten(report, out, "записан в Windows-1251 с концами строк CR LF.");
@@ -283,7 +299,7 @@ int Export(const std::string& formatName, const std::string& in, const std::stri
     return kCannotRead;
   }
   try {
-    GuardOutput(out, FileKind::Other, {{in, "файл вопросов"}},
+    GuardOutput(out, BankKind(*format), {{in, "файл вопросов"}},
                 "Укажите ВЫХОДОМ новый файл, например: proverka-check --export " + formatName + " " + in +
                     " вопросы-" + formatName + ".txt");
     const std::string text = ExportQuestions(LoadQuestions(in), *format);

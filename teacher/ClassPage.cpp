@@ -1,8 +1,10 @@
 #include "ClassPage.h"
 
+#include <algorithm>
 #include <ctime>
 #include <vector>
 
+#include "Digest.h"
 #include "FileError.h"
 #include "QuestionFile.h"
 #include "ResultsPage.h"
@@ -44,7 +46,41 @@ long long ReadTests(InputFile& input, const JournalReader::OnTest& onTest, const
   return read;
 }
 
-std::unique_ptr<AnswerKey> KeyForOutput(const std::string& name, FileKind kind, const std::string& journal,
+namespace {
+
+constexpr std::string_view kMarkStart = "<!-- proverka-report: ";
+constexpr std::string_view kMarkEnd = " -->\n";
+constexpr std::size_t kMarkSize = kMarkStart.size() + 16 + kMarkEnd.size();
+
+// The last line of every page: the digest of all before it, so that a page
+// changed by hand, a note added, is known as no longer ours.
+std::string PageMark(const Digest& digest) { return std::string(kMarkStart) + digest.Hex() + std::string(kMarkEnd); }
+
+std::optional<std::string> NotOurPage(Sys::File& file, long long size) {
+  const auto body = size - static_cast<long long>(kMarkSize);
+  std::string mark(kMarkSize, '\0');
+  std::size_t got = 0;
+  if (body < 0 || !file.ReadAt(body, mark.data(), mark.size(), got).Ok() || got != mark.size() ||
+      !mark.starts_with(kMarkStart) || !mark.ends_with(kMarkEnd)) {
+    return std::string("в нём нет отметки, которую ставит на свои страницы proverka-report");
+  }
+  Digest digest;
+  std::string chunk(kPageChunk, '\0');
+  for (long long at = 0; at < body;) {
+    const auto wanted = static_cast<std::size_t>(std::min<long long>(body - at, kPageChunk));
+    if (!file.ReadAt(at, chunk.data(), wanted, got).Ok() || got == 0) return std::string("его не удалось прочитать");
+    digest.Add(std::string_view(chunk).substr(0, got));
+    at += static_cast<long long>(got);
+  }
+  if (PageMark(digest) != mark) return std::string("страницу изменили после того, как её записали (например, добавили заметку)");
+  return std::nullopt;
+}
+
+}  // namespace
+
+OwnKind PageKind() { return {"страница итогов, записанная proverka-report", NotOurPage}; }
+
+std::unique_ptr<AnswerKey> KeyForOutput(const std::string& name, const OwnKind& kind, const std::string& journal,
                                         const std::optional<std::string>& keyFile, const std::string& retry) {
   std::unique_ptr<AnswerKey> key = LoadKey(keyFile);
   std::vector<ToolInput> inputs = {{journal, "журнал"}};
@@ -57,15 +93,17 @@ std::unique_ptr<AnswerKey> KeyForOutput(const std::string& name, FileKind kind, 
 // twice, the second time only as far as the first got.
 long long WriteClassPage(const std::string& name, const std::string& journal, const std::optional<std::string>& keyFile,
                          const JournalReader::OnWarning& onWarning, const std::string& retry) {
-  const std::unique_ptr<AnswerKey> key = KeyForOutput(name, FileKind::Page, journal, keyFile, retry);
+  const std::unique_ptr<AnswerKey> key = KeyForOutput(name, PageKind(), journal, keyFile, retry);
   Sys::Replacement page;
   if (const Sys::Status s = page.Begin(name); !s.Ok()) ThrowCannotWrite(name, s);
   InputFile input(journal);
   ClassSummary summary;
   const long long size = ReadTests(input, [&](const JournalTest& test) { summary.Add(test, key.get()); }, onWarning);
   std::string buffer = ResultsPage::Start({journal, keyFile.value_or(""), Now()}, summary, key.get());
+  Digest digest;
   const auto drain = [&](std::size_t atLeast) {
     if (buffer.size() < atLeast) return;
+    digest.Add(buffer);
     if (const Sys::Status s = page.Write(buffer); !s.Ok()) ThrowCannotWrite(name, s);
     buffer.clear();
   };
@@ -84,6 +122,8 @@ long long WriteClassPage(const std::string& name, const std::string& journal, co
                     " не изменён. Запустите отчёт ещё раз.");
   }
   buffer += ResultsPage::End(notes);
+  drain(0);
+  buffer = PageMark(digest);
   drain(0);
   if (const Sys::Status s = page.Commit(); !s.Ok()) ThrowCannotWrite(name, s);
   return rows;

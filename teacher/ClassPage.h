@@ -19,8 +19,12 @@ long long ReadTests(InputFile& input, const JournalReader::OnTest& onTest, const
 
 // Throws FileError, as GuardOutput does, when `name`, a file of `kind` made
 // from `journal` and `key`, may not be written; returns the key.
-std::unique_ptr<AnswerKey> KeyForOutput(const std::string& name, FileKind kind, const std::string& journal,
+std::unique_ptr<AnswerKey> KeyForOutput(const std::string& name, const OwnKind& kind, const std::string& journal,
                                         const std::optional<std::string>& key, const std::string& retry);
+
+// A page of proverka-report's, for the output guard: one that ends with the
+// digest of all it holds before, as every page is written.
+OwnKind PageKind();
 
 // The results page of a journal, written whole or not at all in `page`,
 // which may replace only an earlier page of its own (never the journal, the

@@ -199,13 +199,27 @@ void CopyMarked(const std::string& from, Sys::Replacement& out, const std::strin
   write(kWorkbookMark);
 }
 
+std::optional<std::string> NotOurWorkbook(Sys::File& file, long long size) {
+  const auto length = static_cast<long long>(kWorkbookMark.size());
+  std::string end(kWorkbookMark.size(), '\0');
+  std::size_t got = 0;
+  if (size >= length && file.ReadAt(size - length, end.data(), end.size(), got).Ok() && got == end.size() &&
+      end == kWorkbookMark) {
+    return std::nullopt;
+  }
+  return std::string("в нём нет отметки, которую ставит на свои таблицы proverka-report (таблицу, сохранённую "
+                     "заново в Excel или Calc, программа считает вашей)");
+}
+
 }  // namespace
+
+OwnKind WorkbookKind() { return {"таблица итогов, записанная proverka-report", NotOurWorkbook}; }
 
 long long WriteClassWorkbook(const std::string& name, const std::string& journal, const std::optional<std::string>& keyFile,
                              const JournalReader::OnWarning& onWarning, const std::string& retry) {
   // The library prints its numbers with printf.
   const Sys::PointNumbers points;
-  const std::unique_ptr<AnswerKey> key = KeyForOutput(name, FileKind::Workbook, journal, keyFile, retry);
+  const std::unique_ptr<AnswerKey> key = KeyForOutput(name, WorkbookKind(), journal, keyFile, retry);
   Sys::Replacement out;
   if (const Sys::Status s = out.Begin(name); !s.Ok()) ThrowCannotWrite(name, s);
   Sys::ScratchFolder scratch;

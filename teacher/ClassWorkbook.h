@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "JournalReport.h"
+#include "OutputGuard.h"
 
 // The class's results as a workbook for a spreadsheet: a sheet
 // "Результаты" with a row per test, the columns of the CSV, and with a key a
@@ -21,6 +22,9 @@ long long WriteClassWorkbook(const std::string& name, const std::string& journal
 // its own: a spreadsheet that saves the workbook again drops it, and the
 // file is then the teacher's.
 inline constexpr std::string_view kWorkbookMark = "proverka-report: class results";
+
+// A workbook of the report's, for the output guard: one that ends with the mark.
+OwnKind WorkbookKind();
 
 // A sheet holds at most this many rows, the header's among them.
 inline constexpr long long kSheetRows = 1048576;

@@ -1,10 +1,12 @@
 #include "Convert.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Cp1251.h"
 #include "QuestionFile.h"
 #include "RussianPlural.h"
+#include "Utf16.h"
 #include "Utf8.h"
 
 namespace {
@@ -161,7 +163,8 @@ void QuestionFileConverter::Emit(std::string_view bytes) {
   }
 }
 
-std::string ToQuestionFileBytes(const std::string& input) {
+std::string ToQuestionFileBytes(const std::string& bytes) {
+  const std::string input = Utf16Decoded(bytes);
   EncodingGuess guess;
   guess.Feed(input);
   guess.Finish();
@@ -171,3 +174,87 @@ std::string ToQuestionFileBytes(const std::string& input) {
   converter.Finish();
   return out;
 }
+
+namespace {
+
+// As much of a line as a message quotes.
+constexpr std::size_t kLineKept = 40;
+
+// One digit from 1 to 4, allowing the slips the checker names (blanks about
+// it, a leading zero): such a file is still a question file, only a broken one.
+bool IsKey(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t0");
+  const std::size_t last = line.find_last_not_of(" \t");
+  return first != std::string_view::npos && first == last && line[first] >= '1' && line[first] <= '4';
+}
+
+}  // namespace
+
+void QuestionFileShape::Feed(std::string_view bytes) {
+  while (!fault_ && !bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    const std::string_view piece = bytes.substr(0, end);
+    const std::size_t room = kLineKept + 2 - std::min(line_.size(), kLineKept + 2);
+    line_.append(piece.substr(0, room));
+    cut_ = cut_ || piece.size() > room;
+    if (end == std::string_view::npos) return;
+    EndLine();
+    bytes.remove_prefix(end + 1);
+  }
+}
+
+void QuestionFileShape::EndLine() {
+  if (line_.ends_with('\r')) line_.pop_back();
+  if (lines_++ % QuestionTable::kFields == 0 && (cut_ || !IsKey(line_))) {
+    fault_ = "строка " + std::to_string(lines_) + " — «" + Utf8::Shorten(Cp1251::Decode(line_), kLineKept) +
+             "», а в файле вопросов здесь номер верного ответа, одна цифра от 1 до 4";
+  }
+  line_.clear();
+  cut_ = false;
+}
+
+std::optional<std::string> QuestionFileShape::Fault() const {
+  if (fault_) return fault_;
+  if (lines_ == 0) return "в нём нет ни одной строки";
+  if (!line_.empty() || lines_ % kBlockLines != 0) {
+    const long long lines = lines_ + (line_.empty() ? 0 : 1);
+    return "в нём " + CountWithNoun(lines, "строка", "строки", "строк") +
+           ", а в файле вопросов их 60 (или кратное 60 число)";
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// Ten questions take a few kilobytes; a file far larger holds something else.
+constexpr long long kQuestionFileLimit = 4 * 1024 * 1024;
+
+// Whether UTF-8 text has a character Windows-1251 cannot hold, or a byte of no character.
+bool HasUnencodable(std::string_view utf8) {
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+      ++pos;
+    } else if (const char32_t cp = Utf8::Next(utf8, pos); cp == Utf8::kInvalid || !Cp1251::ByteFor(cp)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<std::string> NotAQuestionFile(Sys::File& file, long long size) {
+  const std::optional<std::string> bytes = WholeFile(file, size, kQuestionFileLimit);
+  if (!bytes) return "он больше 4 МБ, а десять вопросов занимают несколько килобайт";
+  std::string text = Utf16Decoded(*bytes);
+  EncodingGuess guess;
+  guess.Feed(text);
+  guess.Finish();
+  if (guess.Result() == EncodingGuess::Encoding::Utf8WithStrayBytes) return "в нём байты, которые не составляют текста";
+  if (guess.Utf8() && HasUnencodable(text)) return "в нём символы, которых нет в Windows-1251";
+  QuestionFileShape shape;
+  shape.Feed(ToQuestionFileBytes(text));
+  return shape.Fault();
+}
+
+}  // namespace
+
+OwnKind QuestionFileKind() { return {"файл вопросов", NotAQuestionFile}; }

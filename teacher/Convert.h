@@ -1,10 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "OutputGuard.h"
 
 // A character of the input that Windows-1251 has no byte for.
 class Unencodable : public std::runtime_error {
@@ -140,5 +143,30 @@ class QuestionFileConverter {
   TextPlace place_;
 };
 
-// Both passes over bytes in memory.
+// Both passes over bytes in memory (UTF-16 with its mark too).
 std::string ToQuestionFileBytes(const std::string& input);
+
+// Whether what the converter wrote (Windows-1251, every line ended by CR LF)
+// is a question file: whole blocks of 60 lines, each record's first line one
+// digit from 1 to 4. No line of a journal, a page or a bank is such a digit
+// by itself, so text that passes is questions and nothing else. Fed in
+// pieces; only the start of the line being read is kept.
+class QuestionFileShape {
+ public:
+  void Feed(std::string_view bytes);
+  // What makes it no question file, for a message ("строка 1 — «---…», а…");
+  // none when it is one.
+  std::optional<std::string> Fault() const;
+
+ private:
+  void EndLine();
+
+  long long lines_ = 0;
+  std::string line_;  // the start of the line being read
+  bool cut_ = false;  // the line is longer than what is kept of it
+  std::optional<std::string> fault_;
+};
+
+// A question file, in any encoding the converter reads, for the output guard:
+// a file whose text reads as whole blocks of questions.
+OwnKind QuestionFileKind();

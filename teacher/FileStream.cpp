@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "FileError.h"
+#include "Utf16.h"
 
 namespace {
 
@@ -31,6 +32,15 @@ Sys::Snapshot InputFile::Read(const std::function<bool(std::string_view)>& take)
   Sys::Snapshot snapshot;
   if (s.Ok()) s = file_.Take(snapshot);
   if (!s.Ok()) Fail("прочитать", name_, s);
+  return snapshot;
+}
+
+Sys::Snapshot InputFile::ReadText(const std::function<bool(std::string_view)>& take, bool* utf16) {
+  Utf16Decoder decoder;
+  bool going = true;
+  const Sys::Snapshot snapshot = Read([&](std::string_view chunk) { return going = take(decoder.Next(chunk)); });
+  if (going) take(decoder.Finish());
+  if (utf16 != nullptr) *utf16 = decoder.Utf16();
   return snapshot;
 }
 

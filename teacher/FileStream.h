@@ -21,6 +21,10 @@ class InputFile {
   // that a second pass can tell whether it changed in between.
   Sys::Snapshot Read(const std::function<bool(std::string_view)>& take);
 
+  // The same for text: a file saved in UTF-16 with its byte-order mark is
+  // handed on as UTF-8, any other as it is. `utf16`, if given, says which.
+  Sys::Snapshot ReadText(const std::function<bool(std::string_view)>& take, bool* utf16 = nullptr);
+
  private:
   std::string name_;
   Sys::File file_;

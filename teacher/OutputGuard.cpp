@@ -1,32 +1,33 @@
 #include "OutputGuard.h"
 
-#include "ClassWorkbook.h"
 #include "FileError.h"
 #include "ResultsJournal.h"
-#include "ResultsPage.h"
-#include "SystemFile.h"
+#include "Utf16.h"
 
 namespace {
 
-// Enough of a file's first bytes to see a journal's first line or a page's start.
+// Enough of a file's start to see a journal's first line.
 constexpr std::size_t kLooked = 256;
 
-std::string KindName(FileKind kind) {
-  switch (kind) {
-    case FileKind::Journal: return "журнал результатов";
-    case FileKind::Page: return "страница итогов";
-    case FileKind::Workbook: return "таблица итогов";
-    default: return "другой файл";
-  }
+// " 3      2": an answer line, as a journal whose first header was cut off starts.
+bool StartsWithAnswerLine(std::string_view text) {
+  std::size_t at = 1;
+  while (at < text.size() && at < 3 && text[at] >= '0' && text[at] <= '9') ++at;
+  return text.starts_with(' ') && at > 1 && text.substr(at).starts_with("      ") && text.size() > at + 7 &&
+         text[at + 6] >= '1' && text[at + 6] <= '4' && (text[at + 7] == '\r' || text[at + 7] == '\n');
 }
 
-// Whether the file ends with the mark of a workbook of the report's own.
-bool EndsWithWorkbookMark(Sys::File& file, long long size) {
-  const auto length = static_cast<long long>(kWorkbookMark.size());
-  if (size < length) return false;
-  std::string end(kWorkbookMark.size(), '\0');
+// A journal is named when a refusal can say so: the slip most worth telling.
+bool LooksLikeJournal(Sys::File& file) {
+  char buffer[kLooked];
   std::size_t got = 0;
-  return file.ReadAt(size - length, end.data(), end.size(), got).Ok() && got == end.size() && end == kWorkbookMark;
+  if (!file.ReadAt(0, buffer, sizeof buffer, got).Ok()) return false;
+  std::string start = Utf16Decoded(std::string_view(buffer, got));
+  if (start.starts_with("\xEF\xBB\xBF")) start.erase(0, 3);
+  const std::string_view rule = ResultsJournal::kRule;
+  const bool ruled = start.starts_with(rule) && start.size() > rule.size() &&
+                     (start[rule.size()] == '\r' || start[rule.size()] == '\n');
+  return ruled || StartsWithAnswerLine(start);
 }
 
 std::string Refusal(const std::string& out, const std::string& why, const std::string& instead) {
@@ -35,34 +36,42 @@ std::string Refusal(const std::string& out, const std::string& why, const std::s
 
 }  // namespace
 
-FileKind KindOf(const std::string& name) {
-  Sys::File file;
-  Sys::Snapshot opened;
-  if (!Sys::File::OpenForReading(name, file, &opened).Ok()) return FileKind::Missing;
-  if (EndsWithWorkbookMark(file, opened.size)) return FileKind::Workbook;
-  char buffer[kLooked];
-  std::size_t got = 0;
-  if (!file.Read(buffer, sizeof buffer, got).Ok()) return FileKind::Other;
-  const std::string_view start(buffer, got);
-  const std::string_view rule = ResultsJournal::kRule;
-  if (start.starts_with(rule) && start.size() > rule.size() && (start[rule.size()] == '\r' || start[rule.size()] == '\n')) {
-    return FileKind::Journal;
-  }
-  return start.starts_with(ResultsPage::kPageStart) ? FileKind::Page : FileKind::Other;
-}
-
-void GuardOutput(const std::string& out, FileKind writes, const std::vector<ToolInput>& inputs,
+void GuardOutput(const std::string& out, const OwnKind& kind, const std::vector<ToolInput>& inputs,
                  const std::string& instead) {
   for (const ToolInput& input : inputs) {
     if (Sys::SameFile(out, input.name)) {
       throw FileError(Refusal(out, "— это тот же файл, что и " + input.what + " «" + input.name + "», который читается в этой же команде", instead));
     }
   }
-  const FileKind kind = KindOf(out);
-  if (kind == FileKind::Missing || kind == writes) return;
-  // Only a file of no kind the tools know may give way to another such.
-  if (writes != FileKind::Other || kind != FileKind::Other) {
-    const std::string what = KindName(kind) + (writes == FileKind::Other ? "" : ", а не " + KindName(writes));
-    throw FileError(Refusal(out, "уже есть, и это " + what, instead));
+  Sys::File file;
+  Sys::Snapshot opened;
+  const Sys::Status status = Sys::File::OpenForReading(out, file, &opened);
+  if (status.reason == Sys::Reason::NotFound) return;
+  // A folder, a device or an unreadable file: writing would fail anyway, and says why.
+  if (!status.Ok()) return;
+  if (opened.size == 0) return;
+  if (LooksLikeJournal(file)) {
+    throw FileError(Refusal(out, "уже есть, и это журнал результатов, а не " + kind.name, instead));
   }
+  if (const std::optional<std::string> why = kind.disproof(file, opened.size)) {
+    throw FileError(Refusal(out, "уже есть, и это не " + kind.name + ": " + *why, instead));
+  }
+}
+
+std::optional<std::string> WholeFile(Sys::File& file, long long size, long long limit) {
+  if (size > limit) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  for (std::size_t have = 0; have < bytes.size();) {
+    std::size_t got = 0;
+    if (!file.ReadAt(static_cast<long long>(have), bytes.data() + have, bytes.size() - have, got).Ok() || got == 0) {
+      return std::nullopt;
+    }
+    have += got;
+  }
+  return bytes;
+}
+
+bool LooksLikeJournal(const std::string& name) {
+  Sys::File file;
+  return Sys::File::OpenForReading(name, file).Ok() && LooksLikeJournal(file);
 }

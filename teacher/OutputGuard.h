@@ -1,17 +1,24 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-// What a tool may write over. A slip in the arguments (the journal named as
-// the page, the journal as the converted question file) must never cost
-// the file that was named by mistake.
+#include "SystemFile.h"
 
-// The kinds of file the tools know by their first bytes.
-enum class FileKind { Missing, Journal, Page, Workbook, Other };
+// What a tool may write over. A tool replaces an existing file only when it
+// can show that the file is of the kind it writes, as this program wrote it,
+// and unchanged since: a slip in the arguments, or a file the teacher made
+// or edited by hand, must never be lost. Everything else is refused.
 
-// What the file `name` holds now; Missing when there is none to read.
-FileKind KindOf(const std::string& name);
+// A kind of file a tool writes, and how one of its own is told.
+struct OwnKind {
+  std::string name;  // "файл вопросов", "страница итогов"
+  // Why the open regular file of `size` bytes is not provably one of this
+  // kind, unchanged; none when it is. Reads only.
+  std::function<std::optional<std::string>(Sys::File& file, long long size)> disproof;
+};
 
 // A file the tool reads in the same run, and what it is to the user.
 struct ToolInput {
@@ -20,7 +27,17 @@ struct ToolInput {
 };
 
 // Throws FileError, saying what to type instead, when `out` is the same file
-// as one of `inputs`, or is an existing file of another kind than `writes`.
-// Nothing is written then.
-void GuardOutput(const std::string& out, FileKind writes, const std::vector<ToolInput>& inputs,
+// as one of `inputs`, or exists and is not provably of `kind`. A missing or
+// empty file may be written. Nothing is written by the guard itself.
+void GuardOutput(const std::string& out, const OwnKind& kind, const std::vector<ToolInput>& inputs,
                  const std::string& instead);
+
+// The whole of a file the guard is looking at, when it is at most `limit`
+// bytes: what a proof needs of a small file. None when it is larger or
+// cannot be read.
+std::optional<std::string> WholeFile(Sys::File& file, long long size, long long limit);
+
+// Whether the file `name` starts as a results journal does, in any encoding
+// the tools read or with its first header cut off: the slip most worth
+// naming in a refusal.
+bool LooksLikeJournal(const std::string& name);

@@ -69,6 +69,11 @@ std::vector<Problem> QuestionCheck::Finish() {
 void QuestionCheck::Add(long long line, std::string message) { problems_.push_back({line, std::move(message)}); }
 
 void QuestionCheck::CheckEncoding() {
+  if (utf16_) {
+    return Add(0, "файл сохранён в кодировке UTF-16 (в Блокноте она называется «Юникод»), а программа читает "
+                  "Windows-1251 и не прочтёт в нём ни одного вопроса. Перекодируйте файл: proverka-check --convert " +
+                      fileName_ + " " + fileName_);
+  }
   if (encoding_.Result() == EncodingGuess::Encoding::Utf8WithStrayBytes) {
     for (const StrayByte& b : encoding_.StrayBytes()) {
       Add(b.line, "столбец " + std::to_string(b.column) + ": " + StrayByteMessage(b));

@@ -30,6 +30,10 @@ class QuestionCheck {
   // False once the file is known to be no question file at all.
   bool Feed(std::string_view chunk);
 
+  // The text fed was saved in UTF-16 and is fed as the converter would
+  // write it; the file as it stands the program cannot read at all.
+  void SavedAsUtf16() { utf16_ = true; }
+
   // The problems in the order of their lines; none means the program will
   // show the file's ten questions as written.
   std::vector<Problem> Finish();
@@ -58,5 +62,6 @@ class QuestionCheck {
   bool encodingKnown_ = false;    // the guess needs no more of the file
   long long firstHighLine_ = 0;   // where the first byte above 0x7F is
   std::string firstHighWord_;     // a short start of the word it is in
+  bool utf16_ = false;
   std::vector<Problem> problems_;
 };

@@ -7,6 +7,7 @@
 #include "FileError.h"
 #include "FileStream.h"
 #include "RussianPlural.h"
+#include "Utf16.h"
 #include "Utf8.h"
 
 namespace {
@@ -46,17 +47,21 @@ std::string ProgramForm(const std::string& bytes, std::vector<std::string>& note
 class FirstPass {
  public:
   bool Feed(std::string_view chunk) {
+    if (!started_) utf16_ = chunk.starts_with("\xFF\xFE") || chunk.starts_with("\xFE\xFF");
+    started_ = true;
     if (undecided_) undecided_ = guess_.Feed(chunk);
     return reader_.Feed(chunk);
   }
   void Finish() { guess_.Finish(); }
   // The file as it stands is what the program reads, and Windows-1251.
-  bool AsItStands() const { return !guess_.Utf8() && reader_.Loads() && !reader_.Empty(); }
+  bool AsItStands() const { return !utf16_ && !guess_.Utf8() && reader_.Loads() && !reader_.Empty(); }
   const QuestionReader& Reader() const { return reader_; }
 
  private:
   EncodingGuess guess_;
   bool undecided_ = true;
+  bool started_ = false;
+  bool utf16_ = false;
   QuestionReader reader_;
 };
 
@@ -114,7 +119,8 @@ OpenedQuestions FromTable(const QuestionReader& reader) {
 }
 
 // A file not in the program's form, converted to it first.
-OpenedQuestions FromConversion(const std::string& bytes, const FitsInWindow& fits) {
+OpenedQuestions FromConversion(const std::string& file, const FitsInWindow& fits) {
+  const std::string bytes = Utf16Decoded(file);
   OpenedQuestions opened;
   opened.inProgramForm = false;
   QuestionReader reader;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "Digest.h"
 #include "Markup.h"
 
 
@@ -123,8 +124,36 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::string ExportQuestions(const QuestionTable& table, ExportFormat format) {
-  std::string out = format == ExportFormat::MoodleXml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n" : "";
+namespace {
+
+constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+// Where a format with comments carries the export's mark: a comment line
+// with the digest of all the rest, so that an export edited since is known.
+// Aiken has no comments: an export of its is known by reading it back.
+struct MarkPlace {
+  std::size_t at;  // the mark's line starts here
+  std::string_view start;
+  std::string_view end;
+};
+
+std::optional<MarkPlace> MarkIn(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::Gift: return MarkPlace{0, "// proverka-check ", "\n\n"};
+    case ExportFormat::MoodleXml: return MarkPlace{kXmlDeclaration.size(), "<!-- proverka-check ", " -->\n"};
+    case ExportFormat::Aiken: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::string MarkLine(const MarkPlace& place, std::string_view unmarked) {
+  Digest digest;
+  digest.Add(unmarked);
+  return std::string(place.start) + digest.Hex() + std::string(place.end);
+}
+
+std::string Unmarked(const QuestionTable& table, ExportFormat format) {
+  std::string out = format == ExportFormat::MoodleXml ? std::string(kXmlDeclaration) + "<quiz>\n" : "";
   for (int n = 1; n <= QuestionTable::kRecords; ++n) {
     const Question q = Read(table, n, format);
     switch (format) {
@@ -134,4 +163,54 @@ std::string ExportQuestions(const QuestionTable& table, ExportFormat format) {
     }
   }
   return format == ExportFormat::MoodleXml ? out + "</quiz>\n" : out;
+}
+
+}  // namespace
+
+std::string ExportQuestions(const QuestionTable& table, ExportFormat format) {
+  std::string out = Unmarked(table, format);
+  if (const std::optional<MarkPlace> place = MarkIn(format)) out.insert(place->at, MarkLine(*place, out));
+  return out;
+}
+
+namespace {
+
+// An export of ten questions is a few kilobytes; a bank may be larger.
+constexpr long long kExportLimit = 4 * 1024 * 1024;
+
+// Ours, unchanged: its mark holds the digest of the rest; or, in Aiken,
+// reading it back and exporting again gives it byte for byte.
+std::optional<std::string> NotOurExport(Sys::File& file, long long size, ExportFormat format) {
+  const std::optional<std::string> bytes = WholeFile(file, size, kExportLimit);
+  const std::string notOurs = std::string("в нём нет отметки, которую ставит на свои выгрузки proverka-check");
+  if (!bytes || BankFormatOf(*bytes) != format) return notOurs;
+  if (const std::optional<MarkPlace> place = MarkIn(format)) {
+    const std::size_t length = place->start.size() + 16 + place->end.size();
+    if (bytes->size() < place->at + length || bytes->compare(place->at, place->start.size(), place->start) != 0) return notOurs;
+    std::string unmarked = *bytes;
+    unmarked.erase(place->at, length);
+    if (bytes->compare(place->at, length, MarkLine(*place, unmarked)) != 0) return std::string("его изменили после выгрузки");
+    return std::nullopt;
+  }
+  const std::string notTen = std::string("он не читается как десять вопросов, выгруженных proverka-check в ") + BankFormatName(format);
+  const Bank bank = ReadBank(*bytes, format);
+  if (bank.usable.size() != QuestionTable::kRecords || !bank.skipped.empty() || bank.moreSkipped != 0) return notTen;
+  QuestionTable table;
+  for (int n = 1; n <= QuestionTable::kRecords; ++n) {
+    const BankQuestion& q = bank.usable[static_cast<std::size_t>(n - 1)];
+    table.Field(n, QuestionTable::kKeyField) = std::to_string(q.right);
+    table.Field(n, QuestionTable::kQuestionField) = q.text;
+    for (int o = 0; o < kOptions; ++o) {
+      table.Field(n, QuestionTable::kFirstOptionField + o) = q.options[static_cast<std::size_t>(o)];
+    }
+  }
+  if (ExportQuestions(table, format) != *bytes) return notTen;
+  return std::nullopt;
+}
+
+}  // namespace
+
+OwnKind BankKind(ExportFormat format) {
+  return {std::string("банк ") + BankFormatName(format) + ", выгруженный proverka-check",
+          [format](Sys::File& file, long long size) { return NotOurExport(file, size, format); }};
 }

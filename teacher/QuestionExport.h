@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "FileError.h"
+#include "OutputGuard.h"
 #include "QuestionBank.h"
 #include "QuestionFile.h"
 
@@ -28,3 +29,7 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
 // GIFT and Aiken, which trim them, spaces at a text's ends. The
 // NotExportable names the question, the field and what to mend.
 std::string ExportQuestions(const QuestionTable& table, ExportFormat format);
+
+// An export of the questions in `format`, for the output guard: a file that
+// reads back as ten questions which export to the very same bytes.
+OwnKind BankKind(ExportFormat format);

@@ -450,7 +450,7 @@ TEST_F(EditorTest, ExportsForMoodleInTheFormatChosen) {
                 said != nullptr ? ReadBox(said) : nullptr);
   };
   exportTo("bank.xml", "Moodle XML (*.xml)", nullptr);
-  EXPECT_TRUE(ReadFile("bank.xml").starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n"));
+  EXPECT_TRUE(WithoutExportMark(ReadFile("bank.xml")).starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n"));
   EXPECT_NE(ReadFile("bank.xml").find("Сколько будет семь умножить на восемь?"), std::string::npos);
   EXPECT_TRUE(editor_->statusBar()->currentMessage().contains(QString::fromUtf8("Moodle XML")))
       << editor_->statusBar()->currentMessage().toStdString();

@@ -38,7 +38,7 @@ TEST(QuestionExport, WritesEachFormatAsMoodleReadsIt) {
        "    <answer fraction=\"100\" format=\"plain_text\"><text>56</text></answer>\n"},
   };
   for (const auto& c : cases) {
-    const std::string out = ExportQuestions(Plain(), c.format);
+    const std::string out = WithoutExportMark(ExportQuestions(Plain(), c.format));
     EXPECT_TRUE(out.starts_with(c.starts)) << out.substr(0, 400);
   }
   EXPECT_TRUE(ExportQuestions(Plain(), ExportFormat::MoodleXml).ends_with("  </question>\n</quiz>\n"));
@@ -49,7 +49,7 @@ TEST(QuestionExport, WritesEachFormatAsMoodleReadsIt) {
 // Text that means something to a format is written so that it means nothing.
 TEST(QuestionExport, EscapesWhatEachFormatWouldReadAsMarkup) {
   const QuestionTable table = WithFirst("1", "a~b=c#d{e}f:g\\h", "<b>&amp;</b>\r\n\"кавычки\" 'и'\r\nв\r\nг\r\n");
-  const std::string gift = ExportQuestions(table, ExportFormat::Gift);
+  const std::string gift = WithoutExportMark(ExportQuestions(table, ExportFormat::Gift));
   EXPECT_TRUE(gift.starts_with("a\\~b\\=c\\#d\\{e\\}f\\:g\\\\h {\n  =<b>&amp;</b>\n")) << gift.substr(0, 100);
   const std::string xml = ExportQuestions(table, ExportFormat::MoodleXml);
   EXPECT_NE(xml.find("<text>a~b=c#d{e}f:g\\h</text>"), std::string::npos);

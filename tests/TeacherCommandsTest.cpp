@@ -74,11 +74,12 @@ TEST(TeacherCommands, ConvertReplacesTheFileWholeOrNotAtAll) {
   EXPECT_EQ(ReadFile("in.txt"), target);
 
   WriteFile("bad.txt", "1\n\xE2\x9C\x93\n");
-  WriteFile("out.txt", "as it was");
+  const std::string before = QuestionFileBytes("4");
+  WriteFile("out.txt", before);
   const Outcome bad = RunCommand(kCheck + " --convert bad.txt out.txt");
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.output.find("bad.txt:2:1:"), std::string::npos) << bad.output;
-  EXPECT_EQ(ReadFile("out.txt"), "as it was");
+  EXPECT_EQ(ReadFile("out.txt"), before);
   EXPECT_EQ(RunCommand(kCheck + " --convert in.txt no-such-folder/out.txt").status, 2);
 
   // UTF-8 but for one byte: converting either way would spoil text, so nothing is written.
@@ -86,7 +87,7 @@ TEST(TeacherCommands, ConvertReplacesTheFileWholeOrNotAtAll) {
   const Outcome stray = RunCommand(kCheck + " --convert stray.txt out.txt");
   EXPECT_EQ(stray.status, 1);
   EXPECT_NE(stray.output.find("stray.txt:2:8: байт 0xC3 не составляет символа UTF-8"), std::string::npos) << stray.output;
-  EXPECT_EQ(ReadFile("out.txt"), "as it was");
+  EXPECT_EQ(ReadFile("out.txt"), before);
 }
 
 TEST(TeacherCommands, ReportPrintsCsvAndWarnsOnStandardError) {
@@ -118,8 +119,8 @@ TEST(TeacherCommands, ReportWithAKeyAndAsAPage) {
   TempFolder folder;
   WriteFile("vopros.txt", QuestionFileBytes("1"));
   WriteFile("test_rez.txt", JournalHeader() + AnswerLines("1111122222") + FinalLines("<Оля>", 3));
-  const std::string oldPage = std::string(ResultsPage::kPageStart) + "old page";
-  WriteFile("old.html", oldPage);
+  ASSERT_EQ(RunCommand(kReport + " --html old.html").status, 0);
+  const std::string oldPage = ReadFile("old.html");
   ::chmod("old.html", 0444);
   ExpectOutcomes({
       {kReport + " --key vopros.txt", 0, ",оценка,верных,замечание\r\n1,1,<Оля>,1,1,1,1,1,2,2,2,2,2,3,5,\r\n"},
@@ -154,49 +155,88 @@ TEST(TeacherCommands, AWorkbookLeavesNothingInTheTemporaryFolder) {
   EXPECT_FALSE(std::filesystem::exists("other.xlsx"));
 }
 
-// A slip in the arguments never costs the file named by mistake: no tool
-// replaces a file it reads, nor a file of another kind than it writes.
-TEST(TeacherCommands, AnOutputNeverReplacesAnInputOrAnotherKindOfFile) {
+// A slip in the arguments never costs the file named by mistake: a tool
+// replaces only a file it can show is its own kind, unchanged, and leaves
+// anything else as it was, to the byte, its mode and its time.
+TEST(TeacherCommands, AnOutputReplacesOnlyAFileOfItsOwn) {
   TempFolder folder;
   const std::string questions = QuestionFileBytes("1");
   const std::string journal = JournalHeader() + AnswerLines("1111122222") + FinalLines("Оля", 3);
   WriteFile("vopros.txt", questions);
+  WriteFile("5b-vopros.txt", QuestionFileBytes("2", "Задача"));
   WriteFile("test_rez.txt", journal);
+  WriteFile("bom.txt", "\xEF\xBB\xBF" + Cp1251::Decode(journal));
+  WriteFile("cut.txt", AnswerLines("1111122222") + FinalLines("Оля", 3));
   WriteFile("notes.txt", "заметки");
+  WriteFile("plan.html", "<!DOCTYPE html>\n<html><body>План урока</body></html>\n");
+  WriteFile("b12.gift", WithoutExportMark(ReadFile(std::string(BANKS) + "/geography.gift")));
   // A workbook the teacher saved: a zip, as ours is, without our mark.
-  const std::string teachersBook = std::string("PK\x03\x04", 4) + "xl/workbook.xml" + std::string("PK\x05\x06", 4) +
-                                   std::string(18, '\0');
-  WriteFile("teacher.xlsx", teachersBook);
+  WriteFile("calc.xlsx", std::string("PK\x03\x04", 4) + "xl/workbook.xml" + std::string("PK\x05\x06", 4) +
+                             std::string(18, '\0'));
+  ASSERT_EQ(RunCommand(kReport + " --html page.html").status, 0);
+  WriteFile("annotated.html", ReplaceAll(ReadFile("page.html"), "</body>", "<p>Заметка учителя</p></body>"));
   ASSERT_EQ(::symlink("test_rez.txt", "journal-link.html"), 0);
+  const char* const kept[] = {"vopros.txt", "5b-vopros.txt", "test_rez.txt", "bom.txt", "cut.txt", "notes.txt",
+                              "plan.html", "calc.xlsx", "annotated.html"};
+  std::vector<std::pair<std::string, struct stat>> before;
+  for (const char* name : kept) {
+    ::chmod(name, 0640);
+    struct stat info {};
+    ::stat(name, &info);
+    before.emplace_back(ReadFile(name), info);
+  }
   ExpectOutcomes({
       {kReport + " --html test_rez.txt", 2, "«test_rez.txt» — это тот же файл, что и журнал «test_rez.txt»"},
       {kReport + " --html journal-link.html", 2, "тот же файл, что и журнал"},
       {kReport + " --html vopros.txt --key vopros.txt", 2, "тот же файл, что и файл вопросов «vopros.txt»"},
-      {kReport + " --html notes.txt", 2, "«notes.txt» уже есть, и это другой файл, а не страница итогов"},
-      {kReport + " --html notes.txt", 2, "proverka-report --html итоги.html test_rez.txt"},
-      {kCheck + " --convert vopros.txt test_rez.txt", 2, "«test_rez.txt» уже есть, и это журнал результатов"},
+      {kReport + " --html notes.txt", 2, "«notes.txt» уже есть, и это не страница итогов, записанная proverka-report"},
+      {kReport + " --html plan.html", 2, "proverka-report --html итоги.html test_rez.txt"},
+      {kReport + " --html annotated.html", 2, "страницу изменили после того, как её записали"},
+      {kReport + " --html bom.txt bom.txt", 2, "тот же файл, что и журнал"},
+      {kReport + " --xlsx test_rez.txt", 2, "«test_rez.txt» — это тот же файл, что и журнал «test_rez.txt»"},
+      {kReport + " --xlsx vopros.txt", 2, "«vopros.txt» уже есть, и это не таблица итогов"},
+      {kReport + " --xlsx calc.xlsx", 2, "сохранённую заново в Excel или Calc"},
+      {kReport + " --xlsx page.html", 2, "«page.html» уже есть, и это не таблица итогов"},
+      {kCheck + " --convert b12.gift test_rez.txt", 2, "«test_rez.txt» уже есть, и это журнал результатов"},
+      {kCheck + " --convert vopros.txt bom.txt", 2, "«bom.txt» уже есть, и это журнал результатов"},
+      {kCheck + " --convert vopros.txt cut.txt", 2, "«cut.txt» уже есть, и это журнал результатов"},
+      {kCheck + " --convert b12.gift calc.xlsx", 2, "«calc.xlsx» уже есть, и это не файл вопросов"},
+      {kCheck + " --convert b12.gift plan.html", 2, "«plan.html» уже есть, и это не файл вопросов"},
+      {kCheck + " --convert b12.gift notes.txt", 2, "proverka-check --convert b12.gift vopros.txt"},
       {kCheck + " --convert test_rez.txt vopros.txt", 2, "«test_rez.txt» — журнал результатов, а не файл вопросов"},
+      {kCheck + " --convert bom.txt vopros.txt", 2, "«bom.txt» — журнал результатов, а не файл вопросов"},
+      {kCheck + " --convert cut.txt vopros.txt", 2, "«cut.txt» — журнал результатов, а не файл вопросов"},
+      {kCheck + " --convert notes.txt vopros.txt", 2, "«notes.txt» не похож на файл вопросов: строка 1 — «заметки»"},
+      {kCheck + " --convert notes.txt notes.txt", 2, "«notes.txt» уже есть, и это не файл вопросов"},
       {kCheck + " --export gift vopros.txt vopros.txt", 2, "тот же файл, что и файл вопросов «vopros.txt»"},
       {kCheck + " --export gift vopros.txt test_rez.txt", 2, "«test_rez.txt» уже есть, и это журнал результатов"},
-      {kReport + " --xlsx test_rez.txt", 2, "«test_rez.txt» — это тот же файл, что и журнал «test_rez.txt»"},
-      {kReport + " --xlsx vopros.txt --key vopros.txt", 2, "тот же файл, что и файл вопросов «vopros.txt»"},
-      {kReport + " --xlsx notes.txt", 2, "«notes.txt» уже есть, и это другой файл, а не таблица итогов"},
-      {kReport + " --xlsx teacher.xlsx", 2, "proverka-report --xlsx итоги.xlsx test_rez.txt"},
+      {kCheck + " --export moodle-xml vopros.txt 5b-vopros.txt", 2, "«5b-vopros.txt» уже есть, и это не банк Moodle XML"},
+      {kCheck + " --export aiken vopros.txt 5b-vopros.txt", 2, "и это не банк Aiken"},
+      {kCheck + " --export gift vopros.txt b12.gift", 2, "«b12.gift» уже есть, и это не банк GIFT, выгруженный proverka-check"},
   });
-  EXPECT_EQ(ReadFile("vopros.txt"), questions);
-  EXPECT_EQ(ReadFile("test_rez.txt"), journal);
-  EXPECT_EQ(ReadFile("notes.txt"), "заметки");
-  EXPECT_EQ(ReadFile("teacher.xlsx"), teachersBook);
-  // A page or workbook of ours is replaced by the next one, never by the
-  // other kind, and a question file is converted in place.
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    struct stat info {};
+    ::stat(kept[i], &info);
+    EXPECT_EQ(ReadFile(kept[i]), before[i].first) << kept[i];
+    EXPECT_EQ(info.st_mode, before[i].second.st_mode) << kept[i];
+    EXPECT_EQ(info.st_mtim.tv_nsec, before[i].second.st_mtim.tv_nsec) << kept[i];
+    EXPECT_EQ(info.st_mtim.tv_sec, before[i].second.st_mtim.tv_sec) << kept[i];
+  }
+  // What is the tool's own is replaced by the next one, never by another kind,
+  // and a question file is converted in place.
   ExpectOutcomes({
       {kReport + " --html page.html", 0, "страница записана"},
       {kReport + " --html page.html", 0, "страница записана"},
       {kReport + " --xlsx book.xlsx", 0, "таблица записана"},
       {kReport + " --xlsx book.xlsx", 0, "таблица записана"},
-      {kReport + " --html book.xlsx", 2, "«book.xlsx» уже есть, и это таблица итогов, а не страница итогов"},
-      {kReport + " --xlsx page.html", 2, "«page.html» уже есть, и это страница итогов, а не таблица итогов"},
+      {kReport + " --html book.xlsx", 2, "«book.xlsx» уже есть, и это не страница итогов"},
       {kCheck + " --convert vopros.txt vopros.txt", 0, "записан"},
+      {kCheck + " --convert vopros.txt 5b-vopros.txt", 0, "записан"},
+      {kCheck + " --export gift vopros.txt bank.gift", 0, "записан для импорта в Moodle"},
+      {kCheck + " --export gift vopros.txt bank.gift", 0, "записан для импорта в Moodle"},
+      {kCheck + " --export aiken vopros.txt bank.gift", 2, "и это не банк Aiken"},
+      {kCheck + " --export aiken vopros.txt bank.aiken", 0, "записан для импорта в Moodle"},
+      {kCheck + " --export aiken 5b-vopros.txt bank.aiken", 0, "записан для импорта в Moodle"},
   });
 }
 
@@ -206,17 +246,16 @@ TEST(TeacherCommands, ExportWritesForMoodle) {
   TempFolder folder;
   WriteFile("vopros.txt", QuestionFileBytes("2"));
   WriteFile("key5.txt", QuestionFileBytes("5"));
-  WriteFile("out.gift", "old");
   ExpectOutcomes({
       {kCheck + " --export gift vopros.txt bank.gift", 0, "bank.gift: записан для импорта в Moodle, вопросов: 10."},
       {kCheck + " --export moodle-xml vopros.txt bank.xml", 0, "записан для импорта в Moodle"},
       {kCheck + " --export xls vopros.txt bank.xls", 2, "Неизвестный формат «xls»: укажите gift, aiken или moodle-xml"},
       {kCheck + " --export gift", 2, "Использование"},
-      {kCheck + " --export aiken key5.txt out.gift", 1, "key5.txt: вопрос 1 нельзя перенести в Aiken"},
+      {kCheck + " --export aiken key5.txt new.aiken", 1, "key5.txt: вопрос 1 нельзя перенести в Aiken"},
       {kCheck + " --export aiken vopros.txt out.aiken > /dev/full", 2, "«out.aiken» записан, но сообщить об этом не удалось"},
   });
-  EXPECT_TRUE(ReadFile("bank.gift").starts_with("Вопрос 1 {\n  ~ответ 1\n  =ответ 2\n"));
-  EXPECT_EQ(ReadFile("out.gift"), "old");
+  EXPECT_TRUE(WithoutExportMark(ReadFile("bank.gift")).starts_with("Вопрос 1 {\n  ~ответ 1\n  =ответ 2\n"));
+  EXPECT_FALSE(std::filesystem::exists("new.aiken"));
   EXPECT_TRUE(ReadFile("out.aiken").ends_with("ANSWER: B\n\n"));
 }
 
@@ -312,7 +351,7 @@ TEST(TeacherCommands, ConvertRespectsWhatOutIs) {
   {
     TempFolder folder;  // through a link to its target, which is written
     WriteFile("in.txt", lf);
-    WriteFile("real.txt", "old");
+    WriteFile("real.txt", QuestionFileBytes("1"));
     ASSERT_EQ(::symlink("real.txt", "out.txt"), 0);
     EXPECT_EQ(RunCommand(kCheck + " --convert in.txt out.txt").status, 0);
     EXPECT_TRUE(StatOf("out.txt").isLink);
@@ -337,12 +376,12 @@ TEST(TeacherCommands, ConvertRespectsWhatOutIs) {
   for (const auto& c : refused) {
     TempFolder folder;
     WriteFile("in.txt", lf);
-    WriteFile("out.txt", "as it was");
+    WriteFile("out.txt", QuestionFileBytes("1"));
     c.prepare();
     const Outcome outcome = RunCommand(kCheck + " --convert in.txt out.txt");
     EXPECT_EQ(outcome.status, 2) << c.name << "\n" << outcome.output;
     EXPECT_NE(outcome.output.find(c.says), std::string::npos) << c.name << "\n" << outcome.output;
-    EXPECT_EQ(ReadFile("out.txt"), "as it was") << c.name;
+    EXPECT_EQ(ReadFile("out.txt"), QuestionFileBytes("1")) << c.name;
   }
 }
 
@@ -383,7 +422,7 @@ TEST(TeacherCommands, AFolderInTheWayIsNamed) {
   const std::string here = CurrentFolder();
   WriteFile("in.txt", ReplaceAll(QuestionFileBytes("2"), "\r\n", "\n"));
   ::mkdir("locked", 0755);
-  WriteFile("locked/out.txt", "as it was");
+  WriteFile("locked/out.txt", QuestionFileBytes("1"));
   ::chmod("locked/out.txt", 0666);
   ::chmod("locked", 0555);
   ASSERT_EQ(::symlink("nowhere/out.txt", "dangling.txt"), 0);
@@ -393,7 +432,7 @@ TEST(TeacherCommands, AFolderInTheWayIsNamed) {
       {kCheck + " --convert in.txt dangling.txt", 2, "это ссылка на файл, которого нет"},
       {kReport + " --html missing/page.html in.txt", 2, "папки «" + here + "/missing» нет"},
   }, Unprivileged());
-  EXPECT_EQ(ReadFile("locked/out.txt"), "as it was");
+  EXPECT_EQ(ReadFile("locked/out.txt"), QuestionFileBytes("1"));
   ::chmod("locked", 0755);  // so that the scratch folder can go
 }
 

@@ -29,3 +29,13 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
   for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
   return text;
 }
+
+std::string WithoutExportMark(std::string exported) {
+  for (const std::string_view start : {"// proverka-check ", "<!-- proverka-check "}) {
+    const std::size_t at = exported.find(start);
+    if (at == std::string::npos) continue;
+    const std::size_t end = exported.find('\n', at) + 1;
+    exported.erase(at, end + (start.starts_with("//") ? 1 : 0) - at);
+  }
+  return exported;
+}

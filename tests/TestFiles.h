@@ -17,3 +17,7 @@ std::string FinalLines(const std::string& name, int grade);
 
 // `text` with every `from` replaced by `to`, as when an editor changes line ends.
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to);
+
+// An export for Moodle without the line of its mark (a comment holding the
+// digest of the rest), as the format's reader sees it.
+std::string WithoutExportMark(std::string exported);
