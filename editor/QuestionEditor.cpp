@@ -472,6 +472,10 @@ bool QuestionEditor::Open(const QString& fileName) {
   selected_ = 0;
   undo_.clear();
   QStringList notes;
+  if (LooksLikeJournal(fileName.toStdString())) {
+    notes << QString::fromUtf8("Это журнал результатов, а не файл вопросов: в него программа записывает ответы "
+                               "учеников. Сохранить вопросы поверх него нельзя, только в новый файл.");
+  }
   for (const std::string& note : opened.notes) notes << Utf8(note);
   notes_->setText(opened.loads ? notes.join(QLatin1Char('\n'))
                                : QString::fromUtf8("Программа этот файл не прочитает.\n") + notes.join(QLatin1Char('\n')));
@@ -538,8 +542,6 @@ bool QuestionEditor::MaySaveWithProblems(const std::vector<std::string>& problem
 }
 
 bool QuestionEditor::Write(const QString& fileName) {
-  const std::vector<std::string> problems = ProblemsOnSave(set_, FieldFits);
-  if (!MaySaveWithProblems(problems)) return false;
   const std::string name = fileName.toStdString();
   try {
     GuardOutput(name, QuestionFileKind(), {}, "Сохраните вопросы в новый файл: Файл → Сохранить как….");
@@ -547,6 +549,8 @@ bool QuestionEditor::Write(const QString& fileName) {
     QMessageBox::warning(this, QString::fromUtf8("Файл не сохранён"), QString::fromUtf8(e.what()));
     return false;
   }
+  const std::vector<std::string> problems = ProblemsOnSave(set_, FieldFits);
+  if (!MaySaveWithProblems(problems)) return false;
   if (const Sys::Status status = Sys::ReplaceWhole(name, QuestionFileBytesOf(set_)); !status.Ok()) {
     QMessageBox::warning(this, QString::fromUtf8("Файл не сохранён"),
                          QString::fromUtf8("Не удалось записать «%1»: %2. Файл не изменён.")

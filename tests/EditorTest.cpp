@@ -538,26 +538,52 @@ TEST_F(EditorTest, SavingWritesTheChoiceAndTheTitleSaysSo) {
   EXPECT_EQ(ReadFile("vopros.txt"), expected);
 }
 
-// A file the program would not read as it stands opens as a change to save,
-// and closing without saving asks, as for any change.
+// A file the program would not read as it stands (bare LF, UTF-8, Notepad's
+// UTF-16 in either byte order) opens as a change to save, and closing
+// without saving asks, as for any change.
 TEST_F(EditorTest, AFileInAnotherFormOpensAsAChangeToSave) {
-  WriteFile("vopros.txt", ReplaceAll(Cp1251::Decode(Sample()), "\r\n", "\n"));
-  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  const std::string text = Cp1251::Decode(Sample());
+  for (const std::string& form : {ReplaceAll(text, "\r\n", "\n"), Utf16File(text), Utf16File(text, Endian::Big)}) {
+    WriteFile("vopros.txt", form);
+    editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+    editor_->show();
+    EXPECT_TRUE(editor_->isWindowModified());
+    EXPECT_TRUE(editor_->findChild<QLabel*>(QStringLiteral("Notes"))->text().contains(QString::fromUtf8("сохраните его")));
+    bool asked = false;
+    WhenModalOpens([&asked](QWidget* modal) {
+      asked = modal->objectName() == QStringLiteral("UnsavedChanges");
+      for (auto* button : modal->findChildren<QPushButton*>()) {
+        if (button->text() == QString::fromUtf8("Отмена")) return button->click();
+      }
+    });
+    editor_->close();
+    EXPECT_TRUE(asked);
+    ASSERT_TRUE(editor_->Save());
+    EXPECT_FALSE(editor_->isWindowModified());
+    EXPECT_EQ(ReadFile("vopros.txt"), Sample());
+  }
+}
+
+// The journal opened by mistake says what it is, and no save goes over it:
+// the editor keeps the tools' rule.
+TEST_F(EditorTest, TheJournalIsNeverSavedOver) {
+  const std::string journal = JournalHeader() + AnswerLines("1234123412") + FinalLines("Оля", 3);
+  WriteFile("test_rez.txt", journal);
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("test_rez.txt"));
   editor_->show();
-  EXPECT_TRUE(editor_->isWindowModified());
-  EXPECT_TRUE(editor_->findChild<QLabel*>(QStringLiteral("Notes"))->text().contains(QString::fromUtf8("сохраните его")));
-  bool asked = false;
-  WhenModalOpens([&asked](QWidget* modal) {
-    asked = modal->objectName() == QStringLiteral("UnsavedChanges");
-    for (auto* button : modal->findChildren<QPushButton*>()) {
-      if (button->text() == QString::fromUtf8("Отмена")) return button->click();
-    }
+  EXPECT_TRUE(Said("Notes").contains(QString::fromUtf8("Это журнал результатов, а не файл вопросов")));
+  for (int q = 0; q < QuestionTable::kRecords; ++q) {
+    editor_->findChild<QListWidget*>()->setCurrentRow(q);
+    editor_->findChild<QRadioButton*>(QStringLiteral("Right1"))->click();
+  }
+  QString said;
+  WhenModalOpens([&said](QWidget* box) {
+    said = qobject_cast<QMessageBox*>(box)->text();
+    QMetaObject::invokeMethod(box, "accept");
   });
-  editor_->close();
-  EXPECT_TRUE(asked);
-  ASSERT_TRUE(editor_->Save());
-  EXPECT_FALSE(editor_->isWindowModified());
-  EXPECT_EQ(ReadFile("vopros.txt"), Sample());
+  EXPECT_FALSE(editor_->SaveAs(QStringLiteral("test_rez.txt")));
+  EXPECT_TRUE(said.contains(QString::fromUtf8("«test_rez.txt» уже есть, и это журнал результатов"))) << said.toStdString();
+  EXPECT_EQ(ReadFile("test_rez.txt"), journal);
 }
 
 // A save shows the checker's problems first and writes only if told to;

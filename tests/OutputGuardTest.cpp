@@ -17,18 +17,6 @@
 
 namespace {
 
-std::string Utf16Le(const std::string& utf8) {
-  std::string out = "\xFF\xFE";
-  for (const char c : Cp1251::Encode(utf8)) {
-    // Enough for the letters here: ASCII, and Cyrillic by its Windows-1251 place.
-    const auto byte = static_cast<unsigned char>(c);
-    const unsigned unit = byte < 0x80 ? byte : byte >= 0xC0 ? 0x410 + (byte - 0xC0) : 0x2116;
-    out += static_cast<char>(unit & 0xFF);
-    out += static_cast<char>(unit >> 8);
-  }
-  return out;
-}
-
 std::string Exported(ExportFormat format) {
   return ExportQuestions(LoadQuestionBytes(QuestionFileBytes("2"), "vopros.txt"), format);
 }
@@ -72,12 +60,12 @@ TEST(OutputGuard, ReplacesOnlyAFileProvablyOfItsOwnKind) {
   } cases[] = {
       {"a journal", kJournal, {}},
       {"a journal in UTF-8 with a mark", "\xEF\xBB\xBF" + Cp1251::Decode(kJournal), {}},
-      {"a journal in UTF-16", Utf16Le(Cp1251::Decode(kJournal)), {}},
+      {"a journal in UTF-16", Utf16File(Cp1251::Decode(kJournal)), {}},
       {"a journal whose first header was cut", AnswerLines("1111122222") + FinalLines("Оля", 3), {}},
       {"a journal with an empty name", AnswerLines("1111122222") + FinalLines("", 3) + AnswerLines("1111122222"), {}},
       {"a question file", questions, {Questions}},
       {"a question file in UTF-8 with LF", ReplaceAll(Cp1251::Decode(questions), "\r\n", "\n"), {Questions}},
-      {"a question file in UTF-16", Utf16Le(Cp1251::Decode(questions)), {Questions}},
+      {"a question file in UTF-16", Utf16File(Cp1251::Decode(questions)), {Questions}},
       {"a question file with a padded key", QuestionFileBytes(" 1"), {Questions}},
       {"a question file short of a line", questions.substr(0, questions.rfind(Cp1251::Encode("ответ 4"))), {}},
       {"an empty file", std::string(), {Questions, Gift, Aiken, Xml, Page, Book}},

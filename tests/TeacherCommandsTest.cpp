@@ -90,6 +90,30 @@ TEST(TeacherCommands, ConvertReplacesTheFileWholeOrNotAtAll) {
   EXPECT_EQ(ReadFile("out.txt"), before);
 }
 
+// Notepad's «Юникод» is UTF-16 with a byte-order mark: the tools read it as
+// the text it is, a question file and a bank alike, in either byte order.
+TEST(TeacherCommands, TextSavedAsUtf16IsReadAsText) {
+  TempFolder folder;
+  const std::string questions = QuestionFileBytes("3");
+  std::string bank;
+  for (int n = 1; n <= 10; ++n) bank += "Вопрос " + std::to_string(n) + " {\n  ~а\n  =б\n  ~в\n  ~г\n}\n\n";
+  WriteFile("le.txt", Utf16File(Cp1251::Decode(questions)));
+  WriteFile("be.txt", Utf16File(Cp1251::Decode(questions), Endian::Big));
+  WriteFile("bank.gift", Utf16File(bank));
+  WriteFile("in-place.txt", Utf16File(Cp1251::Decode(questions)));
+  ExpectOutcomes({
+      {kCheck + " le.txt", 1, "le.txt: файл сохранён в кодировке UTF-16 (в Блокноте она называется «Юникод»)"},
+      {kCheck + " be.txt", 1, "proverka-check --convert be.txt be.txt\nbe.txt: 1 проблема."},
+      {kCheck + " --convert le.txt from-le.txt", 0, "from-le.txt: записан в Windows-1251"},
+      {kCheck + " --convert be.txt from-be.txt", 0, "from-be.txt: записан в Windows-1251"},
+      {kCheck + " --convert in-place.txt in-place.txt", 0, "in-place.txt: записан в Windows-1251"},
+      {kCheck + " --list bank.gift", 0, "10. Вопрос 10 (строка 64; верный 2: б)"},
+      {kCheck + " --convert bank.gift from-bank.txt", 0, "from-bank.txt: записан из банка GIFT"},
+  });
+  for (const char* name : {"from-le.txt", "from-be.txt", "in-place.txt"}) EXPECT_EQ(ReadFile(name), questions) << name;
+  EXPECT_TRUE(Cp1251::Decode(ReadFile("from-bank.txt")).starts_with("2\r\nВопрос 1\r\nа\r\n"));
+}
+
 TEST(TeacherCommands, ReportPrintsCsvAndWarnsOnStandardError) {
   TempFolder folder;
   WriteFile("test_rez.txt", JournalHeader() + AnswerLines("1234123412") + FinalLines("Оля", 3) + "???\r\n");

@@ -1,6 +1,7 @@
 #include "TestFiles.h"
 
 #include "Cp1251.h"
+#include "Utf8.h"
 
 std::string QuestionFileBytes(const std::string& key, const std::string& tag) {
   std::string text;
@@ -38,4 +39,24 @@ std::string WithoutExportMark(std::string exported) {
     exported.erase(at, end + (start.starts_with("//") ? 1 : 0) - at);
   }
   return exported;
+}
+
+std::string Utf16File(const std::string& utf8, Endian endian) {
+  std::string out;
+  const auto unit = [&](char32_t u) {
+    const char high = static_cast<char>(u >> 8);
+    const char low = static_cast<char>(u & 0xFF);
+    out += endian == Endian::Little ? std::string{low, high} : std::string{high, low};
+  };
+  unit(0xFEFF);
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const char32_t cp = Utf8::Next(utf8, pos);
+    if (cp < 0x10000) {
+      unit(cp);
+    } else {
+      unit(0xD800 + ((cp - 0x10000) >> 10));
+      unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    }
+  }
+  return out;
 }

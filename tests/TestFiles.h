@@ -21,3 +21,8 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 // An export for Moodle without the line of its mark (a comment holding the
 // digest of the rest), as the format's reader sees it.
 std::string WithoutExportMark(std::string exported);
+
+// UTF-8 text as a file saved in UTF-16 with its byte-order mark, as Notepad
+// saves «Юникод» (little-endian) or «Юникод big endian».
+enum class Endian { Little, Big };
+std::string Utf16File(const std::string& utf8, Endian endian = Endian::Little);
