@@ -165,6 +165,9 @@ class ScratchFolder {
   Status Make();
   // Empty until made.
   const std::string& Path() const { return path_; }
+  // The path of the file `name` in it, the one file a library will write
+  // there; it goes with the folder even if the program is told to end.
+  std::string FileNamed(const std::string& name);
 
  private:
   std::string path_;

@@ -114,34 +114,55 @@ Status KeepOwners(int fd, long long owner, long long group, unsigned mode) {
   return {Reason::GroupNotKept, 0};
 }
 
-// A temporary file with a name, where the file system has no anonymous ones,
-// is removed if the program is interrupted or told to end; only a kill that
-// cannot be caught leaves it. One replacement is under way at a time.
+// What the program leaves outside its output while it works is removed if it
+// is interrupted or told to end; only a kill that cannot be caught leaves
+// it: a replacement's temporary file with a name, where the file system has
+// no anonymous ones, and a scratch folder with the one file a library writes
+// in it. One of each is under way at a time.
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-char guardedName[PATH_MAX];
-volatile sig_atomic_t guarding = 0;
+enum Guarded { kTemporary, kScratchFile, kScratchFolder, kGuardedKinds };
+char guardedPaths[kGuardedKinds][PATH_MAX];
+volatile sig_atomic_t guarded[kGuardedKinds] = {};
 struct sigaction previousActions[std::size(kEndingSignals)];
 
+// In the order the entries must go: the folder once it is empty.
 void RemoveGuarded(int signal) {
-  if (guarding != 0) ::unlink(guardedName);
+  for (int i = 0; i < kGuardedKinds; ++i) {
+    if (guarded[i] == 0) continue;
+    if (i == kScratchFolder) {
+      ::rmdir(guardedPaths[i]);
+    } else {
+      ::unlink(guardedPaths[i]);
+    }
+  }
   ::signal(signal, SIG_DFL);
   ::raise(signal);
 }
 
-void Guard(const std::string& name) {
-  if (name.size() >= sizeof guardedName) return;
-  name.copy(guardedName, name.size());
-  guardedName[name.size()] = '\0';
-  guarding = 1;
+bool AnyGuarded() {
+  for (const volatile sig_atomic_t g : guarded) {
+    if (g != 0) return true;
+  }
+  return false;
+}
+
+void Guard(Guarded kind, const std::string& path) {
+  if (path.size() >= sizeof guardedPaths[kind]) return;
+  const bool first = !AnyGuarded();
+  path.copy(guardedPaths[kind], path.size());
+  guardedPaths[kind][path.size()] = '\0';
+  guarded[kind] = 1;
+  if (!first) return;
   struct sigaction action {};
   action.sa_handler = RemoveGuarded;
   sigemptyset(&action.sa_mask);
   for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) ::sigaction(kEndingSignals[i], &action, &previousActions[i]);
 }
 
-void Unguard() {
-  if (guarding == 0) return;
-  guarding = 0;
+void Unguard(Guarded kind) {
+  if (guarded[kind] == 0) return;
+  guarded[kind] = 0;
+  if (AnyGuarded()) return;
   for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) ::sigaction(kEndingSignals[i], &previousActions[i], nullptr);
 }
 
@@ -256,7 +277,7 @@ void Replacement::Abandon() {
   file_.Close();
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
-  Unguard();
+  Unguard(kTemporary);
 }
 
 Status Replacement::Begin(const std::string& name) {
@@ -292,7 +313,7 @@ Status Replacement::Begin(const std::string& name) {
       temporary_.clear();
       return status;
     }
-    Guard(temporary_);
+    Guard(kTemporary, temporary_);
   }
   if (fd < 0) return OfFolder(LastError());
   file_ = File(fd, true);
@@ -314,12 +335,12 @@ Status Replacement::Commit() {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) != 0) return OfFolder(LastError());
     temporary_ = named;
-    Guard(temporary_);
+    Guard(kTemporary, temporary_);
   }
   if (Status s = file_.Close(); !s.Ok()) return s;
   if (::rename(named.c_str(), target_.c_str()) != 0) return OfFolder(LastError());
   temporary_.clear();
-  Unguard();
+  Unguard(kTemporary);
   // The rename itself reaches the disk with its folder.
   const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
@@ -334,12 +355,21 @@ Status ScratchFolder::Make() {
   std::string name = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/proverka-XXXXXX";
   if (::mkdtemp(name.data()) == nullptr) return OfFolder(LastError());
   path_ = name;
+  Guard(kScratchFolder, path_);
   return {};
+}
+
+std::string ScratchFolder::FileNamed(const std::string& name) {
+  const std::string path = path_ + "/" + name;
+  Guard(kScratchFile, path);
+  return path;
 }
 
 // Only files are ever made in it, and only by this program.
 ScratchFolder::~ScratchFolder() {
   if (path_.empty()) return;
+  Unguard(kScratchFile);
+  Unguard(kScratchFolder);
   if (DIR* folder = ::opendir(path_.c_str())) {
     while (const dirent* entry = ::readdir(folder)) {
       const std::string name = entry->d_name;

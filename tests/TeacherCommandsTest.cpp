@@ -177,6 +177,22 @@ TEST(TeacherCommands, AWorkbookLeavesNothingInTheTemporaryFolder) {
   });
   EXPECT_TRUE(std::filesystem::is_empty("tmp"));
   EXPECT_FALSE(std::filesystem::exists("other.xlsx"));
+  // Stopped while the workbook is put together, a journal large enough for that to take a while.
+  ASSERT_EQ(RunCommand("for i in $(seq 20); do cat test_rez.txt; done > part.txt; for i in $(seq 5000); do "
+                       "cat part.txt; done > big.txt").status, 0);
+  const auto stopped = [&withTmp](const std::string& signal, const std::string& once) {
+    RunCommand(withTmp + kReport + " --xlsx big.xlsx big.txt & for i in $(seq 2000); do [ -n \"$(ls " + once +
+               ")\" ] && break; sleep 0.005; done; kill -" + signal + " $!; wait");
+  };
+  // Once the folder is made, when seconds of work are left.
+  for (const char* signal : {"INT", "TERM", "HUP"}) {
+    stopped(signal, "tmp");
+    EXPECT_TRUE(std::filesystem::is_empty("tmp")) << signal << ": " << RunCommand("ls -R tmp").output;
+    EXPECT_FALSE(std::filesystem::exists("big.xlsx")) << signal;
+  }
+  // Once the zip is being written, near the end: the tool may have finished first.
+  stopped("TERM", "tmp/*");
+  EXPECT_TRUE(std::filesystem::is_empty("tmp")) << RunCommand("ls -R tmp").output;
 }
 
 // A slip in the arguments never costs the file named by mistake: a tool
