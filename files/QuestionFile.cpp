@@ -1,5 +1,6 @@
 #include "QuestionFile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -38,12 +39,18 @@ std::string Where(const std::string& fileName) {
 }
 
 // Why the last block came up short, where its lines show it.
-std::string LikelyCause(const std::vector<std::string_view>& lines) {
-  for (const std::string_view line : lines) {
-    if (line.find('\n') != std::string_view::npos) {
-      return " Похоже, строки в файле разделены только символом LF (так сохраняют файлы редакторы "
-             "Linux и macOS). Сохраните файл с концами строк CR LF, как в Windows.";
-    }
+// Why a file does not load, as far as its unfinished lines tell.
+std::string LikelyCause(const QuestionReader& reader) {
+  const std::vector<std::string_view> lines = reader.UnfinishedLines();
+  long long lineFeeds = 0;
+  for (const std::string_view line : lines) lineFeeds += std::count(line.begin(), line.end(), '\n');
+  // A file that ends in LF has no line after it.
+  if (lineFeeds > 0 && lines.back().ends_with('\n')) --lineFeeds;
+  if (lineFeeds > 0 || (!lines.empty() && lines.back().ends_with('\n'))) {
+    return " Строки в файле разделены только символом LF (так сохраняют файлы редакторы Linux и macOS), а "
+           "программа видит конец строки только в CR или CR LF; если считать и LF, строк в нём " +
+           std::to_string(reader.LineCount() + lineFeeds) + ". Сохраните файл с концами строк CR LF, как в "
+           "Windows, или перекодируйте его: proverka-check --convert ФАЙЛ ФАЙЛ.";
   }
   if (lines.size() == 1 && lines.front().empty()) return " В конце файла лишняя пустая строка: удалите её.";
   return "";
@@ -61,7 +68,7 @@ QuestionTable TableOrThrow(const QuestionReader& reader, const std::string& file
                   CountWithNoun(reader.LineCount(), "строка", "строки", "строк") +
                   ", а число строк должно быть кратно 60 (10 вопросов по 6 строк: номер верного "
                   "ответа, вопрос и четыре варианта ответа)." +
-                  LikelyCause(reader.UnfinishedLines()));
+                  LikelyCause(reader));
 }
 
 QuestionTable TableOf(const std::vector<std::string_view>& lines) {

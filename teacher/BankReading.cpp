@@ -1,5 +1,6 @@
 #include "BankReading.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -49,6 +50,32 @@ std::string JoinedLines(std::string_view s) {
 
 SkippedQuestion Skip(long line, std::string_view start, std::string why) {
   return {line, Utf8::Shorten(Collapsed(start), kStartBytes), std::move(why)};
+}
+
+namespace {
+
+// A control character of the text, such as ESC from "&#27;": the window
+// would show it as a box, a terminal would obey it.
+int ControlIn(const std::string& text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return c;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void Keep(Bank& bank, BankQuestion question, std::string_view start) {
+  const bool empty = question.text.empty() || std::any_of(question.options.begin(), question.options.end(),
+                                                             [](const std::string& o) { return o.empty(); });
+  if (empty) return Note(bank, Skip(question.line, start, "пустой текст вопроса или варианта"));
+  int control = ControlIn(question.text);
+  for (const std::string& option : question.options) control = std::max(control, ControlIn(option));
+  if (control >= 0) {
+    return Note(bank, Skip(question.line, start, "в тексте управляющий символ (знак " + std::to_string(control) +
+                                                     "), которого не бывает в тексте вопроса"));
+  }
+  bank.usable.push_back(std::move(question));
 }
 
 void Note(Bank& bank, SkippedQuestion skipped) {

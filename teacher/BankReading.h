@@ -52,6 +52,10 @@ std::string PlainFromHtml(std::string_view html);
 // A skipped question, with a start of its text short enough for one line.
 SkippedQuestion Skip(long line, std::string_view start, std::string why);
 
+// A question read whole: usable, or skipped with why (an empty text, a
+// control character in one).
+void Keep(Bank& bank, BankQuestion question, std::string_view start);
+
 // The first skipped questions are kept to be told one by one; the rest, in a
 // bank of a great many, are only counted.
 void Note(Bank& bank, SkippedQuestion skipped);

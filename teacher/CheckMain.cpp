@@ -2,6 +2,7 @@
 // meant, and converts a file written in an ordinary editor into the form the
 // program reads.
 #include <QApplication>
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -47,6 +48,7 @@ const char* const kHelp = R"(Использование:
   - файла нет или его нельзя прочитать;
   - число строк не кратно 60, и почему: концы строк только LF (файл из Linux
     или macOS), смешанные концы строк, лишняя пустая строка в конце;
+  - файл сохранён в UTF-16 (в Блокноте — «Юникод»);
   - номер верного ответа не равен ровно одной цифре от 1 до 4 (пробел,
     ведущий ноль, другой текст): такой вопрос всегда засчитывается неверным;
   - пустой вопрос или вариант ответа;
@@ -57,18 +59,22 @@ const char* const kHelp = R"(Использование:
 проблемы; 2 — файл не удалось прочитать.
 
 Перекодирование (--convert) читает ВХОД в UTF-8 (с меткой порядка байтов или
-без) или в Windows-1251 с любыми концами строк и записывает ВЫХОД в
-Windows-1251 с концами строк CR LF, без пустых строк в конце. Символ, которого
-нет в Windows-1251, останавливает перекодирование с номером строки и столбца.
-ВЫХОД записывается целиком или не меняется вовсе, поэтому он может совпадать
-с ВХОДОМ. Код выхода: 0 — записано; 1 — есть символ, которого нет в
-Windows-1251; 2 — файл не удалось прочитать или записать.
+без), в UTF-16 с меткой («Юникод» Блокнота) или в Windows-1251 с любыми
+концами строк и записывает ВЫХОД в Windows-1251 с концами строк CR LF; лишние
+пустые строки в конце отбрасываются, а пустой последний вариант ответа
+остаётся. Символ, которого нет в Windows-1251, останавливает перекодирование
+с номером строки и столбца; ВХОД, который не читается как вопросы (целые
+наборы по 60 строк, номер верного ответа в начале каждого вопроса), не
+записывается. ВЫХОД записывается целиком или не меняется вовсе, поэтому он
+может совпадать с ВХОДОМ. Код выхода: 0 — записано; 1 — есть символ, которого
+нет в Windows-1251; 2 — файл не удалось прочитать или записать.
 
 Если ВХОД — банк вопросов Moodle в формате GIFT, Aiken или Moodle XML (это узнаётся по
 содержимому), --convert берёт из него вопросы с четырьмя вариантами и одним
 верным, а остальные пропускает, называя строку и причину. Из банка, где таких
 вопросов больше десяти, берутся первые десять или те, что названы в --pick по
-номерам из --list. Меньше десяти — ошибка. Банк больше 4 МБ не читается.
+номерам из --list, каждый по одному разу. Меньше десяти — ошибка. Банк больше
+4 МБ не читается.
 
 Выгрузка (--export) записывает десять вопросов в UTF-8 в формате GIFT, Aiken
 или Moodle XML как вопросы с одним верным ответом из четырёх. Вопрос, который
@@ -79,6 +85,12 @@ Moodle не примет таким, как его видит ученик, ос
 целиком или не меняется вовсе и никогда не заменяет ВОПРОСЫ. Код выхода:
 0 — записано; 1 — вопрос нельзя перенести; 2 — файл не удалось прочитать
 или записать.
+
+Существующий ВЫХОД заменяется, только если это файл того же рода, что пишет
+команда, и его не меняли с тех пор: для --convert — файл вопросов, для
+--export — выгрузка этой программы в том же формате. Журнал, страница, таблица,
+чужой банк и любой другой файл остаются как были: команда называет файл и
+завершается с кодом 2.
 )";
 
 // The toolkit's own notices (about the session, fonts and so on) mean nothing to a teacher.
@@ -195,6 +207,18 @@ int ListBank(const std::string& in) {
   }
 }
 
+// The numbers named more than once, in order: "1, 2, 5".
+std::string Repeated(const std::vector<int>& picked) {
+  std::vector<int> sorted = picked;
+  std::sort(sorted.begin(), sorted.end());
+  std::string repeated;
+  for (std::size_t i = 1; i < sorted.size(); ++i) {
+    if (sorted[i] != sorted[i - 1] || (i > 1 && sorted[i] == sorted[i - 2])) continue;
+    repeated += (repeated.empty() ? "" : ", ") + std::to_string(sorted[i]);
+  }
+  return repeated;
+}
+
 // Ten questions of a bank as the program's question file: those --pick
 // names, or else the first ten.
 int ImportBank(const std::string& in, const std::string& out, const Bank& bank, const std::optional<std::string>& pick) {
@@ -209,6 +233,12 @@ int ImportBank(const std::string& in, const std::string& out, const Bank& bank, 
     if (!picked || picked->size() != QuestionTable::kRecords) {
       throw FileError("--pick " + *pick + ": нужно назвать ровно десять вопросов из " + std::to_string(usable) +
                       " пригодных, например 1-10 (номера показывает proverka-check --list " + in + ").");
+    }
+    if (const std::string repeated = Repeated(*picked); !repeated.empty()) {
+      const bool one = repeated.find(',') == std::string::npos;
+      throw FileError("--pick " + *pick + ": " + (one ? "вопрос " : "вопросы ") + repeated +
+                      (one ? " назван" : " названы") + " больше одного раза, а в тесте нужны десять разных вопросов "
+                      "(номера показывает proverka-check --list " + in + ").");
     }
     chosen = *picked;
   } else if (usable < QuestionTable::kRecords) {
@@ -316,6 +346,20 @@ int Export(const std::string& formatName, const std::string& in, const std::stri
   }
 }
 
+// The first line of the answer to arguments that fit no form of the command.
+std::string WhatIsWrong(const std::vector<std::string>& args) {
+  const auto pick = std::find(args.begin(), args.end(), "--pick");
+  if (!args.empty() && args[0] == "--convert" && pick != args.end() && pick - args.begin() != 3) {
+    return "--pick ставится после ВХОДА и ВЫХОДА: proverka-check --convert БАНК ВЫХОД --pick 1-10";
+  }
+  const std::string& first = args[0];
+  if (first == "--convert" || first == "--list" || first == "--export") {
+    return "У " + first + " не те аргументы: ниже сказано, что и в каком порядке за ним пишется.";
+  }
+  if (first.rfind("--", 0) == 0) return "Неизвестный параметр «" + first + "».";
+  return "Проверяется один файл за раз, а названо " + std::to_string(args.size()) + ": «" + first + "», «" + args[1] + "»…";
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -328,7 +372,7 @@ int main(int argc, char* argv[]) {
   if (first == "--list" && args.size() == 2) return ListBank(args[1]);
   if (first == "--export" && args.size() == 4) return Export(args[1], args[2], args[3]);
   if (args.size() > 1 || first.rfind("--", 0) == 0) {
-    std::cerr << kHelp;
+    std::cerr << WhatIsWrong(args) << "\n\n" << kHelp;
     return kCannotRead;
   }
   try {

@@ -195,10 +195,7 @@ void Finish(const XmlQuestion& q, Bank& bank) {
     usable.options[static_cast<std::size_t>(o)] = ShownText(a.text, a.format);
   }
   if (rights != 1) return Note(bank, Skip(q.line, start, "верных вариантов " + std::to_string(rights) + ", а нужен один"));
-  const bool empty = usable.text.empty() || std::any_of(usable.options.begin(), usable.options.end(),
-                                                          [](const std::string& o) { return o.empty(); });
-  if (empty) return Note(bank, Skip(q.line, start, "пустой текст вопроса или варианта"));
-  bank.usable.push_back(std::move(usable));
+  Keep(bank, std::move(usable), start);
 }
 
 }  // namespace

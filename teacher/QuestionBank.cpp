@@ -170,11 +170,7 @@ void ReadGiftQuestion(std::string_view chunk, long line, Bank& bank) {
     q.options[static_cast<std::size_t>(o)] = GiftText(a.raw, html);
     if (a.right) q.right = o + 1;
   }
-  const bool empty = q.text.empty() || std::any_of(q.options.begin(), q.options.end(), [](const std::string& o) {
-                       return o.empty();
-                     });
-  if (empty) return Note(bank, Skip(line, start, "пустой текст вопроса или варианта"));
-  bank.usable.push_back(std::move(q));
+  Keep(bank, std::move(q), start);
 }
 
 // Questions are parted by blank lines; a line that begins with // is a comment.
@@ -250,7 +246,7 @@ void ReadAiken(std::string_view bankText, Bank& bank) {
         q.text = text;
         for (int o = 0; o < kOptions; ++o) q.options[static_cast<std::size_t>(o)] = options[static_cast<std::size_t>(o)].second;
         q.right = static_cast<int>(right - options.begin()) + 1;
-        bank.usable.push_back(std::move(q));
+        Keep(bank, std::move(q), text);
       }
       reset();
     } else if (const char letter = AikenOption(content, optionText)) {

@@ -133,14 +133,19 @@ void QuestionCheck::CheckField(long long line, int record, int field, const std:
   const std::string what = field == QuestionTable::kQuestionField
                                ? "текст " + question
                                : "вариант ответа " + std::to_string(field - QuestionTable::kQuestionField) + " " + question;
-  // Bytes the window cannot show as letters: NUL, and 0x98, the one Windows-1251 leaves unassigned.
-  const bool hasNul = text.find('\0') != std::string::npos;
+  // Bytes the window cannot show as letters: control characters (a line feed
+  // is told of with the line ends), and 0x98, the one Windows-1251 leaves unassigned.
+  const auto control = std::find_if(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n';
+  });
   const bool hasUnassigned = text.find("\xC2\x98") != std::string::npos;
   if (text.empty()) {
     Add(line, "пустая строка: здесь должен быть " + what + ".");
-  } else if (hasNul || hasUnassigned) {
-    Add(line, what + " содержит " + (hasNul ? "нулевой байт (NUL)" : "байт 0x98, которому в Windows-1251 не отвечает ни одна буква") +
-                  ": окно покажет на его месте квадратик. Удалите этот символ.");
+  } else if (control != text.end() || hasUnassigned) {
+    const std::string found = control == text.end() ? "байт 0x98, которому в Windows-1251 не отвечает ни одна буква"
+                              : *control == '\0'   ? "нулевой байт (NUL)"
+                                                    : "управляющий символ (знак " + std::to_string(*control) + ")";
+    Add(line, what + " содержит " + found + ": окно покажет на его месте квадратик. Удалите этот символ.");
   } else if (!fits_(field, text)) {
     Add(line, what + " не помещается в окне и будет обрезан снизу: сократите его.");
   }

@@ -314,6 +314,17 @@ TEST(TeacherCommands, ConvertTakesTenQuestionsFromABank) {
   WriteFile("ten.txt", Cp1251::Encode(aiken));  // as a Windows editor saves it
   WriteFile("geography.gift", ReadFile(std::string(BANKS) + "/geography.gift"));
   WriteFile("vopros.txt", QuestionFileBytes("1"));
+  // Control characters from a bank never reach the test or the terminal.
+  std::string xml = "<?xml version=\"1.0\"?>\n<quiz>\n";
+  for (int n = 1; n <= 10; ++n) {
+    xml += "<question type=\"multichoice\"><questiontext><text>" + std::string(n == 1 ? "&#27;[31mКрасный" : "Вопрос") +
+           "</text></questiontext><single>true</single>"
+           "<answer fraction=\"100\"><text>а</text></answer><answer fraction=\"0\"><text>б</text></answer>"
+           "<answer fraction=\"0\"><text>в</text></answer><answer fraction=\"0\"><text>г</text></answer></question>\n";
+  }
+  WriteFile("control.xml", xml + "</quiz>\n");
+  WriteFile("control.txt", ReplaceAll(QuestionFileBytes("1"), Cp1251::Encode("Вопрос 1"), "\a1"));
+  WriteFile("lf.txt", ReplaceAll(QuestionFileBytes("1"), "\r\n", "\n"));
   std::string huge = gift;
   while (huge.size() <= 4 * 1024 * 1024) huge += huge;
   WriteFile("huge.gift", huge);
@@ -325,6 +336,14 @@ TEST(TeacherCommands, ConvertTakesTenQuestionsFromABank) {
       {kCheck + " --convert twelve.gift picked.txt --pick 3-12", 0, "picked.txt: записан из банка GIFT"},
       {kCheck + " --convert ten.txt aiken.txt", 0, "aiken.txt: записан из банка Aiken"},
       {kCheck + " --convert twelve.gift five.txt --pick 1-5", 2, "нужно назвать ровно десять вопросов из 12"},
+      {kCheck + " --convert twelve.gift twice.txt --pick 1-5,1-5", 2, "вопросы 1, 2, 3, 4, 5 названы больше одного раза"},
+      {kCheck + " --convert twelve.gift ones.txt --pick 1,1,1,1,1,1,1,1,1,1", 2, "вопрос 1 назван больше одного раза"},
+      {kCheck + " --convert twelve.gift --pick 1-10 late.txt", 2, "--pick ставится после ВХОДА и ВЫХОДА"},
+      {kCheck + " --convert twelve.gift", 2, "У --convert не те аргументы"},
+      {kCheck + " --list control.xml", 0, "control.xml:3: пропущен вопрос «\\x1B[31mКрасный»: в тексте управляющий символ (знак 27)"},
+      {kCheck + " --convert control.xml c.txt", 1, "пригодных вопросов 9"},
+      {kCheck + " control.txt", 1, "control.txt:2: текст вопроса 1 содержит управляющий символ (знак 7)"},
+      {kReport + " --key lf.txt", 2, "если считать и LF, строк в нём 60"},
       {kCheck + " --convert geography.gift few.txt", 1, "в банке пригодных вопросов 4, а в тесте их десять"},
       {kCheck + " --convert geography.gift few.txt", 1, "geography.gift:28: пропущен вопрос «Солнце — звезда. {T}»"},
       {kCheck + " --list geography.gift", 0, "4. Знаки { } ~ # : в тексте (строка 21; верный 1: верно: да)"},
