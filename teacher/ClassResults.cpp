@@ -32,7 +32,8 @@ void ClassSummary::Add(const JournalTest& test, const AnswerKey* key) {
   for (int grade = kLowestGrade; grade <= kHighestGrade; ++grade) {
     if (test.grade == std::to_string(grade)) ++grades_[static_cast<std::size_t>(grade - kLowestGrade)];
   }
-  if (key == nullptr) return;
+  // Every figure per question is over the same tests: the complete ones.
+  if (key == nullptr || test.answers.size() != questions_.size()) return;
   std::array<bool, kQuestions> right{};
   for (std::size_t q = 0; q < test.answers.size() && q < questions_.size(); ++q) {
     Question& question = questions_[q];
@@ -46,7 +47,6 @@ void ClassSummary::Add(const JournalTest& test, const AnswerKey* key) {
       ++question.otherAnswer;
     }
   }
-  if (test.answers.size() != questions_.size()) return;
   const auto score = static_cast<std::size_t>(std::count(right.begin(), right.end(), true));
   ++byScore_[score];
   for (std::size_t q = 0; q < right.size(); ++q) rightByScore_[score][q] += right[q] ? 1 : 0;

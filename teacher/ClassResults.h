@@ -34,8 +34,9 @@ std::string RightAnswers(const JournalTest& test, const AnswerKey& key);
 // the grades given, and for each question how many answered it, how many
 // rightly and how many chose each option.
 //
-// The item analysis is over the complete tests, those whose ten answers are
-// all known, kept as counts by number right (0 to 10): a question's
+// Everything said of a question is over the complete tests, those whose ten
+// answers are all known, so that its figures add up; they are kept as counts
+// by number right (0 to 10) for the item analysis: a question's
 // discrimination is its share right among the top 27 % of those tests by
 // number right less that among the bottom 27 % (tests tied at a group's edge
 // count in proportion), and the reliability is KR-20.

@@ -109,7 +109,9 @@ std::string ItemAnalysis(const ClassSummary& summary, const AnswerKey& key) {
   table += "</tbody>\n</table>\n";
   const std::string reliability = Decimal(summary.Reliability());
   table += "<p>Надёжность теста (KR-20): " + (reliability.empty() ? std::string("не вычисляется") : reliability) +
-           ". Законченных тестов: " + Number(summary.Complete()) + ".</p>\n";
+           ". Законченных тестов: " + Number(summary.Complete()) +
+           "; все числа о вопросах, здесь и на графике выше, — по ним одним, тестам, в которых известны все десять "
+           "ответов.</p>\n";
   if (summary.Complete() < kFewestForAnalysis) {
     table += "<p class=\"note\">Законченных тестов меньше " + Number(kFewestForAnalysis) +
              ": различение и надёжность по ним пока ничего не значат.</p>\n";

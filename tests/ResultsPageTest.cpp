@@ -49,11 +49,11 @@ TEST(ClassResults, CountsGradesAndHowEachQuestionWent) {
   EXPECT_EQ(summary.Unfinished(), 1);
   std::vector<int> order;
   for (const auto& q : summary.HardestFirst()) order.push_back(q.number);
-  EXPECT_EQ(order, (std::vector<int>{6, 7, 8, 9, 10, 3, 1, 2, 4, 5}));
+  EXPECT_EQ(order, (std::vector<int>{6, 7, 8, 9, 10, 1, 2, 3, 4, 5}));
   EXPECT_EQ(RightAnswers(tests[1], key), "5");
   EXPECT_EQ(RightAnswers(tests[2], key), "2");
   const std::string csv = QuestionSummaryCsv(summary, key);
-  EXPECT_NE(csv.find("\r\n3,1,3,2,67,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\n3,1,2,2,100,"), std::string::npos) << csv;  // Вера's three answers are left out
   EXPECT_NE(csv.find("\r\n6,1,2,1,50,"), std::string::npos) << csv;
 }
 
@@ -70,14 +70,14 @@ TEST(ClassResults, ItemAnalysisOfTwelveTests) {
                               "1111222233", "1112222334", "1122223344", "1222233444", "2222333444", "2123412341"}) {
     summary.Add(ATest("", answers, "3"), &key);
   }
-  summary.Add(ATest("", "11111", ""), &key);  // unfinished: counted, but not in the analysis
+  summary.Add(ATest("", "11111", ""), &key);  // unfinished: a test, but in no figure of a question
   EXPECT_EQ(summary.Complete(), 12);
   const struct {
     std::array<long long, ClassSummary::kOptions> chose;
     double discrimination;
   } expected[] = {
-      {{11, 2, 0, 0}, 0.3457}, {{11, 2, 0, 0}, 0.6173}, {{9, 4, 0, 0}, 0.9630}, {{8, 4, 1, 0}, 1.0},
-      {{7, 4, 1, 1}, 1.0},     {{6, 4, 2, 0}, 0.9630},  {{4, 5, 3, 0}, 1.0},    {{3, 4, 3, 2}, 0.9259},
+      {{10, 2, 0, 0}, 0.3457}, {{10, 2, 0, 0}, 0.6173}, {{8, 4, 0, 0}, 0.9630}, {{7, 4, 1, 0}, 1.0},
+      {{6, 4, 1, 1}, 1.0},     {{6, 4, 2, 0}, 0.9630},  {{4, 5, 3, 0}, 1.0},    {{3, 4, 3, 2}, 0.9259},
       {{2, 4, 2, 4}, 0.6173},  {{2, 4, 2, 4}, 0.2716},
   };
   const std::vector<ClassSummary::Question> questions = summary.Questions();
@@ -88,7 +88,7 @@ TEST(ClassResults, ItemAnalysisOfTwelveTests) {
   }
   EXPECT_NEAR(summary.Reliability().value(), 0.8847, 0.0001);
   const std::string csv = QuestionSummaryCsv(summary, key);
-  EXPECT_NE(csv.find("\r\n1,1,13,11,85,11,2,0,0,0,0.35\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\n1,1,12,10,83,10,2,0,0,0,0.35\r\n"), std::string::npos) << csv;
   EXPECT_TRUE(csv.ends_with("\r\nнадёжность (KR-20),0.88\r\n")) << csv;
 }
 
