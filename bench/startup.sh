@@ -7,6 +7,9 @@
 # For a Windows build, STARTUP_RUNNER=tools/wine-run and STARTUP_SUFFIX=.exe
 # run the programs under Wine, with a window manager to take keys.
 set -euo pipefail
+# xdotool matches the Cyrillic titles only in a UTF-8 locale, and a shell
+# started with none has none.
+export LC_ALL=C.UTF-8
 build=$(cd "$1" && pwd)
 runs=${2:-9}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,6 +25,7 @@ suffix=${STARTUP_SUFFIX:-}
 for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
 if [ -n "$runner" ]; then
   export WINEPREFIX=${WINEPREFIX:-$build/wine}
+  mkdir -p "$WINEPREFIX"
   openbox >/dev/null 2>&1 &
   # One Wine server for every run, started before the first is timed.
   wineserver -p
@@ -33,8 +37,12 @@ cp "$root/examples/vopros.txt" "$scratch/vopros.txt"
 
 now_ns() { date +%s%N; }
 
-wait_for_window() {  # title -> waits until a visible window has it
-  until xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do sleep 0.002; done
+wait_for_window() {  # title -> waits until a visible window has it, for 60 s at most
+  local deadline=$(( $(now_ns) + 60000000000 ))
+  until xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
+    [ "$(now_ns)" -lt "$deadline" ] || { echo "startup.sh: no window «$1» after 60 s" >&2; exit 1; }
+    sleep 0.002
+  done
 }
 
 # One run: prints "milliseconds-to-prompt resident-KiB".
