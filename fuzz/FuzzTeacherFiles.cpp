@@ -6,7 +6,8 @@
 // byte-order mark): such a file is taken for UTF-8, as the converter
 // promises, and natural Windows-1251 text never is one. A question file's
 // export for Moodle, in each format, is UTF-8 or a refusal; a bank read in
-// any of Moodle's formats gives only questions the test can give.
+// any of Moodle's formats gives only questions the test can give; text in
+// UTF-16 with its mark comes out as UTF-8.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "JournalReport.h"
 #include "QuestionBank.h"
 #include "QuestionExport.h"
+#include "Utf16.h"
 #include "Utf8.h"
 
 namespace {
@@ -57,8 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const std::string converted = ToQuestionFileBytes(bytes);
     Check(OnlyWholeCrLfLines(converted), "only whole CR LF lines");
-    if (!Utf8::IsValid(converted) || IsAscii(converted)) {
+    QuestionFileShape shape;
+    shape.Feed(converted);
+    // An output that begins as a UTF-16 mark does ("яю") is read as UTF-16, as
+    // Notepad reads it; a question file begins with its key.
+    const bool markLike = converted.starts_with("\xFF\xFE") || converted.starts_with("\xFE\xFF");
+    if ((!Utf8::IsValid(converted) || IsAscii(converted)) && !markLike) {
       Check(ToQuestionFileBytes(converted) == converted, "converts to itself");
+      Check(shape.Fault().has_value() || converted.size() >= 120, "a question file has 60 lines");
     }
   } catch (const Unencodable& e) {
     Check(e.line >= 1 && e.column >= 1, "a place in the input");
@@ -75,11 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const FileError&) {
   }
 
+  const std::string text = Utf16Decoded(bytes);
+  Check(text == bytes || Utf8::IsValid(text), "UTF-16 comes out as UTF-8");
+
   BankFormatOf(bytes);
   for (const BankFormat format : {BankFormat::Gift, BankFormat::Aiken, BankFormat::MoodleXml}) {
     for (const BankQuestion& q : ReadBank(bytes, format).usable) {
       Check(q.right >= 1 && q.right <= 4 && !q.text.empty(), "a usable question has its text and one right option");
       for (const std::string& option : q.options) Check(!option.empty(), "a usable question has four options");
+      for (const std::string& field : {q.text, q.options[0], q.options[1], q.options[2], q.options[3]}) {
+        for (const char c : field) Check(static_cast<unsigned char>(c) >= 0x20 || c == '\t', "no control character");
+      }
     }
   }
   return 0;
