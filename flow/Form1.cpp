@@ -23,6 +23,7 @@ void Form1::Form_Load() {
   Funkcia(1);
   aa = 1;
   ResultsJournal::WriteHeader();
+  waiting_ = true;
 }
 
 void Form1::Label3_Click() { OptionClick("1"); }
@@ -30,13 +31,19 @@ void Form1::Label4_Click() { OptionClick("2"); }
 void Form1::Label5_Click() { OptionClick("3"); }
 void Form1::Label6_Click() { OptionClick("4"); }
 
+// Until the handler is through, and for good if it fails, the question on
+// screen is not waiting: a click that reaches the logic meanwhile (a screen
+// reader's press under a box, say) would answer a question nobody saw.
 void Form1::OptionClick(const std::string& option) {
+  if (!waiting_) return;
+  waiting_ = false;
   ++aa;
   otmet(option);
   if (aa == kQuestionsPerTest + 1) {
     rezultat(rez);
   } else {
     Funkcia(aa);
+    waiting_ = true;
   }
 }
 
@@ -62,6 +69,7 @@ void Form1::rezultat(int total) {
   surface_.SetCaption(Control::Label10, "");
   surface_.SetCaption(Control::Label8, "");
   Funkcia(1);
+  waiting_ = true;
 }
 
 void Form1::Funkcia(int n) {

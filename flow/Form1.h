@@ -22,6 +22,11 @@ class Form1 {
   void Label5_Click();
   void Label6_Click();
 
+  // Whether a question is on screen waiting for its answer: not before the
+  // first is shown, not while a box is open, not after a failure. A click at
+  // any other time does nothing.
+  bool Waiting() const { return waiting_; }
+
  private:
   void OptionClick(const std::string& option);
   void otmet(const std::string& answer);
@@ -35,4 +40,5 @@ class Form1 {
   int rez = 0;       // score of the current test
   std::string sa;    // key of the question on display
   int kon = 0;       // last reply of the repeat box
+  bool waiting_ = false;
 };

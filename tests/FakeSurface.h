@@ -14,6 +14,7 @@ class FakeSurface final : public FormSurface {
   std::string name;                   // typed into the name prompt; empty means Cancel
   std::deque<int> repeatReplies;      // one per repeat box, in order
   std::function<void()> onRepeatBox;  // runs while the repeat box is open
+  std::function<void()> onNamePrompt; // runs while the name prompt is open
   int namePrompts = 0;
   bool unloaded = false;
 
@@ -22,6 +23,7 @@ class FakeSurface final : public FormSurface {
   std::string InputBox(const std::string& prompt, const std::string& title) override {
     ++namePrompts;
     lastPrompt = title + ": " + prompt;
+    if (onNamePrompt) onNamePrompt();
     return name;
   }
 

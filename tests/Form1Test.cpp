@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -131,6 +132,33 @@ TEST_F(Form1Test, AFailedFirstLoadWritesNoHeader) {
   WriteFile("vopros.txt", "1\r\n");
   EXPECT_THROW(form_.Form_Load(), FileError);
   EXPECT_FALSE(std::ifstream("test_rez.txt").good());
+}
+
+// A click reaches the logic only through the window, but a screen reader's
+// press can come while a box is open, or after a failure was shown: it
+// answers nothing, and no question past the tenth is ever asked.
+TEST_F(Form1Test, NothingAnswersUnlessAQuestionIsWaiting) {
+  WriteFile("vopros.txt", QuestionFileBytes("1"));
+  surface_.onNamePrompt = [this] { Answer(form_, "1234"); };
+  surface_.repeatReplies = {kReplyOk};
+  surface_.onRepeatBox = [this] {
+    Answer(form_, "1234");
+    EXPECT_EQ(surface_.captions[Control::Label10], "5");
+  };
+  form_.Form_Load();
+  EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader());
+  EXPECT_TRUE(form_.Waiting());
+  Answer(form_, "1111111111");
+  EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("1111111111") + FinalLines("", 5));
+  EXPECT_EQ(surface_.captions[Control::Label1], "1");  // the repeat, from question 1
+  // The question file goes mid-test: the failure is the window's to show, and a press meanwhile answers nothing.
+  std::remove("vopros.txt");
+  EXPECT_THROW(Click(form_, '2'), FileError);
+  EXPECT_FALSE(form_.Waiting());
+  WriteFile("vopros.txt", QuestionFileBytes("1"));
+  Answer(form_, "3333");
+  const std::string journal = JournalHeader() + AnswerLines("1111111111") + FinalLines("", 5) + AnswerLines("2");
+  EXPECT_EQ(ReadFile("test_rez.txt"), journal);
 }
 
 }  // namespace

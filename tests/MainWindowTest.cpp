@@ -15,8 +15,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "Cp1251.h"
 #include "FormLayout.h"
@@ -164,6 +166,75 @@ TEST_F(MainWindowTest, PressesAnswerOnlyAQuestionOnScreenAndOnceAGesture) {
   EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("121"));
   PressAt(Find("Label6"), slow + 5000);
   EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("1214"));
+}
+
+// Under Wine a press waits in the queue while an answer is handled and is
+// stamped only when taken from it, as if made after the next question was
+// shown. Such presses are answers to nothing, whatever their time says.
+TEST_F(MainWindowTest, PressesMadeWhileAnAnswerIsHandledAreDropped) {
+  Start();
+  const std::string questions = ReadFile("vopros.txt");
+  WriteFile("vopros.txt", "");  // the next question waits out a save, about a second
+  QLabel* option3 = Find("Label5");
+  const quint64 t = 100000;
+  std::thread meanwhile([option3, &window = window_, t] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const QPointF inside = option3->rect().center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      auto* event = new QMouseEvent(type, inside, option3->mapToGlobal(inside), Qt::LeftButton,
+                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+      event->setTimestamp(t + 60000);
+      QCoreApplication::postEvent(option3, event);
+    }
+    auto* key = new QKeyEvent(QEvent::KeyPress, Qt::Key_4, {}, QStringLiteral("4"));
+    key->setTimestamp(t + 60000);
+    QCoreApplication::postEvent(&window, key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  });
+  std::thread restore([&questions] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    WriteFile("vopros.txt", questions);
+  });
+  PressAt(Find("Label3"), t);
+  meanwhile.join();
+  restore.join();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("1"));
+  EXPECT_EQ(Caption("Label1"), "2");
+  PressAt(Find("Label6"), t + 120000);
+  EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("14"));
+}
+
+// While a box is open, and after a failure, the options answer nothing,
+// however pressed, and a screen reader does not see them.
+TEST_F(MainWindowTest, NothingAnswersUnderABox) {
+  const auto hidden = [this](const char* label) {
+    return QAccessible::queryAccessibleInterface(Find(label))->state().invisible;
+  };
+  const auto pressAll = [this] {
+    for (const char* label : {"Label3", "Label4", "Label5", "Label6"}) {
+      QAccessible::queryAccessibleInterface(Find(label))->actionInterface()->doAction(
+          QAccessibleActionInterface::pressAction());
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_1, {}, QStringLiteral("1"));
+      key.setTimestamp(10000000);
+      QApplication::sendEvent(&window_, &key);
+    }
+    QCoreApplication::processEvents();
+  };
+  Start();
+  EXPECT_FALSE(hidden("Label3"));
+  bool hiddenUnderTheBox = false;
+  WhenModalOpens([&](QWidget* box) {
+    hiddenUnderTheBox = hidden("Label3") && hidden("Label6");
+    pressAll();
+    qobject_cast<QMessageBox*>(box)->reject();
+  });
+  for (int i = 0; i < 10; ++i) PressAt(Find("Label3"), 100000 + static_cast<quint64>(i) * 10000);
+  EXPECT_TRUE(hiddenUnderTheBox);
+  const std::string finished = JournalHeader() + AnswerLines("1111111111") + FinalLines("Ученик", 5);
+  EXPECT_EQ(ReadFile("test_rez.txt"), finished);
+  pressAll();
+  EXPECT_EQ(ReadFile("test_rez.txt"), finished);
 }
 
 // A key as made at `at` by the window system's clock.

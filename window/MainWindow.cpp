@@ -11,6 +11,7 @@
 #include <exception>
 #include <utility>
 
+#include "FileError.h"
 #include "FormLayout.h"
 #include "LabelStyle.h"
 #include "OptionAccessible.h"
@@ -96,25 +97,62 @@ void MainWindow::CreateEmblem() {
   image->setPixmap(Picture(devicePixelRatioF(), FormLayout::kEmblemResource, FormLayout::kEmblemResource2x));
 }
 
-bool MainWindow::Load() { return Forward(&Form1::Form_Load); }
+bool MainWindow::Load() {
+  const bool loaded = Forward(&Form1::Form_Load);
+  ShowAnswering(form_.Waiting());
+  return loaded;
+}
 
 void MainWindow::Answer(void (Form1::*handler)(), std::optional<quint64> pressedAt) {
   std::optional<long long> at;
   if (pressedAt) at = static_cast<long long>(*pressedAt);
   const long long start = clock_.elapsed();
-  if (!gate_.Accepts(at, start)) return;
-  // The test cannot go on after a failure it has shown.
-  if (!Forward(handler)) QCoreApplication::exit(1);
+  if (dropping_ || !gate_.Accepts(at, start)) return;
+  // The options answer nothing while the answer is handled, a box it opens among it.
+  ShowAnswering(false);
+  if (!Forward(handler)) {
+    // The test cannot go on after a failure it has shown.
+    QCoreApplication::exit(1);
+    return;
+  }
+  DropPressesMadeMeanwhile();
+  ShowAnswering(form_.Waiting());
   const long long end = clock_.elapsed();
   gate_.Answered(at, end - start, end);
+}
+
+// Presses made while an answer was handled (the journal flushed, the next
+// question read, a save waited out) are still in the queue: they were made
+// on a question that is gone, for one not yet seen. Under Wine they carry
+// the time they are taken from the queue, not the time they were made, so
+// no rule on their times can tell them: they are taken now, and dropped.
+void MainWindow::DropPressesMadeMeanwhile() {
+  dropping_ = true;
+  QCoreApplication::processEvents();
+  dropping_ = false;
+}
+
+void MainWindow::ShowAnswering(bool answering) {
+  for (const Control option : {Control::Label3, Control::Label4, Control::Label5, Control::Label6}) {
+    if (const auto found = captions_.find(option); found != captions_.end()) {
+      static_cast<OptionLabel*>(found->second)->SetAnswering(answering);
+    }
+  }
 }
 
 bool MainWindow::Forward(void (Form1::*handler)()) {
   try {
     (form_.*handler)();
     return true;
-  } catch (const std::exception& e) {
+  } catch (const FileError& e) {
     Prompts::ShowError(this, QString::fromUtf8(e.what()));
+  } catch (const std::exception& e) {
+    // A fault of the program's own: said in the user's language, its
+    // technical text kept for whoever mends it.
+    Prompts::ShowError(this, QString::fromUtf8("Внутренняя ошибка программы: тест не может продолжаться, и программа "
+                                               "будет закрыта. Все ответы до этой минуты записаны в журнал. Сообщите "
+                                               "об ошибке тому, кто установил программу (техническое описание: %1).")
+                                 .arg(QString::fromUtf8(e.what())));
   } catch (...) {
     Prompts::ShowError(this, QString::fromUtf8("Непредвиденная ошибка: программа не может продолжить работу."));
   }

@@ -42,10 +42,13 @@ class MainWindow final : public QWidget, public FormSurface {
   void CreateEmblem();
   bool Forward(void (Form1::*handler)());
   void Answer(void (Form1::*handler)(), std::optional<quint64> pressedAt);
+  void DropPressesMadeMeanwhile();
+  void ShowAnswering(bool answering);
 
   QPixmap background_;
   std::map<Control, QLabel*> captions_;
   Form1 form_;
   AnswerGate gate_;
   QElapsedTimer clock_;  // the steady clock the gate's arrival times are on
+  bool dropping_ = false;
 };

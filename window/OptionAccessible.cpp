@@ -22,6 +22,16 @@ QString OptionAccessible::text(QAccessible::Text t) const {
   return QString::fromUtf8("Вариант %1: %2").arg(label->Option()).arg(label->text().trimmed());
 }
 
+QAccessible::State OptionAccessible::state() const {
+  QAccessible::State state = QAccessibleWidget::state();
+  if (!Label(widget())->Answering()) {
+    state.invisible = true;
+    state.disabled = true;
+    state.focusable = false;
+  }
+  return state;
+}
+
 QStringList OptionAccessible::actionNames() const { return {pressAction()}; }
 
 void OptionAccessible::doAction(const QString& actionName) {

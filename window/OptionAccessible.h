@@ -9,6 +9,7 @@ class OptionAccessible final : public QAccessibleWidget {
   explicit OptionAccessible(QWidget* option);
 
   QString text(QAccessible::Text t) const override;
+  QAccessible::State state() const override;
   QStringList actionNames() const override;
   void doAction(const QString& actionName) override;
 

@@ -1,12 +1,23 @@
 #include "OptionLabel.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 
 OptionLabel::OptionLabel(int option, QWidget* parent) : QLabel(parent), option_(option) {}
 
 void OptionLabel::PressForAssistant() {
   // A label that takes no clicks (the editor's preview) takes no presses either.
-  if (!testAttribute(Qt::WA_TransparentForMouseEvents)) emit pressedByAssistant();
+  if (answering_ && !testAttribute(Qt::WA_TransparentForMouseEvents)) emit pressedByAssistant();
+}
+
+void OptionLabel::SetAnswering(bool answering) {
+  if (answering == answering_) return;
+  answering_ = answering;
+  QAccessible::State changed;
+  changed.invisible = true;
+  changed.disabled = true;
+  QAccessibleStateChangeEvent event(this, changed);
+  QAccessible::updateAccessibility(&event);
 }
 
 void OptionLabel::mousePressEvent(QMouseEvent* event) {

@@ -18,6 +18,12 @@ class OptionLabel final : public QLabel {
   // For the accessible button: a press with no time of its own.
   void PressForAssistant();
 
+  // Whether the option can answer now. While it cannot (a box is open, the
+  // test has ended or failed) a screen reader does not see it at all, and
+  // its press does nothing.
+  void SetAnswering(bool answering);
+  bool Answering() const { return answering_; }
+
  signals:
   void clicked(quint64 pressedAt);
   void pressedByAssistant();
@@ -29,6 +35,7 @@ class OptionLabel final : public QLabel {
 
  private:
   int option_;
+  bool answering_ = false;
   bool pressed_ = false;
   quint64 pressedAt_ = 0;
 };
