@@ -11,10 +11,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -360,7 +362,23 @@ TEST_F(MainWindowTest, TheNamePromptIsRussianAndStartsEmpty) {
     for (auto* button : dialog->findChildren<QPushButton*>()) buttons << button->text();
     buttons.sort();
     EXPECT_EQ(buttons, QStringList({QStringLiteral("OK"), QString::fromUtf8("Отмена")}));
-    dialog->findChild<QLineEdit*>()->setText(QStringLiteral("typed"));
+    // The field's own menu speaks Russian too.
+    QLineEdit* field = dialog->findChild<QLineEdit*>();
+    QStringList menu;
+    QTimer::singleShot(0, [&menu] {
+      auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(popup, nullptr);
+      for (const QAction* action : popup->actions()) {
+        if (!action->isSeparator()) menu << action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+      }
+      popup->close();
+    });
+    emit field->customContextMenuRequested(field->rect().center());
+    EXPECT_EQ(menu, QStringList({QString::fromUtf8("Отменить действие"), QString::fromUtf8("Повторить действие"),
+                                 QString::fromUtf8("Вырезать"), QString::fromUtf8("Копировать"),
+                                 QString::fromUtf8("Вставить"), QString::fromUtf8("Удалить"),
+                                 QString::fromUtf8("Выделить всё")}));
+    field->setText(QStringLiteral("typed"));
     QTest::keyClick(dialog, Qt::Key_Escape);  // Esc gives the empty name
   });
   ASSERT_TRUE(window_.Load());

@@ -7,8 +7,11 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -198,6 +201,35 @@ TEST(StartFolder, WithoutAQuestionFileTheUserIsAskedWhereItIsBeforeAnythingElse)
   WhenVisible([] { VisibleMainWindow()->close(); });
   EXPECT_EQ(RunProverka(), 0);
   EXPECT_TRUE(StartedIn(folder.Path() + "/класс 5Б"));
+}
+
+// A long path in the chooser's title and hint leaves it on the screen, its
+// buttons with it: the title is cut in its middle, the hint wraps.
+TEST(StartFolder, TheChooserStaysOnTheScreenWhateverThePath) {
+  TempFolder folder;
+  for (int level = 0; level < 6; ++level) EnterNewFolder("папка класса с очень длинным названием " + std::to_string(level));
+  int screen = 0;
+  int width = 0;
+  int buttonsRight = 0;
+  QString title;
+  WhenModalOpens([&](QWidget* modal) {
+    screen = modal->screen()->availableGeometry().width();
+    width = modal->frameGeometry().width();
+    title = modal->windowTitle();
+    for (const auto* button : modal->findChildren<QPushButton*>()) {
+      if (button->isVisible()) buttonsRight = std::max(buttonsRight, button->mapTo(modal, button->rect().topRight()).x());
+    }
+    qobject_cast<QFileDialog*>(modal)->reject();
+  });
+  bool shown = false;
+  ExpectErrorBox("proverka-check", shown);
+  EXPECT_EQ(RunProverka(), 1);
+  EXPECT_TRUE(shown);
+  EXPECT_GT(screen, 0);
+  EXPECT_LE(width, screen);
+  EXPECT_LE(buttonsRight, width);
+  EXPECT_TRUE(title.startsWith(QString::fromUtf8("Где файл вопросов vopros.txt?"))) << title.toStdString();
+  EXPECT_TRUE(title.contains(QString::fromUtf8("…"))) << title.toStdString();
 }
 
 TEST(StartFolder, CancellingTheChooserEndsWithWhereToFindASample) {

@@ -88,6 +88,10 @@ inline constexpr int kDrawnTitlePixels = 14;
 inline constexpr int kDrawnTitleCut = 77;
 inline constexpr int kDrawnTitleFrame = 3;
 
+// No dialog is wider than the screen's free width less this, for the frame
+// the window system adds: a title too long for that is cut in its middle.
+inline constexpr int kScreenFrame = 16;
+
 // Both pictures are also drawn at twice the size, for screens of two device
 // pixels a pixel (named as Qt names such files, "@2x").
 inline constexpr const char* kBackgroundResource = ":/background.jpg";

@@ -8,6 +8,7 @@
 #include <QTranslator>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <QFontMetrics>
 #include <QBoxLayout>
@@ -15,8 +16,10 @@
 #include <QLineEdit>
 #include <QSpacerItem>
 #include <QInputDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include "FormLayout.h"
@@ -28,17 +31,43 @@ namespace {
 QString Ok() { return QStringLiteral("OK"); }
 QString Cancel() { return QString::fromUtf8("Отмена"); }
 
-// The width a dialog needs for its title, measured as the title bar's
-// painter will draw it.
-int TitleRoom(const QWidget& dialog) {
+bool ToolkitDrawsTheTitle() { return QGuiApplication::platformName().startsWith(QStringLiteral("wayland")); }
+
+// The title's type, as the title bar's painter draws it.
+QFont TitleFont() {
   QFont font = QApplication::font();
-  if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+  if (ToolkitDrawsTheTitle()) {
     font.setPixelSize(FormLayout::kDrawnTitlePixels);
-    const int text = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(dialog.windowTitle())));
-    return text + 2 * (FormLayout::kDrawnTitleCut - FormLayout::kDrawnTitleFrame);
+  } else {
+    font.setBold(true);
   }
-  font.setBold(true);
-  return QFontMetrics(font).horizontalAdvance(dialog.windowTitle()) + FormLayout::kTitleBarButtons;
+  return font;
+}
+
+// What the title bar needs beside the title's text.
+int TitleBarExtra() {
+  return ToolkitDrawsTheTitle() ? 2 * (FormLayout::kDrawnTitleCut - FormLayout::kDrawnTitleFrame)
+                                : FormLayout::kTitleBarButtons;
+}
+
+// The width a dialog needs for its title.
+int TitleRoom(const QWidget& dialog) {
+  return static_cast<int>(std::ceil(QFontMetricsF(TitleFont()).horizontalAdvance(dialog.windowTitle()))) + TitleBarExtra();
+}
+
+// The widest a dialog may be: the screen's free width, less its frame.
+int ScreenRoom(const QWidget& dialog) {
+  const QScreen* screen = dialog.screen() != nullptr ? dialog.screen() : QGuiApplication::primaryScreen();
+  return screen->availableGeometry().width() - FormLayout::kScreenFrame;
+}
+
+// A dialog stays on the screen, its buttons with it: a title too long for
+// that (a long path in it) is cut in the middle, where a path says least.
+void KeepOnScreen(QWidget& dialog) {
+  const int room = ScreenRoom(dialog);
+  dialog.setMaximumWidth(room);
+  if (TitleRoom(dialog) <= room) return;
+  dialog.setWindowTitle(QFontMetrics(TitleFont()).elidedText(dialog.windowTitle(), Qt::ElideMiddle, room - TitleBarExtra()));
 }
 
 // Where the toolkit draws the title bar, a dialog must be as wide as its
@@ -46,6 +75,7 @@ int TitleRoom(const QWidget& dialog) {
 // the room as one more; the chooser, whose grid an item would disturb, as
 // its minimum width.
 void LeaveRoomForTitle(QWidget& dialog) {
+  KeepOnScreen(dialog);
   if (qobject_cast<QBoxLayout*>(dialog.layout()) != nullptr) {
     dialog.layout()->addItem(new QSpacerItem(TitleRoom(dialog), 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
   } else {
@@ -62,6 +92,7 @@ void LeaveRoomForTitle(QMessageBox& box) {
   auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
   const int index = grid != nullptr && text != nullptr ? grid->indexOf(text) : -1;
   if (index < 0) return LeaveRoomForTitle(static_cast<QWidget&>(box));
+  KeepOnScreen(box);
   int row = 0, column = 0, rows = 0, columns = 0;
   grid->getItemPosition(index, &row, &column, &rows, &columns);
   grid->addItem(new QSpacerItem(TitleRoom(box), 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), column);
@@ -86,6 +117,15 @@ QString AskText(QWidget* parent, const QString& prompt, const QString& title) {
   QObject::connect(edit, &QLineEdit::inputRejected, &dialog, [&dialog, prompt] {
     dialog.setLabelText(prompt + QString::fromUtf8("\n(такой знак в журнал не записать: пишите русскими или "
                                                    "латинскими буквами)"));
+  });
+  // The field's own menu (Отменить, Вырезать, Вставить…) in Russian: Qt's
+  // translation is loaded when it is first asked for, as few students do.
+  edit->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(edit, &QWidget::customContextMenuRequested, edit, [edit](const QPoint& at) {
+    UseRussianToolkitTexts();
+    const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+    menu->setObjectName(QStringLiteral("NameMenu"));
+    menu->exec(edit->mapToGlobal(at));
   });
   LeaveRoomForTitle(dialog);
   return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
