@@ -262,6 +262,13 @@ TEST_F(MainWindowTest, KeysOneToFourAnswerAsClicksDo) {
   PressAt(Find("Label3"), t += gap);
   EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("2431"));
   EXPECT_EQ(Caption("Label1"), "5");
+  // With NumLock off the keypad's 1 to 4 are End, Down, PageDown and Left;
+  // the same keys elsewhere on the keyboard answer nothing.
+  for (const int key : {Qt::Key_End, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Left}) {
+    KeyAt(&window_, key, {}, t += gap);
+    KeyAt(&window_, key, Qt::KeypadModifier, t += gap);
+  }
+  EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("24311234"));
 }
 
 // A screen reader sees each option as a button named by its number and text,

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <utility>
@@ -179,10 +180,25 @@ int MainWindow::MsgBox(const std::string& prompt, MsgBoxButtons, const std::stri
 
 void MainWindow::Unload() { close(); }
 
+namespace {
+
+// The option a key stands for: 1 to 4 on the main keys or the keypad, and
+// with NumLock off the keypad's same keys, which then send End, Down,
+// PageDown and Left; 0 for any other.
+int OptionOfKey(const QKeyEvent& key) {
+  if (key.key() >= Qt::Key_1 && key.key() <= Qt::Key_4) return key.key() - Qt::Key_0;
+  if (!key.modifiers().testFlag(Qt::KeypadModifier)) return 0;
+  constexpr std::array<int, 4> kNumLockOff = {Qt::Key_End, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Left};
+  const auto found = std::find(kNumLockOff.begin(), kNumLockOff.end(), key.key());
+  return found == kNumLockOff.end() ? 0 : static_cast<int>(found - kNumLockOff.begin()) + 1;
+}
+
+}  // namespace
+
 // 1 to 4, on the main keys or the keypad, answer as a click on that option
 // does; a key held down answers once.
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-  const int option = event->key() - Qt::Key_0;
+  const int option = OptionOfKey(*event);
   if (event->isAutoRepeat() || option < 1 || option > 4) return QWidget::keyPressEvent(event);
   Answer(kOptionClicks.at(static_cast<std::size_t>(option - 1)), event->timestamp());
 }
