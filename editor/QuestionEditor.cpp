@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +51,8 @@ class SetQuestions final : public QUndoCommand {
     const auto* next = static_cast<const SetQuestions*>(other);
     if (next->field_ != field_ || field_ < 0) return false;
     after_ = next->after_;
+    // Typed and erased again: back where the step began, which may be the saved text.
+    setObsolete(after_ == before_);
     return true;
   }
 
@@ -187,8 +190,12 @@ void QuestionEditor::BuildForm() {
     AddProblemLine(form, 2 * o + 4, option);
     options_[static_cast<std::size_t>(o)] = option;
     connect(option, &QLineEdit::textEdited, this, [this] { FieldsEdited(); });
+    option->installEventFilter(this);
   }
   connect(question_, &QPlainTextEdit::textChanged, this, [this] { FieldsEdited(); });
+  // One history for the teacher: the fields keep none of their own.
+  question_->setUndoRedoEnabled(false);
+  question_->installEventFilter(this);
   connect(rights_, &QButtonGroup::idClicked, this, [this] { FieldsEdited(); });
   notes_ = new QLabel(central);
   notes_->setObjectName(QStringLiteral("Notes"));
@@ -612,6 +619,23 @@ bool QuestionEditor::MayDiscard() {
   box.exec();
   if (box.clickedButton() == save) return Save();
   return box.clickedButton() == discard;
+}
+
+// Undo and redo in a field are the editor's, whose history has the field's
+// typing as steps: a field that took the keys would undo only its own
+// letters and leave a move or an import standing.
+bool QuestionEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool undo = key->matches(QKeySequence::Undo);
+    const bool redo = key->matches(QKeySequence::Redo) || key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y);
+    if (undo || redo) {
+      if (event->type() == QEvent::KeyPress) (undo ? undo_.undo() : undo_.redo());
+      event->accept();
+      return event->type() == QEvent::KeyPress;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void QuestionEditor::closeEvent(QCloseEvent* event) {

@@ -41,6 +41,7 @@ class QuestionEditor final : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class SetQuestions;

@@ -355,6 +355,39 @@ TEST_F(EditorTest, MovingAndSwappingAreOneUndoStepEach) {
   EXPECT_EQ(editor_->Questions(), before);
 }
 
+// Ctrl+Z and Ctrl+Y act on the editor's one history wherever the focus is:
+// typing in a field is a step of it, and a move undone from inside a field
+// is undone; undone back to the saved text, the title says it is saved.
+TEST_F(EditorTest, OneHistoryWhereverTheFocusIs) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  QApplication::setActiveWindow(editor_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor_.get()));
+  const QuestionSet saved = editor_->Questions();
+  QLineEdit* option = Field("Option1");
+  option->setFocus();
+  QTest::keyClick(option, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);  // question 1 goes down
+  EXPECT_EQ(editor_->Questions()[1], saved[0]);
+  Field("Option1")->setFocus();
+  QTest::keyClicks(Field("Option1"), QStringLiteral("abc"));
+  QTest::keyClicks(Question(), QStringLiteral("xyz"));
+  EXPECT_TRUE(editor_->isWindowModified());
+  for (QWidget* focus : std::initializer_list<QWidget*>{Question(), Field("Option1"), Field("Option4")}) {
+    QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+  }
+  EXPECT_EQ(editor_->Questions(), saved);
+  EXPECT_FALSE(editor_->isWindowModified());
+  QTest::keyClick(Question(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(editor_->Questions()[1], saved[0]);
+  QTest::keyClick(Question(), Qt::Key_Z, Qt::ControlModifier);
+  // Typed and erased again is no change.
+  QTest::keyClicks(Field("Option2"), QStringLiteral("q"));
+  QTest::keyClick(Field("Option2"), Qt::Key_Backspace);
+  EXPECT_FALSE(editor_->isWindowModified());
+  ASSERT_TRUE(editor_->Save());
+  EXPECT_EQ(ReadFile("vopros.txt"), Sample());
+}
+
 TEST_F(EditorTest, AboutGivesTheVersionAndTheLicence) {
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
   QString said;
