@@ -558,7 +558,15 @@ bool QuestionEditor::Write(const QString& fileName) {
   }
   const std::vector<std::string> problems = ProblemsOnSave(set_, FieldFits);
   if (!MaySaveWithProblems(problems)) return false;
-  if (const Sys::Status status = Sys::ReplaceWhole(name, QuestionFileBytesOf(set_)); !status.Ok()) {
+  // A colleague's save is looked for as the file is written, not only before
+  // the question above: it may land while that is open.
+  const bool ours = haveSnapshot_ && fileName == fileName_;
+  Sys::Status status = Sys::ReplaceWhole(name, QuestionFileBytesOf(set_), ours ? &openedAs_ : nullptr);
+  if (status.reason == Sys::Reason::ChangedMeanwhile) {
+    if (!MayOverwriteTheirs()) return false;
+    status = Sys::ReplaceWhole(name, QuestionFileBytesOf(set_));
+  }
+  if (!status.Ok()) {
     QMessageBox::warning(this, QString::fromUtf8("Файл не сохранён"),
                          QString::fromUtf8("Не удалось записать «%1»: %2. Файл не изменён.")
                              .arg(fileName, Utf8(WriteFailure(name, status))));
@@ -581,17 +589,14 @@ bool QuestionEditor::Save() {
                                                       QStringLiteral("vopros.txt"), QString::fromUtf8("Файлы вопросов (*.txt)"));
     return !name.isEmpty() && SaveAs(name);
   }
-  if (!ReadyToSave()) return false;
-  Sys::File current;
-  Sys::Snapshot now;
-  if (haveSnapshot_ && Sys::File::OpenForReading(fileName_.toStdString(), current, &now).Ok() && !(now == openedAs_)) {
-    const auto answer = QMessageBox::question(
-        this, QString::fromUtf8("Файл изменился"),
-        QString::fromUtf8("«%1» изменили на диске после того, как он был открыт здесь. Записать поверх?").arg(fileName_));
-    if (answer != QMessageBox::Yes) return false;
-  }
-  current.Close();
-  return Write(fileName_);
+  return ReadyToSave() && Write(fileName_);
+}
+
+bool QuestionEditor::MayOverwriteTheirs() {
+  const auto answer = QMessageBox::question(
+      this, QString::fromUtf8("Файл изменился"),
+      QString::fromUtf8("«%1» изменили на диске после того, как он был открыт здесь. Записать поверх?").arg(fileName_));
+  return answer == QMessageBox::Yes;
 }
 
 bool QuestionEditor::SaveAs(const QString& fileName) { return ReadyToSave() && Write(fileName); }

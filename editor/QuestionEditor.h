@@ -47,6 +47,7 @@ class QuestionEditor final : public QMainWindow {
   friend class SetQuestions;
 
   void BuildForm();
+  bool MayOverwriteTheirs();
   void AddProblemLine(QGridLayout* form, int row, QWidget* field);
   void BuildMenus();
   // The questions replaced, as an undo step does: the list's rows that

@@ -33,6 +33,7 @@ std::string SystemReason(const Sys::Status& status) {
     case Reason::TemporaryLeft:
       return std::string("рядом с ним лежит его временная копия с окончанием «") + Sys::kTemporarySuffix +
              "», которую оставила прерванная запись; если сейчас этот файл никто не сохраняет, удалите копию";
+    case Reason::ChangedMeanwhile: return "файл изменила другая программа, пока его записывали";
     case Reason::Other: break;
   }
   return "непредвиденная ошибка системы (её номер " + std::to_string(status.code) +

@@ -38,6 +38,7 @@ enum class Reason {
   DanglingLink,        // a link to a file that is not there
   GroupNotKept,        // the new version could not keep the group that alone might read the old
   TemporaryLeft,       // a replacement's temporary file, left by a killed program, is in the way
+  ChangedMeanwhile,    // another program wrote the file since it was read: nothing was written
   Other,
 };
 
@@ -149,8 +150,11 @@ inline constexpr const char* kTemporarySuffix = ".proverka-tmp";
 // A failure to make or rename a file in a folder, said of the folder.
 Status OfFolder(Status status);
 
-// A Replacement of `name` by `bytes`, begun, written and committed.
-Status ReplaceWhole(const std::string& name, std::string_view bytes);
+// A Replacement of `name` by `bytes`, begun, written and committed. With
+// `unchangedSince`, it is committed only if the file still is as that
+// snapshot saw it, checked once the new version is written aside: else
+// Reason::ChangedMeanwhile, and the file is left as the other writer left it.
+Status ReplaceWhole(const std::string& name, std::string_view bytes, const Snapshot* unchangedSince = nullptr);
 
 // A folder of the program's own among the system's temporary files, which
 // only the user may enter, for a library that writes its output by name; it

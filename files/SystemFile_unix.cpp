@@ -294,7 +294,9 @@ Status Replacement::Begin(const std::string& name) {
     if (!S_ISREG(info.st_mode)) return {S_ISDIR(info.st_mode) ? Reason::IsFolder : Reason::NotRegularFile, 0};
     if (info.st_nlink > 1) return {Reason::HardLinked, 0};
     // The write bits count even for a user whom the system would let write anyway.
-    if ((info.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0) return {Reason::ReadOnlyFile, 0};
+    if ((info.st_mode & 0222) == 0) return {Reason::ReadOnlyFile, 0};
+    // On a disk mounted read-only the file is writable by its bits, and the disk is what forbids.
+    if (::access(target_.c_str(), W_OK) != 0) return errno == EROFS ? LastError() : Status{Reason::ReadOnlyFile, 0};
     keepMode_ = true;
     mode_ = info.st_mode & 07777;
     owner_ = info.st_uid;

@@ -304,6 +304,31 @@ TEST_F(EditorTest, AFileChangedOnDiskIsNotOverwrittenUnasked) {
   EXPECT_EQ(ReadFile("vopros.txt"), theirs);
 }
 
+// A colleague's save that lands while the checker's box is open is found as
+// the file is written, and asked about.
+TEST_F(EditorTest, AColleaguesSaveDuringTheCheckIsNotOverwrittenUnasked) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  Field("Option2")->setText(QString());
+  emit Field("Option2")->textEdited(QString());  // a problem, so the checker's box opens
+  const std::string theirs = QuestionFileBytes("4");
+  QStringList boxes;
+  WhenModalOpens([&](QWidget* check) {
+    boxes << check->windowTitle();
+    WriteFile("vopros.txt", theirs);  // another teacher saves meanwhile
+    WhenModalOpens([&boxes](QWidget* changed) {
+      boxes << changed->windowTitle();
+      qobject_cast<QMessageBox*>(changed)->button(QMessageBox::No)->click();
+    });
+    for (auto* button : check->findChildren<QPushButton*>()) {
+      if (button->text() == QString::fromUtf8("Сохранить")) return button->click();
+    }
+  });
+  EXPECT_FALSE(editor_->Save());
+  EXPECT_EQ(boxes, QStringList({QString::fromUtf8("Проверка файла"), QString::fromUtf8("Файл изменился")}));
+  EXPECT_EQ(ReadFile("vopros.txt"), theirs);
+}
+
 // The shortcuts the README names are the ones the menus have.
 TEST_F(EditorTest, RedoIsCtrlYAsWellAsTheDesktopsOwn) {
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));

@@ -495,6 +495,19 @@ TEST(TeacherCommands, AFolderInTheWayIsNamed) {
   ::chmod("locked", 0755);  // so that the scratch folder can go
 }
 
+// On a disk mounted read-only the disk is named, not the file, whose own
+// bits allow writing: the tools and the editor share the wording.
+TEST(TeacherCommands, ADiskMountedReadOnlyIsNamed) {
+  TempFolder folder;
+  if (RunCommand("unshare -m true").status != 0) GTEST_SKIP() << "needs a mount namespace of its own";
+  WriteFile("in.txt", ReplaceAll(QuestionFileBytes("2"), "\r\n", "\n"));
+  WriteFile("vopros.txt", QuestionFileBytes("1"));
+  ::mkdir("disk", 0755);
+  ExpectOutcomes({{"unshare -m sh -c 'mount -t tmpfs tmpfs disk && cp in.txt vopros.txt disk && "
+                   "mount -o remount,ro disk && cd disk && " + kCheck + " --convert in.txt vopros.txt'",
+                   2, "не удалось записать файл «vopros.txt»: диск доступен только для чтения"}});
+}
+
 // A colleague's private answer key, saved by another teacher: it keeps its
 // group where the saver belongs to it, and is never handed to the saver's
 // own group when only its group could read it.
