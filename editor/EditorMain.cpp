@@ -1,6 +1,8 @@
 // proverka-edit: the question editor.
 #include <QApplication>
+#include <QSessionManager>
 
+#include "EndRequest.h"
 #include "GraphicalSession.h"
 #include "LabelStyle.h"
 #include "Prompts.h"
@@ -15,6 +17,17 @@ int main(int argc, char* argv[]) {
   Prompts::UseRussianToolkitTexts();
   const QStringList arguments = QCoreApplication::arguments();
   QuestionEditor editor(arguments.size() > 1 ? arguments.at(1) : QStringLiteral("vopros.txt"));
+  // Told to end, the editor ends at once and keeps unsaved work aside, to be
+  // offered at the next open; at the end of a session it may first ask.
+  WhenAskedToEnd(&editor, [&editor] {
+    editor.KeepUnsavedWork();
+    QCoreApplication::exit(0);
+  });
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &editor, [&editor](QSessionManager& session) {
+    editor.KeepUnsavedWork();
+    if (session.allowsInteraction() && !editor.MayClose()) session.cancel();
+    session.release();
+  });
   editor.show();
   return QApplication::exec();
 }

@@ -36,6 +36,7 @@
 #include "MainWindow.h"
 #include "PreviewPicture.h"
 #include "QuestionField.h"
+#include "RecoveryCopy.h"
 #include "TeacherGuide.h"
 
 // One change to the questions, undone and redone whole.
@@ -123,6 +124,12 @@ QuestionEditor::QuestionEditor(const QString& fileName) {
   BuildForm();
   BuildMenus();
   connect(&undo_, &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
+  constexpr int kRecoveryDelayMs = 1000;
+  recoveryTimer_.setSingleShot(true);
+  recoveryTimer_.setInterval(kRecoveryDelayMs);
+  connect(&recoveryTimer_, &QTimer::timeout, this, [this] { KeepUnsavedWork(); });
+  // To the timer itself: the stack, going after it, still signals as it empties.
+  connect(&undo_, &QUndoStack::indexChanged, &recoveryTimer_, qOverload<>(&QTimer::start));
   Replace(set_, true);
   // A file that is there but cannot be opened is not taken as a new one to write over.
   if (!fileName.isEmpty() && QFileInfo::exists(fileName)) {
@@ -130,6 +137,42 @@ QuestionEditor::QuestionEditor(const QString& fileName) {
   } else {
     fileName_ = fileName;
     UpdateTitle();
+    OfferRecovery();
+  }
+}
+
+void QuestionEditor::KeepUnsavedWork() {
+  recoveryTimer_.stop();
+  const RecoveryCopy copy(fileName_);
+  if (Unsaved()) {
+    copy.Keep(set_);
+  } else {
+    copy.Remove();
+  }
+}
+
+// Work a session's end or a crash left unsaved, offered when its file is
+// opened again.
+void QuestionEditor::OfferRecovery() {
+  const RecoveryCopy copy(fileName_);
+  const std::optional<QuestionSet> kept = copy.Find();
+  if (!kept) return;
+  if (*kept == set_) return copy.Remove();
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8("Несохранённые изменения"),
+                  QString::fromUtf8("В «%1» остались изменения, которые не были сохранены: редактор закрыли, не "
+                                    "сохранив их (например, при выходе из системы). Восстановить их?")
+                      .arg(ShortName(fileName_)),
+                  QMessageBox::NoButton, this);
+  box.setObjectName(QStringLiteral("Recovery"));
+  QPushButton* restore = box.addButton(QString::fromUtf8("Восстановить"), QMessageBox::AcceptRole);
+  box.addButton(QString::fromUtf8("Отбросить"), QMessageBox::DestructiveRole);
+  box.setDefaultButton(restore);
+  box.exec();
+  if (box.clickedButton() == restore) {
+    undo_.push(new SetQuestions(*this, set_, *kept, -1));
+    statusBar()->showMessage(QString::fromUtf8("Несохранённые изменения восстановлены: сохраните их."));
+  } else {
+    copy.Remove();
   }
 }
 
@@ -488,6 +531,7 @@ bool QuestionEditor::Open(const QString& fileName) {
                                : QString::fromUtf8("Программа этот файл не прочитает.\n") + notes.join(QLatin1Char('\n')));
   Replace(opened.questions, true);
   UpdateTitle();
+  OfferRecovery();
   return true;
 }
 
@@ -574,6 +618,9 @@ bool QuestionEditor::Write(const QString& fileName) {
   }
   Sys::File written;
   haveSnapshot_ = Sys::File::OpenForReading(name, written, &openedAs_).Ok();
+  recoveryTimer_.stop();
+  RecoveryCopy(fileName_).Remove();
+  RecoveryCopy(fileName).Remove();
   fileName_ = fileName;
   needsSave_ = false;
   undo_.setClean();
@@ -623,7 +670,10 @@ bool QuestionEditor::MayDiscard() {
   box.setDefaultButton(save);
   box.exec();
   if (box.clickedButton() == save) return Save();
-  return box.clickedButton() == discard;
+  if (box.clickedButton() != discard) return false;
+  recoveryTimer_.stop();
+  RecoveryCopy(fileName_).Remove();
+  return true;
 }
 
 // Undo and redo in a field are the editor's, whose history has the field's

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QTimer>
 #include <QUndoStack>
 #include <array>
 #include <map>
@@ -39,6 +40,14 @@ class QuestionEditor final : public QMainWindow {
   const QuestionSet& Questions() const { return set_; }
   void Select(int question);
 
+  // Writes the recovery copy of work not saved, or removes a copy of work
+  // that is saved now: at once, as when the session ends, rather than
+  // a moment after the last change.
+  void KeepUnsavedWork();
+  // Asks about unsaved work, as closing does; false when the teacher chose
+  // to stay.
+  bool MayClose() { return MayDiscard(); }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,6 +79,7 @@ class QuestionEditor final : public QMainWindow {
   bool ReadyToSave();
   bool MaySaveWithProblems(const std::vector<std::string>& problems);
   bool Write(const QString& fileName);
+  void OfferRecovery();
 
   QuestionSet set_;
   int selected_ = 0;
@@ -90,4 +100,5 @@ class QuestionEditor final : public QMainWindow {
   PreviewPicture* picture_ = nullptr;
   QProcess* trial_ = nullptr;
   std::unique_ptr<QTemporaryDir> trialFolder_;
+  QTimer recoveryTimer_;  // the copy is written a moment after the last change
 };

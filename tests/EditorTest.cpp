@@ -36,6 +36,7 @@
 #include "ModalScript.h"
 #include "QuestionDocument.h"
 #include "QuestionEditor.h"
+#include "RecoveryCopy.h"
 #include "QuestionField.h"
 #include "TeacherGuide.h"
 #include "TempFolder.h"
@@ -327,6 +328,40 @@ TEST_F(EditorTest, AColleaguesSaveDuringTheCheckIsNotOverwrittenUnasked) {
   EXPECT_FALSE(editor_->Save());
   EXPECT_EQ(boxes, QStringList({QString::fromUtf8("Проверка файла"), QString::fromUtf8("Файл изменился")}));
   EXPECT_EQ(ReadFile("vopros.txt"), theirs);
+}
+
+// Work the editor could not save (the session ended, it crashed) is kept
+// aside a moment after each change, offered at the next open of its file,
+// and gone once saved or thrown away.
+TEST_F(EditorTest, UnsavedWorkIsOfferedAtTheNextOpen) {
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder_.Path() + "/data"));
+  for (const char* answer : {"Восстановить", "Отбросить"}) {
+    editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+    editor_->show();
+    editor_->findChild<QRadioButton*>(QStringLiteral("Right1"))->click();
+    const QuestionSet changed = editor_->Questions();
+    QTest::qWait(1500);
+    editor_.reset();  // as a crash would leave it: nothing asked, nothing saved
+    EXPECT_EQ(QDir(RecoveryCopy::Folder()).entryList(QDir::Files).size(), 1) << answer;
+    QString offered;
+    WhenModalOpens([&offered, answer](QWidget* modal) {
+      offered = modal->objectName();
+      for (auto* button : modal->findChildren<QPushButton*>()) {
+        if (button->text() == QString::fromUtf8(answer)) return button->click();
+      }
+    });
+    editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+    EXPECT_EQ(offered, QStringLiteral("Recovery")) << answer;
+    const bool restored = std::string(answer) == "Восстановить";
+    EXPECT_EQ(editor_->Questions() == changed, restored) << answer;
+    EXPECT_EQ(editor_->isWindowModified(), restored) << answer;
+    if (restored) {
+      ASSERT_TRUE(editor_->Save());
+    }
+    EXPECT_TRUE(QDir(RecoveryCopy::Folder()).entryList(QDir::Files).isEmpty()) << answer;
+    WriteFile("vopros.txt", Sample());
+  }
+  qunsetenv("XDG_DATA_HOME");
 }
 
 // The shortcuts the README names are the ones the menus have.

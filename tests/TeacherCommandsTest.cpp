@@ -456,6 +456,22 @@ TEST(TeacherCommands, WindowProgramsWithoutASessionSaySo) {
   }, "timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ");
 }
 
+// Logging out or closing the terminal sends TERM or HUP: the editor ends at
+// once, keeping its unsaved work aside in the user's data folder, to be
+// offered at the next open (a file it must convert counts as unsaved work).
+TEST(TeacherCommands, TheEditorToldToEndKeepsItsUnsavedWork) {
+  TempFolder folder;
+  WriteFile("vopros.txt", ReplaceAll(QuestionFileBytes("1"), "\r\n", "\n"));
+  for (const char* signal : {"TERM", "HUP"}) {
+    RunCommand("rm -rf data");
+    const Outcome ended = RunCommand("XDG_DATA_HOME=$PWD/data QT_QPA_PLATFORM=offscreen timeout --preserve-status -s " + std::string(signal) +
+                                     " 0.5 " + std::string(EDITOR) + " vopros.txt; echo status $?");
+    EXPECT_NE(ended.output.find("status 0"), std::string::npos) << signal << ": " << ended.output;
+    EXPECT_EQ(RunCommand("ls data/proverka/recovery | wc -l").output, "1\n") << signal;
+    EXPECT_EQ(RunCommand("stat -c %a data/proverka/recovery").output, "700\n") << signal;
+  }
+}
+
 // A network share without its lock service: the journal cannot be locked,
 // and the message says so and what to do, not a number and no word of space.
 TEST(TeacherCommands, AJournalOnADiskThatCannotLockSaysSo) {

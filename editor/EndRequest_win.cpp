@@ -1,0 +1,3 @@
+#include "EndRequest.h"
+
+void WhenAskedToEnd(QObject*, std::function<void()>) {}
