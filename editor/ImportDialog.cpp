@@ -3,11 +3,12 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include "BankQuestionModel.h"
 #include "QuestionFile.h"
 
 namespace {
@@ -30,21 +31,13 @@ ImportDialog::ImportDialog(const Bank& bank, const QString& fileName, QWidget* p
   said->setWordWrap(true);
   said->setTextFormat(Qt::PlainText);
   layout->addWidget(said);
-  list_ = new QListWidget(this);
+  model_ = new BankQuestionModel(bank, this);
+  list_ = new QListView(this);
   list_->setObjectName(QStringLiteral("BankQuestions"));
   list_->setAccessibleName(QString::fromUtf8("Вопросы банка"));
-  list_->setWordWrap(true);
-  for (std::size_t i = 0; i < bank.usable.size(); ++i) {
-    const BankQuestion& q = bank.usable[i];
-    auto* item = new QListWidgetItem(QString::fromUtf8("%1. %2 (✓%3: %4)")
-                                         .arg(i + 1)
-                                         .arg(Utf8(q.text))
-                                         .arg(q.right)
-                                         .arg(Utf8(q.options[static_cast<std::size_t>(q.right - 1)])),
-                                     list_);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
-  }
+  list_->setUniformItemSizes(true);
+  list_->setTextElideMode(Qt::ElideRight);
+  list_->setModel(model_);
   layout->addWidget(list_, 1);
   if (!bank.skipped.empty()) {
     QStringList lines;
@@ -69,21 +62,15 @@ ImportDialog::ImportDialog(const Bank& bank, const QString& fileName, QWidget* p
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
-  connect(list_, &QListWidget::itemChanged, this, [this] { UpdateButtons(); });
+  connect(model_, &QAbstractItemModel::dataChanged, this, [this] { UpdateButtons(); });
   UpdateButtons();
   resize(640, 480);
 }
 
-std::vector<int> ImportDialog::Ticked() const {
-  std::vector<int> ticked;
-  for (int i = 0; i < list_->count(); ++i) {
-    if (list_->item(i)->checkState() == Qt::Checked) ticked.push_back(i);
-  }
-  return ticked;
-}
+std::vector<int> ImportDialog::Ticked() const { return model_->Ticked(); }
 
 void ImportDialog::UpdateButtons() {
-  const std::size_t ticked = Ticked().size();
+  const std::size_t ticked = model_->TickedCount();
   all_->setEnabled(ticked == QuestionTable::kRecords);
   one_->setEnabled(ticked == 1);
 }

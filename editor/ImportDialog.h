@@ -5,7 +5,8 @@
 
 #include "QuestionBank.h"
 
-class QListWidget;
+class BankQuestionModel;
+class QListView;
 class QPushButton;
 
 // The questions of a bank to take into the editor: each usable one to tick,
@@ -13,6 +14,7 @@ class QPushButton;
 // all the questions, one ticked the question being written.
 class ImportDialog final : public QDialog {
  public:
+  // The bank must outlive the dialog.
   ImportDialog(const Bank& bank, const QString& fileName, QWidget* parent);
 
   // The usable questions ticked, from 0, in the bank's order.
@@ -22,7 +24,8 @@ class ImportDialog final : public QDialog {
  private:
   void UpdateButtons();
 
-  QListWidget* list_ = nullptr;
+  BankQuestionModel* model_ = nullptr;
+  QListView* list_ = nullptr;
   QPushButton* all_ = nullptr;
   QPushButton* one_ = nullptr;
   bool replacesAll_ = false;

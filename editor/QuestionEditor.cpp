@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -25,6 +26,8 @@
 #include <QUndoCommand>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <utility>
 
 #include "FileError.h"
@@ -334,6 +337,25 @@ void QuestionEditor::ClassResults(ResultsForm form) {
   if (!said.isEmpty()) statusBar()->showMessage(said);
 }
 
+// The bank is read aside, so that the window stays alive; one that takes
+// longer than half a second says that it is being read.
+std::optional<Bank> QuestionEditor::ReadBankShowingProgress(const QString& name) {
+  constexpr int kQuietMs = 500;
+  QProgressDialog progress(QString::fromUtf8("Читается банк «%1»…").arg(QFileInfo(name).fileName()), QString(), 0, 0, this);
+  progress.setObjectName(QStringLiteral("ReadingBank"));
+  progress.setWindowTitle(QString::fromUtf8("Импорт вопросов"));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(kQuietMs);
+  progress.setCancelButton(nullptr);
+  std::future<std::optional<Bank>> reading =
+      std::async(std::launch::async, [file = name.toStdString()] { return BankInFile(file); });
+  while (reading.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+    progress.setValue(0);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  return reading.get();
+}
+
 void QuestionEditor::ImportQuestions() {
   const QString name = QFileDialog::getOpenFileName(
       this, QString::fromUtf8("Импорт вопросов"), QString(),
@@ -341,7 +363,7 @@ void QuestionEditor::ImportQuestions() {
   if (name.isEmpty()) return;
   std::optional<Bank> bank;
   try {
-    bank = BankInFile(name.toStdString());
+    bank = ReadBankShowingProgress(name);
   } catch (const FileError& e) {
     QMessageBox::warning(this, QString::fromUtf8("Импорт вопросов"), QString::fromUtf8(e.what()));
     return;

@@ -5,11 +5,13 @@
 #include <QUndoStack>
 #include <array>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ClassResultsCommand.h"
+#include "QuestionBank.h"
 #include "QuestionDocument.h"
 #include "SystemFile.h"
 
@@ -72,6 +74,7 @@ class QuestionEditor final : public QMainWindow {
   void TrialRun(int first);
   void About();
   void ImportQuestions();
+  std::optional<Bank> ReadBankShowingProgress(const QString& name);
   void ClassResults(ResultsForm form);
   void NewFile();
   bool MayDiscard();

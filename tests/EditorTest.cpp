@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
@@ -565,9 +566,9 @@ TEST_F(EditorTest, ImportsQuestionsFromABank) {
   // Ticks the bank's questions `ticked` (from 0) and presses `button`.
   const auto tick = [](std::vector<int> ticked, const char* button, QString* skipped) {
     return [ticked, button, skipped](QWidget* modal) {
-      auto* list = modal->findChild<QListWidget*>(QStringLiteral("BankQuestions"));
+      auto* list = modal->findChild<QListView*>(QStringLiteral("BankQuestions"));
       ASSERT_NE(list, nullptr);
-      for (const int i : ticked) list->item(i)->setCheckState(Qt::Checked);
+      for (const int i : ticked) list->model()->setData(list->model()->index(i, 0), Qt::Checked, Qt::CheckStateRole);
       if (skipped != nullptr) *skipped = modal->findChild<QLabel*>(QStringLiteral("SkippedQuestions"))->text();
       for (QPushButton* b : modal->findChildren<QPushButton*>()) {
         if (b->text() == QString::fromUtf8(button)) {
