@@ -247,7 +247,7 @@ void KeyAt(QWidget* window, int key, Qt::KeyboardModifiers modifiers, quint64 at
 }
 
 // The keys 1 to 4, main or keypad, answer as clicks do, through the same
-// gate: a key held down, or pressed within one gesture of an answer, does not.
+// gate: a key held down, or bouncing, does not.
 TEST_F(MainWindowTest, KeysOneToFourAnswerAsClicksDo) {
   Start();
   // Apart by more than a gesture, and than any answer's handling can take.
@@ -256,7 +256,7 @@ TEST_F(MainWindowTest, KeysOneToFourAnswerAsClicksDo) {
   KeyAt(&window_, Qt::Key_2, {}, t);
   KeyAt(&window_, Qt::Key_2, {}, t += gap, true);  // held down
   KeyAt(&window_, Qt::Key_4, Qt::KeypadModifier, t += gap);
-  KeyAt(&window_, Qt::Key_1, {}, t + 10);  // too soon after the last answer
+  KeyAt(&window_, Qt::Key_1, {}, t + 10);  // the key bouncing
   KeyAt(&window_, Qt::Key_5, {}, t += gap);
   KeyAt(&window_, Qt::Key_3, Qt::KeypadModifier, t += gap);
   PressAt(Find("Label3"), t += gap);
@@ -269,6 +269,10 @@ TEST_F(MainWindowTest, KeysOneToFourAnswerAsClicksDo) {
     KeyAt(&window_, key, Qt::KeypadModifier, t += gap);
   }
   EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("24311234"));
+  // A student who knows the answers presses faster than a double click: each key answers.
+  const quint64 quick = static_cast<quint64>(QApplication::doubleClickInterval()) / 2;
+  KeyAt(&window_, Qt::Key_3, {}, t += quick);
+  EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("243112343"));
 }
 
 // A screen reader sees each option as a button named by its number and text,

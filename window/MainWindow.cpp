@@ -32,6 +32,9 @@ constexpr std::array<std::pair<Control, const char*>, 8> kCaptionLabels = {{
     {Control::Label10, "Label10"},
 }};
 
+// Two presses of keys closer than this are one key bouncing, not two answers.
+constexpr long long kKeyBounceMs = 50;
+
 // The handler of option 1 to 4.
 constexpr std::array<void (Form1::*)(), 4> kOptionClicks = {
     &Form1::Label3_Click, &Form1::Label4_Click, &Form1::Label5_Click, &Form1::Label6_Click};
@@ -52,7 +55,7 @@ QPixmap Picture(qreal ratio, const char* resource, const char* resource2x) {
 
 }  // namespace
 
-MainWindow::MainWindow() : form_(*this), gate_(QApplication::doubleClickInterval()) {
+MainWindow::MainWindow() : form_(*this) {
   setWindowTitle(QString::fromUtf8(FormLayout::kTitle));
   resize(ToPixels(FormLayout::kClientArea).size());
   setFocusPolicy(Qt::StrongFocus);
@@ -76,10 +79,12 @@ void MainWindow::CreateLabels() {
     } else {
       auto* option = new OptionLabel(layout.option, this);
       const auto handler = kOptionClicks.at(static_cast<std::size_t>(layout.option - 1));
-      connect(option, &OptionLabel::clicked, this, [this, handler](quint64 at) { Answer(handler, at); });
+      connect(option, &OptionLabel::clicked, this,
+              [this, handler](quint64 at) { Answer(handler, at, QApplication::doubleClickInterval()); });
       // Queued: the screen reader waits for its press to return, and the last
       // answer opens the repeat box, which waits for the student.
-      connect(option, &OptionLabel::pressedByAssistant, this, [this, handler] { Answer(handler, std::nullopt); },
+      connect(option, &OptionLabel::pressedByAssistant, this,
+              [this, handler] { Answer(handler, std::nullopt, QApplication::doubleClickInterval()); },
               Qt::QueuedConnection);
       label = option;
     }
@@ -104,11 +109,11 @@ bool MainWindow::Load() {
   return loaded;
 }
 
-void MainWindow::Answer(void (Form1::*handler)(), std::optional<quint64> pressedAt) {
+void MainWindow::Answer(void (Form1::*handler)(), std::optional<quint64> pressedAt, long long gesture) {
   std::optional<long long> at;
   if (pressedAt) at = static_cast<long long>(*pressedAt);
   const long long start = clock_.elapsed();
-  if (dropping_ || !gate_.Accepts(at, start)) return;
+  if (dropping_ || !gate_.Accepts(at, gesture, start)) return;
   // The options answer nothing while the answer is handled, a box it opens among it.
   ShowAnswering(false);
   if (!Forward(handler)) {
@@ -200,7 +205,7 @@ int OptionOfKey(const QKeyEvent& key) {
 void MainWindow::keyPressEvent(QKeyEvent* event) {
   const int option = OptionOfKey(*event);
   if (event->isAutoRepeat() || option < 1 || option > 4) return QWidget::keyPressEvent(event);
-  Answer(kOptionClicks.at(static_cast<std::size_t>(option - 1)), event->timestamp());
+  Answer(kOptionClicks.at(static_cast<std::size_t>(option - 1)), event->timestamp(), kKeyBounceMs);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -41,7 +41,7 @@ class MainWindow final : public QWidget, public FormSurface {
   void CreateLabels();
   void CreateEmblem();
   bool Forward(void (Form1::*handler)());
-  void Answer(void (Form1::*handler)(), std::optional<quint64> pressedAt);
+  void Answer(void (Form1::*handler)(), std::optional<quint64> pressedAt, long long gesture);
   void DropPressesMadeMeanwhile();
   void ShowAnswering(bool answering);
 
