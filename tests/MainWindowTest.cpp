@@ -182,12 +182,10 @@ TEST_F(MainWindowTest, PressesMadeWhileAnAnswerIsHandledAreDropped) {
   std::thread meanwhile([option3, &window = window_, t] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const QPointF inside = option3->rect().center();
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      auto* event = new QMouseEvent(type, inside, option3->mapToGlobal(inside), Qt::LeftButton,
-                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
-      event->setTimestamp(t + 60000);
-      QCoreApplication::postEvent(option3, event);
-    }
+    auto* press = new QMouseEvent(QEvent::MouseButtonPress, inside, option3->mapToGlobal(inside), Qt::LeftButton,
+                                  Qt::LeftButton, {});
+    press->setTimestamp(t + 60000);
+    QCoreApplication::postEvent(option3, press);
     auto* key = new QKeyEvent(QEvent::KeyPress, Qt::Key_4, {}, QStringLiteral("4"));
     key->setTimestamp(t + 60000);
     QCoreApplication::postEvent(&window, key);
@@ -200,6 +198,11 @@ TEST_F(MainWindowTest, PressesMadeWhileAnAnswerIsHandledAreDropped) {
   PressAt(Find("Label3"), t);
   meanwhile.join();
   restore.join();
+  // The click made meanwhile is let go only now: it was made on no question either.
+  const QPointF inside = option3->rect().center();
+  QMouseEvent release(QEvent::MouseButtonRelease, inside, option3->mapToGlobal(inside), Qt::LeftButton, Qt::NoButton, {});
+  release.setTimestamp(t + 60040);
+  QApplication::sendEvent(option3, &release);
   QCoreApplication::processEvents();
   EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("1"));
   EXPECT_EQ(Caption("Label1"), "2");

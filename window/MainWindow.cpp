@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "FileError.h"
@@ -136,13 +137,17 @@ void MainWindow::DropPressesMadeMeanwhile() {
   dropping_ = true;
   QCoreApplication::processEvents();
   dropping_ = false;
+  // A click whose press came in with them and whose release comes later is one of them.
+  ForEachOption([](OptionLabel& option) { option.ForgetPress(); });
 }
 
 void MainWindow::ShowAnswering(bool answering) {
+  ForEachOption([answering](OptionLabel& option) { option.SetAnswering(answering); });
+}
+
+void MainWindow::ForEachOption(const std::function<void(OptionLabel&)>& act) {
   for (const Control option : {Control::Label3, Control::Label4, Control::Label5, Control::Label6}) {
-    if (const auto found = captions_.find(option); found != captions_.end()) {
-      static_cast<OptionLabel*>(found->second)->SetAnswering(answering);
-    }
+    if (const auto found = captions_.find(option); found != captions_.end()) act(*static_cast<OptionLabel*>(found->second));
   }
 }
 

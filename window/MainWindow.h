@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "Form1.h"
 #include "FormSurface.h"
 
+class OptionLabel;
 class QLabel;
 
 // The test's window: draws what Form1 decides and forwards the load event and
@@ -44,6 +46,7 @@ class MainWindow final : public QWidget, public FormSurface {
   void Answer(void (Form1::*handler)(), std::optional<quint64> pressedAt, long long gesture);
   void DropPressesMadeMeanwhile();
   void ShowAnswering(bool answering);
+  void ForEachOption(const std::function<void(OptionLabel&)>& act);
 
   QPixmap background_;
   std::map<Control, QLabel*> captions_;

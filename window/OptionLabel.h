@@ -24,6 +24,9 @@ class OptionLabel final : public QLabel {
   void SetAnswering(bool answering);
   bool Answering() const { return answering_; }
 
+  // A press already taken is forgotten: its release, if it comes, is no click.
+  void ForgetPress() { pressed_ = false; }
+
  signals:
   void clicked(quint64 pressedAt);
   void pressedByAssistant();
