@@ -18,6 +18,7 @@
 #include "LabelStyle.h"
 #include "OptionAccessible.h"
 #include "OptionLabel.h"
+#include "PendingInput.h"
 #include "Prompts.h"
 
 namespace {
@@ -136,6 +137,11 @@ void MainWindow::Answer(void (Form1::*handler)(), std::optional<quint64> pressed
 void MainWindow::DropPressesMadeMeanwhile() {
   dropping_ = true;
   QCoreApplication::processEvents();
+  // Under Wine they come in a little at a time: taken until none comes for a
+  // moment, for a third of a second at most however much the mouse moves.
+  constexpr int kQuietMs = 30;
+  constexpr int kRounds = 10;
+  for (int round = 0; round < kRounds && FetchPendingInput(kQuietMs); ++round) QCoreApplication::processEvents();
   dropping_ = false;
   // A click whose press came in with them and whose release comes later is one of them.
   ForEachOption([](OptionLabel& option) { option.ForgetPress(); });
