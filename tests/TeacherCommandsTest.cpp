@@ -462,10 +462,11 @@ TEST(TeacherCommands, WindowProgramsWithoutASessionSaySo) {
 TEST(TeacherCommands, TheEditorToldToEndKeepsItsUnsavedWork) {
   TempFolder folder;
   WriteFile("vopros.txt", ReplaceAll(QuestionFileBytes("1"), "\r\n", "\n"));
+  // Three seconds: the editor is up long before, even built with the sanitizers on two cores.
   for (const char* signal : {"TERM", "HUP"}) {
     RunCommand("rm -rf data");
     const Outcome ended = RunCommand("XDG_DATA_HOME=$PWD/data QT_QPA_PLATFORM=offscreen timeout --preserve-status -s " + std::string(signal) +
-                                     " 0.5 " + std::string(EDITOR) + " vopros.txt; echo status $?");
+                                     " 3 " + std::string(EDITOR) + " vopros.txt; echo status $?");
     EXPECT_NE(ended.output.find("status 0"), std::string::npos) << signal << ": " << ended.output;
     EXPECT_EQ(RunCommand("ls data/proverka/recovery | wc -l").output, "1\n") << signal;
     EXPECT_EQ(RunCommand("stat -c %a data/proverka/recovery").output, "700\n") << signal;
