@@ -44,7 +44,7 @@ std::string Row(const JournalTest& test, const AnswerKey* key, Notes& notes);
 void AppendRow(std::string& page, const JournalTest& test, const AnswerKey* key, Notes& notes);
 std::string End(const Notes& notes);
 
-// How every page begins: a file that begins otherwise is not one of ours.
+// How every page begins.
 inline constexpr std::string_view kPageStart =
     "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>Результаты теста</title>\n";
 
