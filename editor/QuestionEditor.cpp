@@ -309,7 +309,7 @@ void QuestionEditor::BuildMenus() {
   QAction* undo = undo_.createUndoAction(this, QString::fromUtf8("&Отменить"));
   undo->setShortcut(QKeySequence::Undo);
   QAction* redo = undo_.createRedoAction(this, QString::fromUtf8("&Повторить"));
-  // Ctrl+Y, as the README and Windows have it, and the desktop's own.
+  // Ctrl+Y, as the teacher's documents and Windows have it, and the desktop's own.
   QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
   if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y))) redoKeys.prepend(QKeySequence(Qt::CTRL | Qt::Key_Y));
   redo->setShortcuts(redoKeys);

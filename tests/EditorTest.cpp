@@ -365,7 +365,7 @@ TEST_F(EditorTest, UnsavedWorkIsOfferedAtTheNextOpen) {
   qunsetenv("XDG_DATA_HOME");
 }
 
-// The shortcuts the README names are the ones the menus have.
+// The shortcuts the teacher's documents name are the ones the menus have.
 TEST_F(EditorTest, RedoIsCtrlYAsWellAsTheDesktopsOwn) {
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
   QStringList redo;
