@@ -124,11 +124,11 @@ package: $(STAMP)-package
 
 # The results page in headless chromium: valid, printable, its bars true.
 page-check: build $(STAMP)-page-check
-	tools/check-results-page $(BUILD)/teacher/proverka-report examples/vopros.txt
+	tools/check-results-page $(BUILD)/results/proverka-report examples/vopros.txt
 
 # The workbook read back with openpyxl, every cell against the CSV.
 workbook-check: build $(STAMP)-workbook-check
-	tools/check-workbook examples/vopros.txt $(BUILD)/teacher/proverka-report
+	tools/check-workbook examples/vopros.txt $(BUILD)/results/proverka-report
 
 # The titles on Wayland, where Qt draws the title bar: window tests and screenshots.
 wayland-check: build $(STAMP)-wayland-check

@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/bench/inputs.sh"
 enter_scratch "$build"
 one_test_journal one-test
-report=$build/teacher/proverka-report
+report=$build/results/proverka-report
 key=$root/examples/vopros.txt
 
 # The median wall time of three runs of a command, to the millisecond, and

@@ -26,10 +26,10 @@ for mib in 256 1024; do
   repeat_to "$mib" journal-test journal.txt
   measure "load, no line end" "$build/bench/load_question_file" no-line-end.txt
   measure "load, valid blocks" "$build/bench/load_question_file" blocks.txt
-  measure "check, no line end" "$build/teacher/proverka-check" no-line-end.txt
-  measure "check, valid blocks" "$build/teacher/proverka-check" blocks.txt
-  measure "convert, valid blocks" "$build/teacher/proverka-check" --convert blocks.txt out.txt
-  measure "report, journal" "$build/teacher/proverka-report" journal.txt
-  measure "report, no line end" "$build/teacher/proverka-report" no-line-end.txt
+  measure "check, no line end" "$build/check/proverka-check" no-line-end.txt
+  measure "check, valid blocks" "$build/check/proverka-check" blocks.txt
+  measure "convert, valid blocks" "$build/check/proverka-check" --convert blocks.txt out.txt
+  measure "report, journal" "$build/results/proverka-report" journal.txt
+  measure "report, no line end" "$build/results/proverka-report" no-line-end.txt
   rm -f no-line-end.txt blocks.txt journal.txt out.txt
 done

@@ -1,6 +1,6 @@
 #include "BankFile.h"
 
-#include "Convert.h"
+#include "TextEncoding.h"
 #include "Cp1251.h"
 #include "FileError.h"
 #include "FileStream.h"
