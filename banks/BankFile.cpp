@@ -1,9 +1,9 @@
 #include "BankFile.h"
 
-#include "TextEncoding.h"
 #include "Cp1251.h"
 #include "FileError.h"
 #include "FileStream.h"
+#include "TextEncoding.h"
 #include "Utf16.h"
 
 namespace {

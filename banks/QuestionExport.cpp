@@ -133,14 +133,13 @@ constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"U
 // Aiken has no comments: an export of its is known by reading it back.
 struct MarkPlace {
   std::size_t at;  // the mark's line starts here
-  std::string_view start;
-  std::string_view end;
+  DigestLine line;
 };
 
 std::optional<MarkPlace> MarkIn(ExportFormat format) {
   switch (format) {
-    case ExportFormat::Gift: return MarkPlace{0, "// proverka-check ", "\n\n"};
-    case ExportFormat::MoodleXml: return MarkPlace{kXmlDeclaration.size(), "<!-- proverka-check ", " -->\n"};
+    case ExportFormat::Gift: return MarkPlace{0, {"// proverka-check ", "\n\n"}};
+    case ExportFormat::MoodleXml: return MarkPlace{kXmlDeclaration.size(), {"<!-- proverka-check ", " -->\n"}};
     case ExportFormat::Aiken: return std::nullopt;
   }
   return std::nullopt;
@@ -149,7 +148,7 @@ std::optional<MarkPlace> MarkIn(ExportFormat format) {
 std::string MarkLine(const MarkPlace& place, std::string_view unmarked) {
   Digest digest;
   digest.Add(unmarked);
-  return std::string(place.start) + digest.Hex() + std::string(place.end);
+  return place.line.For(digest);
 }
 
 std::string Unmarked(const QuestionTable& table, ExportFormat format) {
@@ -185,8 +184,10 @@ std::optional<std::string> NotOurExport(Sys::File& file, long long size, ExportF
   const std::string notOurs = std::string("в нём нет отметки, которую ставит на свои выгрузки proverka-check");
   if (!bytes || BankFormatOf(*bytes) != format) return notOurs;
   if (const std::optional<MarkPlace> place = MarkIn(format)) {
-    const std::size_t length = place->start.size() + 16 + place->end.size();
-    if (bytes->size() < place->at + length || bytes->compare(place->at, place->start.size(), place->start) != 0) return notOurs;
+    const std::size_t length = place->line.Size();
+    if (bytes->size() < place->at + length || !place->line.Shapes(std::string_view(*bytes).substr(place->at, length))) {
+      return notOurs;
+    }
     std::string unmarked = *bytes;
     unmarked.erase(place->at, length);
     if (bytes->compare(place->at, length, MarkLine(*place, unmarked)) != 0) return std::string("его изменили после выгрузки");

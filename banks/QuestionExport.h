@@ -30,6 +30,8 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
 // NotExportable names the question, the field and what to mend.
 std::string ExportQuestions(const QuestionTable& table, ExportFormat format);
 
-// An export of the questions in `format`, for the output guard: a file that
-// reads back as ten questions which export to the very same bytes.
+// An export of the questions in `format`, for the output guard: one whose
+// mark holds the digest of the rest (GIFT, Moodle XML) or, in Aiken, which
+// has no comments, one that reads back as ten questions exporting to the
+// very same bytes.
 OwnKind BankKind(ExportFormat format);

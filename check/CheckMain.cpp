@@ -346,13 +346,14 @@ int Export(const std::string& formatName, const std::string& in, const std::stri
   }
 }
 
-// The first line of the answer to arguments that fit no form of the command.
+// The first line of the answer to arguments, at least one, that fit no form
+// of the command.
 std::string WhatIsWrong(const std::vector<std::string>& args) {
+  const std::string& first = args[0];
   const auto pick = std::find(args.begin(), args.end(), "--pick");
-  if (!args.empty() && args[0] == "--convert" && pick != args.end() && pick - args.begin() != 3) {
+  if (first == "--convert" && pick != args.end() && pick - args.begin() != 3) {
     return "--pick ставится после ВХОДА и ВЫХОДА: proverka-check --convert БАНК ВЫХОД --pick 1-10";
   }
-  const std::string& first = args[0];
   if (first == "--convert" || first == "--list" || first == "--export") {
     return "У " + first + " не те аргументы: ниже сказано, что и в каком порядке за ним пишется.";
   }

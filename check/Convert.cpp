@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Cp1251.h"
+#include "QuestionDocument.h"
 #include "QuestionFile.h"
 #include "RussianPlural.h"
 #include "Utf16.h"
@@ -149,29 +150,19 @@ namespace {
 // Ten questions take a few kilobytes; a file far larger holds something else.
 constexpr long long kQuestionFileLimit = 4 * 1024 * 1024;
 
-// Whether UTF-8 text has a character Windows-1251 cannot hold, or a byte of no character.
-bool HasUnencodable(std::string_view utf8) {
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
-      ++pos;
-    } else if (const char32_t cp = Utf8::Next(utf8, pos); cp == Utf8::kInvalid || !Cp1251::ByteFor(cp)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 std::optional<std::string> NotAQuestionFile(Sys::File& file, long long size) {
   const std::optional<std::string> bytes = WholeFile(file, size, kQuestionFileLimit);
   if (!bytes) return "он больше 4 МБ, а десять вопросов занимают несколько килобайт";
-  std::string text = Utf16Decoded(*bytes);
+  const std::string text = Utf16Decoded(*bytes);
   EncodingGuess guess;
   guess.Feed(text);
   guess.Finish();
   if (guess.Result() == EncodingGuess::Encoding::Utf8WithStrayBytes) return "в нём байты, которые не составляют текста";
-  if (guess.Utf8() && HasUnencodable(text)) return "в нём символы, которых нет в Windows-1251";
+  if (guess.Utf8() && FirstUnencodable(text)) return "в нём символы, которых нет в Windows-1251";
   QuestionFileShape shape;
-  shape.Feed(ToQuestionFileBytes(text));
+  QuestionFileConverter converter(guess.Utf8(), [&shape](std::string_view piece) { shape.Feed(piece); });
+  converter.Feed(text);
+  converter.Finish();
   return shape.Fault();
 }
 

@@ -47,7 +47,7 @@ std::string ProgramForm(const std::string& bytes, std::vector<std::string>& note
 class FirstPass {
  public:
   bool Feed(std::string_view chunk) {
-    if (!started_) utf16_ = chunk.starts_with("\xFF\xFE") || chunk.starts_with("\xFE\xFF");
+    if (!started_) utf16_ = StartsWithUtf16Mark(chunk);
     started_ = true;
     if (undecided_) undecided_ = guess_.Feed(chunk);
     return reader_.Feed(chunk);

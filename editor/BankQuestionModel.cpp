@@ -20,14 +20,13 @@ int BankQuestionModel::rowCount(const QModelIndex& parent) const {
 QVariant BankQuestionModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const BankQuestion& q = bank_.usable[static_cast<std::size_t>(index.row())];
-  const std::string& right = q.options[static_cast<std::size_t>(q.right - 1)];
   switch (role) {
     case Qt::DisplayRole:
       return QString::fromUtf8("%1. %2 (✓%3: %4)")
           .arg(index.row() + 1)
           .arg(Utf8Text(Utf8::Shorten(q.text, kShownBytes)))
           .arg(q.right)
-          .arg(Utf8Text(Utf8::Shorten(right, kShownBytes)));
+          .arg(Utf8Text(Utf8::Shorten(q.options[static_cast<std::size_t>(q.right - 1)], kShownBytes)));
     case Qt::ToolTipRole: {
       QString tip = Utf8Text(q.text);
       for (std::size_t o = 0; o < q.options.size(); ++o) {

@@ -32,13 +32,13 @@ ImportDialog::ImportDialog(const Bank& bank, const QString& fileName, QWidget* p
   said->setTextFormat(Qt::PlainText);
   layout->addWidget(said);
   model_ = new BankQuestionModel(bank, this);
-  list_ = new QListView(this);
-  list_->setObjectName(QStringLiteral("BankQuestions"));
-  list_->setAccessibleName(QString::fromUtf8("Вопросы банка"));
-  list_->setUniformItemSizes(true);
-  list_->setTextElideMode(Qt::ElideRight);
-  list_->setModel(model_);
-  layout->addWidget(list_, 1);
+  auto* list = new QListView(this);
+  list->setObjectName(QStringLiteral("BankQuestions"));
+  list->setAccessibleName(QString::fromUtf8("Вопросы банка"));
+  list->setUniformItemSizes(true);
+  list->setTextElideMode(Qt::ElideRight);
+  list->setModel(model_);
+  layout->addWidget(list, 1);
   if (!bank.skipped.empty()) {
     QStringList lines;
     for (std::size_t i = 0; i < bank.skipped.size() && i < kSkippedShown; ++i) {

@@ -6,7 +6,6 @@
 #include "QuestionBank.h"
 
 class BankQuestionModel;
-class QListView;
 class QPushButton;
 
 // The questions of a bank to take into the editor: each usable one to tick,
@@ -25,7 +24,6 @@ class ImportDialog final : public QDialog {
   void UpdateButtons();
 
   BankQuestionModel* model_ = nullptr;
-  QListView* list_ = nullptr;
   QPushButton* all_ = nullptr;
   QPushButton* one_ = nullptr;
   bool replacesAll_ = false;

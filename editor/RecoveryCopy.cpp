@@ -65,16 +65,16 @@ RecoveryCopy::RecoveryCopy(const QString& fileName)
   path_ = Folder() + QStringLiteral("/") + QString::fromLatin1(key) + QStringLiteral(".txt");
 }
 
-bool RecoveryCopy::Keep(const QuestionSet& questions) const {
+void RecoveryCopy::Keep(const QuestionSet& questions) const {
   std::string text = std::string(kFirstLine) + "\n" + Escaped(fileName_.toStdString()) + "\n";
   for (const EditedQuestion& q : questions) {
     text += (q.right == 0 ? std::string() : std::to_string(q.right)) + "\n" + Escaped(q.text) + "\n";
     for (const std::string& option : q.options) text += Escaped(option) + "\n";
   }
   // The copies hold answer keys: the folder is the user's alone.
-  if (!QDir().mkpath(Folder())) return false;
+  if (!QDir().mkpath(Folder())) return;
   QFile::setPermissions(Folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  return Sys::ReplaceWhole(path_.toStdString(), text).Ok();
+  Sys::ReplaceWhole(path_.toStdString(), text);
 }
 
 std::optional<QuestionSet> RecoveryCopy::Find() const {

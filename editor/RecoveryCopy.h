@@ -15,8 +15,9 @@ class RecoveryCopy {
   // For the question file `fileName`; empty for a new file not yet named.
   explicit RecoveryCopy(const QString& fileName);
 
-  // Writes the copy whole, or leaves the last one; false when it could not.
-  bool Keep(const QuestionSet& questions) const;
+  // Writes the copy whole, or leaves the last one where it cannot: the copy
+  // is a safety net, and the editor goes on without it.
+  void Keep(const QuestionSet& questions) const;
   std::optional<QuestionSet> Find() const;
   void Remove() const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,11 +16,25 @@ class Digest {
       value_ *= kPrime;
     }
   }
-  std::uint64_t Value() const { return value_; }
   // Sixteen lower-case hexadecimal digits.
   std::string Hex() const;
+  static constexpr std::size_t kHexSize = 16;
 
  private:
   static constexpr std::uint64_t kPrime = 0x100000001b3ULL;
   std::uint64_t value_ = 0xcbf29ce484222325ULL;
+};
+
+// A line that carries a digest in a file a tool writes, as a comment of the
+// file's format: `start`, the digest's digits, `end`.
+struct DigestLine {
+  std::string_view start;
+  std::string_view end;
+
+  std::size_t Size() const { return start.size() + Digest::kHexSize + end.size(); }
+  std::string For(const Digest& digest) const { return std::string(start) + digest.Hex() + std::string(end); }
+  // Whether `line`, of Size(), has this line's form, whatever its digits.
+  bool Shapes(std::string_view line) const {
+    return line.size() == Size() && line.starts_with(start) && line.ends_with(end);
+  }
 };

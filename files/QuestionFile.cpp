@@ -39,17 +39,16 @@ std::string Where(const std::string& fileName) {
 }
 
 // Why the last block came up short, where its lines show it.
-// Why a file does not load, as far as its unfinished lines tell.
 std::string LikelyCause(const QuestionReader& reader) {
   const std::vector<std::string_view> lines = reader.UnfinishedLines();
   long long lineFeeds = 0;
   for (const std::string_view line : lines) lineFeeds += std::count(line.begin(), line.end(), '\n');
-  // A file that ends in LF has no line after it.
-  if (lineFeeds > 0 && lines.back().ends_with('\n')) --lineFeeds;
-  if (lineFeeds > 0 || (!lines.empty() && lines.back().ends_with('\n'))) {
+  if (lineFeeds > 0) {
+    // The lines as a person counts them; a file that ends in LF has no line after it.
+    const long long counted = reader.LineCount() + lineFeeds - (lines.back().ends_with('\n') ? 1 : 0);
     return " Строки в файле разделены только символом LF (так сохраняют файлы редакторы Linux и macOS), а "
            "программа видит конец строки только в CR или CR LF; если считать и LF, строк в нём " +
-           std::to_string(reader.LineCount() + lineFeeds) + ". Сохраните файл с концами строк CR LF, как в "
+           std::to_string(counted) + ". Сохраните файл с концами строк CR LF, как в "
            "Windows, или перекодируйте его: proverka-check --convert ФАЙЛ ФАЙЛ.";
   }
   if (lines.size() == 1 && lines.front().empty()) return " В конце файла лишняя пустая строка: удалите её.";

@@ -11,13 +11,13 @@ bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
 
+bool StartsWithUtf16Mark(std::string_view bytes) { return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"); }
+
 void Utf16Decoder::Decide(std::string_view start) {
-  if (start.starts_with("\xFF\xFE")) {
-    form_ = Form::Utf16Le;
-  } else if (start.starts_with("\xFE\xFF")) {
-    form_ = Form::Utf16Be;
-  } else {
+  if (!StartsWithUtf16Mark(start)) {
     form_ = Form::Bytes;
+  } else {
+    form_ = start.starts_with("\xFF\xFE") ? Form::Utf16Le : Form::Utf16Be;
   }
 }
 

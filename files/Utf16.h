@@ -29,6 +29,9 @@ class Utf16Decoder {
   char16_t high_ = 0;      // the first half of a surrogate pair
 };
 
+// Whether bytes start with a UTF-16 byte-order mark, in either byte order.
+bool StartsWithUtf16Mark(std::string_view bytes);
+
 // The same for bytes in memory: UTF-8 for UTF-16 with its mark, else the
 // bytes unchanged.
 std::string Utf16Decoded(std::string_view bytes);

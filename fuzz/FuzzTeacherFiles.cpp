@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     shape.Feed(converted);
     // An output that begins as a UTF-16 mark does ("яю") is read as UTF-16, as
     // Notepad reads it; a question file begins with its key.
-    const bool markLike = converted.starts_with("\xFF\xFE") || converted.starts_with("\xFE\xFF");
+    const bool markLike = StartsWithUtf16Mark(converted);
     if ((!Utf8::IsValid(converted) || IsAscii(converted)) && !markLike) {
       Check(ToQuestionFileBytes(converted) == converted, "converts to itself");
       Check(shape.Fault().has_value() || converted.size() >= 120, "a question file has 60 lines");

@@ -46,10 +46,9 @@ void GuardOutput(const std::string& out, const OwnKind& kind, const std::vector<
   Sys::File file;
   Sys::Snapshot opened;
   const Sys::Status status = Sys::File::OpenForReading(out, file, &opened);
-  if (status.reason == Sys::Reason::NotFound) return;
-  // A folder, a device or an unreadable file: writing would fail anyway, and says why.
-  if (!status.Ok()) return;
-  if (opened.size == 0) return;
+  // Missing or empty, nothing is lost; a folder, a device or an unreadable
+  // file the writing itself refuses, and says why.
+  if (!status.Ok() || opened.size == 0) return;
   if (LooksLikeJournal(file)) {
     throw FileError(Refusal(out, "уже есть, и это журнал результатов, а не " + kind.name, instead));
   }

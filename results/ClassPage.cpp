@@ -48,20 +48,16 @@ long long ReadTests(InputFile& input, const JournalReader::OnTest& onTest, const
 
 namespace {
 
-constexpr std::string_view kMarkStart = "<!-- proverka-report: ";
-constexpr std::string_view kMarkEnd = " -->\n";
-constexpr std::size_t kMarkSize = kMarkStart.size() + 16 + kMarkEnd.size();
-
 // The last line of every page: the digest of all before it, so that a page
 // changed by hand, a note added, is known as no longer ours.
-std::string PageMark(const Digest& digest) { return std::string(kMarkStart) + digest.Hex() + std::string(kMarkEnd); }
+constexpr DigestLine kPageMark{"<!-- proverka-report: ", " -->\n"};
 
 std::optional<std::string> NotOurPage(Sys::File& file, long long size) {
-  const auto body = size - static_cast<long long>(kMarkSize);
-  std::string mark(kMarkSize, '\0');
+  const auto body = size - static_cast<long long>(kPageMark.Size());
+  std::string mark(kPageMark.Size(), '\0');
   std::size_t got = 0;
   if (body < 0 || !file.ReadAt(body, mark.data(), mark.size(), got).Ok() || got != mark.size() ||
-      !mark.starts_with(kMarkStart) || !mark.ends_with(kMarkEnd)) {
+      !kPageMark.Shapes(mark)) {
     return std::string("в нём нет отметки, которую ставит на свои страницы proverka-report");
   }
   Digest digest;
@@ -72,7 +68,7 @@ std::optional<std::string> NotOurPage(Sys::File& file, long long size) {
     digest.Add(std::string_view(chunk).substr(0, got));
     at += static_cast<long long>(got);
   }
-  if (PageMark(digest) != mark) return std::string("страницу изменили после того, как её записали (например, добавили заметку)");
+  if (kPageMark.For(digest) != mark) return std::string("страницу изменили после того, как её записали (например, добавили заметку)");
   return std::nullopt;
 }
 
@@ -123,7 +119,7 @@ long long WriteClassPage(const std::string& name, const std::string& journal, co
   }
   buffer += ResultsPage::End(notes);
   drain(0);
-  buffer = PageMark(digest);
+  buffer = kPageMark.For(digest);
   drain(0);
   if (const Sys::Status s = page.Commit(); !s.Ok()) ThrowCannotWrite(name, s);
   return rows;

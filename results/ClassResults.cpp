@@ -35,7 +35,7 @@ void ClassSummary::Add(const JournalTest& test, const AnswerKey* key) {
   // Every figure per question is over the same tests: the complete ones.
   if (key == nullptr || test.answers.size() != questions_.size()) return;
   std::array<bool, kQuestions> right{};
-  for (std::size_t q = 0; q < test.answers.size() && q < questions_.size(); ++q) {
+  for (std::size_t q = 0; q < questions_.size(); ++q) {
     Question& question = questions_[q];
     ++question.answered;
     right[q] = key->IsRight(static_cast<int>(q) + 1, test.answers[q]);
