@@ -158,7 +158,7 @@ Status ReplaceWhole(const std::string& name, std::string_view bytes, const Snaps
 
 // A folder of the program's own among the system's temporary files, which
 // only the user may enter, for a library that writes its output by name; it
-// is emptied and removed when this goes.
+// is emptied and removed when this goes, and when the program is told to end.
 class ScratchFolder {
  public:
   ScratchFolder() = default;
@@ -169,9 +169,6 @@ class ScratchFolder {
   Status Make();
   // Empty until made.
   const std::string& Path() const { return path_; }
-  // The path of the file `name` in it, the one file a library will write
-  // there; it goes with the folder even if the program is told to end.
-  std::string FileNamed(const std::string& name);
 
  private:
   std::string path_;

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -117,23 +118,43 @@ Status KeepOwners(int fd, long long owner, long long group, unsigned mode) {
 // What the program leaves outside its output while it works is removed if it
 // is interrupted or told to end; only a kill that cannot be caught leaves
 // it: a replacement's temporary file with a name, where the file system has
-// no anonymous ones, and a scratch folder with the one file a library writes
-// in it. One of each is under way at a time.
+// no anonymous ones, and a scratch folder with whatever a library has put in
+// it. One of each is under way at a time.
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-enum Guarded { kTemporary, kScratchFile, kScratchFolder, kGuardedKinds };
+enum Guarded { kTemporary, kScratchFolder, kGuardedKinds };
 char guardedPaths[kGuardedKinds][PATH_MAX];
 volatile sig_atomic_t guarded[kGuardedKinds] = {};
+int guardedFolder = -1;  // the scratch folder, open, for the handler to empty
 struct sigaction previousActions[std::size(kEndingSignals)];
 
-// In the order the entries must go: the folder once it is empty.
-void RemoveGuarded(int signal) {
-  for (int i = 0; i < kGuardedKinds; ++i) {
-    if (guarded[i] == 0) continue;
-    if (i == kScratchFolder) {
-      ::rmdir(guardedPaths[i]);
-    } else {
-      ::unlink(guardedPaths[i]);
+// The entries of an open folder, read with the system call itself: the C
+// library's readdir may not be called from a signal handler.
+struct FolderEntry {
+  unsigned long long inode;
+  long long offset;
+  unsigned short length;
+  unsigned char type;
+  char name[1];
+};
+
+void EmptyFolder(int folder) {
+  alignas(8) char entries[4096];
+  ::lseek(folder, 0, SEEK_SET);
+  for (long got; (got = ::syscall(SYS_getdents64, folder, entries, sizeof entries)) > 0;) {
+    for (long at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const FolderEntry*>(entries + at);
+      const bool self = entry->name[0] == '.' && (entry->name[1] == '\0' || (entry->name[1] == '.' && entry->name[2] == '\0'));
+      if (!self) ::unlinkat(folder, entry->name, 0);
+      at += entry->length;
     }
+  }
+}
+
+void RemoveGuarded(int signal) {
+  if (guarded[kTemporary] != 0) ::unlink(guardedPaths[kTemporary]);
+  if (guarded[kScratchFolder] != 0) {
+    EmptyFolder(guardedFolder);
+    ::rmdir(guardedPaths[kScratchFolder]);
   }
   ::signal(signal, SIG_DFL);
   ::raise(signal);
@@ -357,21 +378,16 @@ Status ScratchFolder::Make() {
   std::string name = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/proverka-XXXXXX";
   if (::mkdtemp(name.data()) == nullptr) return OfFolder(LastError());
   path_ = name;
-  Guard(kScratchFolder, path_);
+  guardedFolder = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (guardedFolder >= 0) Guard(kScratchFolder, path_);
   return {};
-}
-
-std::string ScratchFolder::FileNamed(const std::string& name) {
-  const std::string path = path_ + "/" + name;
-  Guard(kScratchFile, path);
-  return path;
 }
 
 // Only files are ever made in it, and only by this program.
 ScratchFolder::~ScratchFolder() {
   if (path_.empty()) return;
-  Unguard(kScratchFile);
   Unguard(kScratchFolder);
+  if (guardedFolder >= 0) ::close(std::exchange(guardedFolder, -1));
   if (DIR* folder = ::opendir(path_.c_str())) {
     while (const dirent* entry = ::readdir(folder)) {
       const std::string name = entry->d_name;

@@ -366,8 +366,6 @@ Status ScratchFolder::Make() {
   }
 }
 
-std::string ScratchFolder::FileNamed(const std::string& name) { return path_ + "/" + name; }
-
 // Only files are ever made in it, and only by this program.
 ScratchFolder::~ScratchFolder() {
   if (path_.empty()) return;

@@ -233,7 +233,7 @@ long long WriteClassWorkbook(const std::string& name, const std::string& journal
                                "» есть буквы, которых нет в кодировке системы. Укажите в переменной TEMP папку, "
                                "путь к которой написан латиницей");
   }
-  const std::string built = scratch.FileNamed("results.xlsx");
+  const std::string built = scratch.Path() + "/results.xlsx";
   // Rows go to the scratch folder as they are written, so memory does not
   // grow with the journal.
   lxw_workbook_options options{};
