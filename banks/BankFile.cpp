@@ -40,7 +40,7 @@ std::optional<Bank> BankInFile(const std::string& name) {
   const std::optional<BankFormat> format = BankFormatOf(text);
   if (!format) return std::nullopt;
   if (static_cast<long long>(start.size()) > kBankLimit) {
-    throw FileError("«" + name + "» похож на банк вопросов, но больше 4 МБ: такой банк не читается. Разделите его "
+    throw FileError("«" + name + "» похож на банк, но больше 4 МБ: такой банк не читается. Разделите его "
                     "или выгрузите из Moodle только нужную категорию.");
   }
   return ReadBank(text, *format);

@@ -69,7 +69,7 @@ const char* const kHelp = R"(Использование:
 может совпадать с ВХОДОМ. Код выхода: 0 — записано; 1 — есть символ, которого
 нет в Windows-1251; 2 — файл не удалось прочитать или записать.
 
-Если ВХОД — банк вопросов Moodle в формате GIFT, Aiken или Moodle XML (это узнаётся по
+Если ВХОД — банк Moodle в формате GIFT, Aiken или Moodle XML (это узнаётся по
 содержимому), --convert берёт из него вопросы с четырьмя вариантами и одним
 верным, а остальные пропускает, называя строку и причину. Из банка, где таких
 вопросов больше десяти, берутся первые десять или те, что названы в --pick по
@@ -187,7 +187,7 @@ void ReportSkipped(StandardOutput& report, const std::string& in, const Bank& ba
 int ListBank(const std::string& in) {
   try {
     const std::optional<Bank> read = BankInFile(in);
-    if (!read) throw FileError("«" + in + "» не похож на банк вопросов GIFT, Aiken или Moodle XML.");
+    if (!read) throw FileError("«" + in + "» не похож на банк GIFT, Aiken или Moodle XML.");
     const Bank& bank = *read;
     StandardOutput report;
     for (std::size_t i = 0; i < bank.usable.size(); ++i) {
@@ -222,7 +222,7 @@ std::string Repeated(const std::vector<int>& picked) {
 // Ten questions of a bank as the program's question file: those --pick
 // names, or else the first ten.
 int ImportBank(const std::string& in, const std::string& out, const Bank& bank, const std::optional<std::string>& pick) {
-  GuardOutput(out, QuestionFileKind(), {{in, "банк вопросов"}},
+  GuardOutput(out, QuestionFileKind(), {{in, "банк"}},
               "Укажите ВЫХОДОМ файл вопросов или новый файл, например: proverka-check --convert " + in + " vopros.txt");
   StandardOutput report;
   ReportSkipped(report, in, bank);
@@ -275,12 +275,12 @@ int ImportBank(const std::string& in, const std::string& out, const Bank& bank, 
 int Convert(const std::string& in, const std::string& out, const std::optional<std::string>& pick) {
   try {
     if (LooksLikeJournal(in)) {
-      throw FileError("«" + in + "» — журнал результатов, а не файл вопросов: перекодируется файл вопросов, например: "
+      throw FileError("«" + in + "» — журнал, а не файл вопросов: перекодируется файл вопросов, например: "
                       "proverka-check --convert vopros.txt vopros.txt");
     }
     // A bank of Moodle's is told by its content, within the size a bank may have.
     if (const std::optional<Bank> bank = BankInFile(in)) return ImportBank(in, out, *bank, pick);
-    if (pick) throw FileError("--pick выбирает вопросы банка GIFT, Aiken или Moodle XML, а «" + in + "» не банк вопросов.");
+    if (pick) throw FileError("--pick выбирает вопросы банка GIFT, Aiken или Moodle XML, а «" + in + "» не банк.");
     GuardOutput(out, QuestionFileKind(), {}, "Укажите ВЫХОДОМ файл вопросов или новый файл, например: proverka-check --convert " +
                                                  in + " vopros.txt");
     Sys::Replacement replacement;

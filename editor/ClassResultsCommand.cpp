@@ -39,7 +39,7 @@ QString ShowClassResults(QWidget* parent, const QString& keyFile, ResultsForm re
   const QString folder = keyFile.isEmpty() ? QDir::currentPath() : QFileInfo(keyFile).absolutePath();
   const QString journal = QFileDialog::getOpenFileName(parent, QString::fromUtf8("Журнал класса"),
                                                        QDir(folder).filePath(QStringLiteral("test_rez.txt")),
-                                                       QString::fromUtf8("Журнал результатов (*.txt);;Все файлы (*)"));
+                                                       QString::fromUtf8("Журнал (*.txt);;Все файлы (*)"));
   if (journal.isEmpty()) return {};
   const QString written = QFileInfo(journal).dir().filePath(QString::fromUtf8(form.file));
   std::optional<std::string> key;

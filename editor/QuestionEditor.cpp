@@ -359,7 +359,7 @@ std::optional<Bank> QuestionEditor::ReadBankShowingProgress(const QString& name)
 void QuestionEditor::ImportQuestions() {
   const QString name = QFileDialog::getOpenFileName(
       this, QString::fromUtf8("Импорт вопросов"), QString(),
-      QString::fromUtf8("Банки вопросов Moodle (*.gift *.txt *.xml);;Все файлы (*)"));
+      QString::fromUtf8("Банки Moodle (*.gift *.txt *.xml);;Все файлы (*)"));
   if (name.isEmpty()) return;
   std::optional<Bank> bank;
   try {
@@ -371,7 +371,7 @@ void QuestionEditor::ImportQuestions() {
   if (!bank || bank->usable.empty()) {
     QMessageBox::warning(this, QString::fromUtf8("Импорт вопросов"),
                          QString::fromUtf8(bank ? "В банке «%1» нет вопросов с четырьмя вариантами и одним верным."
-                                                : "«%1» не похож на банк вопросов GIFT, Aiken или Moodle XML.")
+                                                : "«%1» не похож на банк GIFT, Aiken или Moodle XML.")
                              .arg(QFileInfo(name).fileName()));
     return;
   }
@@ -545,7 +545,7 @@ bool QuestionEditor::Open(const QString& fileName) {
   undo_.clear();
   QStringList notes;
   if (LooksLikeJournal(fileName.toStdString())) {
-    notes << QString::fromUtf8("Это журнал результатов, а не файл вопросов: в него программа записывает ответы "
+    notes << QString::fromUtf8("Это журнал, а не файл вопросов: в него программа записывает ответы "
                                "учеников. Сохранить вопросы поверх него нельзя, только в новый файл.");
   }
   for (const std::string& note : opened.notes) notes << Utf8(note);

@@ -109,7 +109,7 @@ Reading ReadOnce(const std::string& fileName, WhenMissing whenMissing) {
 
 std::string MissingQuestionFile(const std::string& fileName) {
   return "Не найден файл вопросов " + Where(fileName) +
-         ". Положите файл с вопросами в эту папку и запустите программу снова. Образец файла вопросов: " +
+         ". Положите файл вопросов в эту папку и запустите программу снова. Образец файла вопросов: " +
          kSampleQuestions + "; свой файл можно проверить командой proverka-check.";
 }
 

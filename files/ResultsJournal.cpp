@@ -25,7 +25,7 @@ std::string ListNumber(long value) {
   return item.append(std::to_string(value < 0 ? -value : value)).append(" ");
 }
 
-std::string InFolder() { return "журнал результатов «" + std::string(kFileName) + "» в папке «" + CurrentFolder() + "»"; }
+std::string InFolder() { return "журнал «" + std::string(kFileName) + "» в папке «" + CurrentFolder() + "»"; }
 
 // What the teacher can do about it, where the reason shows that.
 const char* Advice(Sys::Reason reason) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-// The results journal, "test_rez.txt" in the current folder: Windows-1251 text
+// The journal, "test_rez.txt" in the current folder: Windows-1251 text
 // with CR LF line ends, only ever appended to, and only as a regular file never
 // reached through a symbolic link. Each operation takes the lock that every
 // writer of the journal uses, ends a line left torn by a killed writer, appends

@@ -50,7 +50,7 @@ void GuardOutput(const std::string& out, const OwnKind& kind, const std::vector<
   // file the writing itself refuses, and says why.
   if (!status.Ok() || opened.size == 0) return;
   if (LooksLikeJournal(file)) {
-    throw FileError(Refusal(out, "уже есть, и это журнал результатов, а не " + kind.name, instead));
+    throw FileError(Refusal(out, "уже есть, и это журнал, а не " + kind.name, instead));
   }
   if (const std::optional<std::string> why = kind.disproof(file, opened.size)) {
     throw FileError(Refusal(out, "уже есть, и это не " + kind.name + ": " + *why, instead));

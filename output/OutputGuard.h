@@ -37,7 +37,7 @@ void GuardOutput(const std::string& out, const OwnKind& kind, const std::vector<
 // cannot be read.
 std::optional<std::string> WholeFile(Sys::File& file, long long size, long long limit);
 
-// Whether the file `name` starts as a results journal does, in any encoding
+// Whether the file `name` starts as a journal does, in any encoding
 // the tools read or with its first header cut off: the slip most worth
 // naming in a refusal.
 bool LooksLikeJournal(const std::string& name);

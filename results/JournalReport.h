@@ -25,7 +25,7 @@ struct JournalWarning {
   std::string message;
 };
 
-// Reads a results journal fed a chunk at a time and hands over each test,
+// Reads a journal fed a chunk at a time and hands over each test,
 // in the order the tests started, once nothing more can join it. Never fails:
 // what it cannot place becomes a warning and the reading goes on.
 //

@@ -1,4 +1,4 @@
-// proverka-report: the results journal as a table, one row per test, as a
+// proverka-report: the journal as a table, one row per test, as a
 // summary per question, or as a page to look at and print.
 #include <functional>
 #include <iostream>
@@ -26,7 +26,7 @@ const char* const kHelp =
     "  proverka-report --key ВОПРОСЫ --questions [ЖУРНАЛ]    таблица CSV, строка на каждый вопрос\n"
     "  proverka-report --html СТРАНИЦА [--key ВОПРОСЫ] [ЖУРНАЛ]  страница с итогами\n"
     "  proverka-report --xlsx ТАБЛИЦА [--key ВОПРОСЫ] [ЖУРНАЛ]   таблица Excel (.xlsx)\n"
-    "Читает журнал результатов (по умолчанию test_rez.txt). Таблица CSV в UTF-8: строка\n"
+    "Читает журнал (по умолчанию test_rez.txt). Таблица CSV в UTF-8: строка\n"
     "заголовков, затем по строке на каждый тест — номер запуска программы, номер\n"
     "теста в запуске, имя, десять ответов, оценку и замечание. У незаконченного теста\n"
     "оценка пуста. Если в одной папке несколько учеников проходили тест одновременно,\n"

@@ -665,7 +665,7 @@ TEST_F(EditorTest, TheJournalIsNeverSavedOver) {
   WriteFile("test_rez.txt", journal);
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("test_rez.txt"));
   editor_->show();
-  EXPECT_TRUE(Said("Notes").contains(QString::fromUtf8("Это журнал результатов, а не файл вопросов")));
+  EXPECT_TRUE(Said("Notes").contains(QString::fromUtf8("Это журнал, а не файл вопросов")));
   for (int q = 0; q < QuestionTable::kRecords; ++q) {
     editor_->findChild<QListWidget*>()->setCurrentRow(q);
     editor_->findChild<QRadioButton*>(QStringLiteral("Right1"))->click();
@@ -676,7 +676,7 @@ TEST_F(EditorTest, TheJournalIsNeverSavedOver) {
     QMetaObject::invokeMethod(box, "accept");
   });
   EXPECT_FALSE(editor_->SaveAs(QStringLiteral("test_rez.txt")));
-  EXPECT_TRUE(said.contains(QString::fromUtf8("«test_rez.txt» уже есть, и это журнал результатов"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QString::fromUtf8("«test_rez.txt» уже есть, и это журнал"))) << said.toStdString();
   EXPECT_EQ(ReadFile("test_rez.txt"), journal);
 }
 
