@@ -10,15 +10,22 @@
 // defence against someone who means to forge one: anyone can compute it.
 class Digest {
  public:
+  Digest() = default;
+  // Going on from where another digest's bytes left it.
+  explicit Digest(std::uint64_t value) : value_(value) {}
+
   void Add(std::string_view bytes) {
     for (const char c : bytes) {
       value_ ^= static_cast<unsigned char>(c);
       value_ *= kPrime;
     }
   }
+  std::uint64_t Value() const { return value_; }
   // Sixteen lower-case hexadecimal digits.
-  std::string Hex() const;
+  std::string Hex() const { return Hex(value_); }
   static constexpr std::size_t kHexSize = 16;
+  // The last `digits` of them, of any number.
+  static std::string Hex(std::uint64_t value, std::size_t digits = kHexSize);
 
  private:
   static constexpr std::uint64_t kPrime = 0x100000001b3ULL;

@@ -7,6 +7,7 @@
 
 #include "Cp1251.h"
 #include "FileError.h"
+#include "RunIndex.h"
 #include "SystemFile.h"
 
 namespace ResultsJournal {
@@ -25,7 +26,11 @@ std::string ListNumber(long value) {
   return item.append(std::to_string(value < 0 ? -value : value)).append(" ");
 }
 
-std::string InFolder() { return "журнал «" + std::string(kFileName) + "» в папке «" + CurrentFolder() + "»"; }
+std::string InFolder(const char* what, const char* name) {
+  return std::string(what) + " «" + name + "» в папке «" + CurrentFolder() + "»";
+}
+std::string InFolder() { return InFolder("журнал", kFileName); }
+std::string IndexInFolder() { return InFolder("индекс журнала", RunIndex::kFileName); }
 
 // What the teacher can do about it, where the reason shows that.
 const char* Advice(Sys::Reason reason) {
@@ -42,8 +47,8 @@ const char* Advice(Sys::Reason reason) {
   }
 }
 
-[[noreturn]] void ThrowFailed(const char* step, const Sys::Status& status) {
-  throw FileError(std::string("Не удалось ") + step + " " + InFolder() + ": " + SystemReason(status) +
+[[noreturn]] void ThrowFailed(const char* step, const Sys::Status& status, const std::string& what = InFolder()) {
+  throw FileError(std::string("Не удалось ") + step + " " + what + ": " + SystemReason(status) +
                   ". Ответы больше не записываются." + Advice(status.reason));
 }
 
@@ -59,16 +64,16 @@ void Patiently(const std::function<bool()>& attempt, const std::string& busy) {
 
 // Opened for appending; a program that opened it without sharing (a
 // spreadsheet, a backup tool) is waited out like the lock.
-Sys::File Open() {
+Sys::File Open(const char* name, const std::string& what) {
   Sys::File file;
   Patiently(
-      [&file] {
-        const Sys::Status s = Sys::File::OpenForAppending(kFileName, file);
-        if (!s.Ok() && s.reason != Sys::Reason::InUse) ThrowFailed("открыть", s);
+      [&] {
+        const Sys::Status s = Sys::File::OpenForAppending(name, file);
+        if (!s.Ok() && s.reason != Sys::Reason::InUse) ThrowFailed("открыть", s, what);
         return s.Ok();
       },
-      "Не удалось открыть " + InFolder() + ": его больше 5 секунд держит открытым другая программа. "
-      "Закройте программу, в которой открыт журнал (например, таблицу), и запустите тест снова.");
+      "Не удалось открыть " + what + ": его больше 5 секунд держит открытым другая программа. "
+      "Закройте программу, в которой он открыт (например, таблицу), и запустите тест снова.");
   return file;
 }
 
@@ -83,49 +88,105 @@ void Lock(Sys::File& file) {
       "программы, открывшие журнал, и запустите тест снова.");
 }
 
+// The bytes at `offset` (fewer at the end of the file).
+std::string ReadBack(Sys::File& file, long long offset, std::size_t size, const std::string& what) {
+  std::string bytes(size, '\0');
+  std::size_t got = 0;
+  if (const Sys::Status s = file.ReadAt(offset, bytes.data(), size, got); !s.Ok()) ThrowFailed("прочитать", s, what);
+  bytes.resize(got);
+  return bytes;
+}
+
 // What ends a line that a program killed mid-write left unfinished, so that
 // the next line starts on a line of its own.
 std::string EndOfTornLine(Sys::File& file, long long size) {
   if (size == 0) return "";
-  char tail[2] = {};
-  const std::size_t wanted = size >= 2 ? 2 : 1;
-  std::size_t got = 0;
-  if (const Sys::Status s = file.ReadAt(size - static_cast<long long>(wanted), tail, wanted, got); !s.Ok()) {
-    ThrowFailed("прочитать конец", s);
-  }
-  const std::string_view last(tail, got);
-  if (last.size() == 2 && last == kLineEnd) return "";
+  const std::string last = ReadBack(file, size >= 2 ? size - 2 : 0, 2, InFolder());
+  if (last == kLineEnd) return "";
   return last.back() == '\r' ? "\n" : std::string(kLineEnd);
 }
 
-// One operation: under the lock every writer of the journal takes, the lines
-// go in with one write and reach the disk before it returns. A failed write
-// takes back what it added, so the journal never ends in half a line.
-void Append(const std::string& lines) {
-  Sys::File file = Open();
-  Lock(file);
-  Sys::Snapshot now;
-  if (const Sys::Status s = file.Take(now); !s.Ok()) ThrowFailed("открыть", s);
-  if (const Sys::Status s = file.Write(EndOfTornLine(file, now.size) + lines); !s.Ok()) {
-    file.Truncate(now.size);
-    ThrowFailed("дописать", s);
+// What goes before a record in an index of `size` bytes: the version line in
+// a new index, or again after one that a killed writer left unfinished; the
+// end of a torn record. A file that starts otherwise is someone else's, and
+// is never written to.
+std::string BeforeRecord(Sys::File& index, long long size) {
+  const std::string version = std::string(RunIndex::kVersionLine) + "\n";
+  if (size == 0) return version;
+  const std::string start = ReadBack(index, 0, RunIndex::kVersionPrefix.size(), IndexInFolder());
+  if (size <= static_cast<long long>(start.size()) && version.starts_with(start)) return "\n" + version;
+  if (start != RunIndex::kVersionPrefix) {
+    throw FileError("Не удалось дописать " + IndexInFolder() + ": это не индекс журнала, а другой файл с тем же именем. "
+                    "Переименуйте его или перенесите в другую папку и запустите тест снова.");
   }
-  if (const Sys::Status s = file.Flush(); !s.Ok()) ThrowFailed("сохранить на диск", s);
-  if (const Sys::Status s = file.Close(); !s.Ok()) ThrowFailed("закрыть", s);
+  return ReadBack(index, size - 1, 1, IndexInFolder()) == "\n" ? "" : "\n";
+}
+
+// The run this program started: every record of it carries its number, and
+// each chains to the one before.
+struct Run {
+  std::uint64_t number = 0;
+  std::uint64_t chain = 0;
+};
+Run& Current() {
+  static Run run;
+  return run;
+}
+
+// `bytes` at the end of `file`, which stood at `size`, and on the disk; a
+// failed write takes back what it added, so the file never ends in half a line.
+void AppendFlushed(Sys::File& file, long long size, const std::string& bytes, const std::string& what) {
+  if (const Sys::Status s = file.Write(bytes); !s.Ok()) {
+    file.Truncate(size);
+    ThrowFailed("дописать", s, what);
+  }
+  if (const Sys::Status s = file.Flush(); !s.Ok()) ThrowFailed("сохранить на диск", s, what);
+}
+
+long long SizeOf(Sys::File& file, const std::string& what) {
+  Sys::Snapshot now;
+  if (const Sys::Status s = file.Take(now); !s.Ok()) ThrowFailed("открыть", s, what);
+  return now.size;
+}
+
+// One operation: under the lock every writer of the journal takes, its lines
+// go in with one write and reach the disk, then its record in the index does.
+// The index is opened first, so that one that cannot be written stops the
+// test before the journal is touched; a kill between the two writes leaves a
+// journal line without a record, read as an older journal's would be.
+void Append(RunIndex::Operation operation, const std::string& lines, const std::string& name = {}) {
+  Sys::File journal = Open(kFileName, InFolder());
+  Lock(journal);
+  Sys::File index = Open(RunIndex::kFileName, IndexInFolder());
+  const long long journalSize = SizeOf(journal, InFolder());
+  const long long indexSize = SizeOf(index, IndexInFolder());
+  const std::string beforeRecord = BeforeRecord(index, indexSize);
+  const std::string mend = EndOfTornLine(journal, journalSize);
+  AppendFlushed(journal, journalSize, mend + lines, InFolder());
+  Run& run = Current();
+  const RunIndex::Record record{operation, run.number, journalSize + static_cast<long long>(mend.size()),
+                                static_cast<long long>(lines.size()), RunIndex::ChainAfter(run.chain, lines), name};
+  AppendFlushed(index, indexSize, beforeRecord + RunIndex::Line(record), IndexInFolder());
+  run.chain = record.chain;
+  if (const Sys::Status s = index.Close(); !s.Ok()) ThrowFailed("закрыть", s, IndexInFolder());
+  if (const Sys::Status s = journal.Close(); !s.Ok()) ThrowFailed("закрыть", s);
 }
 
 }  // namespace
 
-void WriteHeader() {
-  Append(Cp1251::EncodeLine(kRule) + Cp1251::EncodeLine("№ вопроса    -   ответ"));
+void WriteHeader(const std::string& name) {
+  Current() = {RunIndex::NewRun(), 0};
+  Current().chain = Current().number;
+  Append(RunIndex::Operation::Header, Cp1251::EncodeLine(kRule) + Cp1251::EncodeLine("№ вопроса    -   ответ"), name);
 }
 
 void WriteAnswer(std::int16_t n, const std::string& option) {
-  Append(Cp1251::EncodeLine(ListNumber(n) + "     " + option));
+  Append(RunIndex::Operation::Answer, Cp1251::EncodeLine(ListNumber(n) + "     " + option));
 }
 
 void WriteFinal(const std::string& name, int grade) {
-  Append(Cp1251::EncodeLine("Окончательный результат") + Cp1251::EncodeLine(name + ListNumber(grade)));
+  Append(RunIndex::Operation::Final,
+         Cp1251::EncodeLine("Окончательный результат") + Cp1251::EncodeLine(name + ListNumber(grade)));
 }
 
 }  // namespace ResultsJournal

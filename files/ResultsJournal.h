@@ -7,8 +7,9 @@
 // with CR LF line ends, only ever appended to, and only as a regular file never
 // reached through a symbolic link. Each operation takes the lock that every
 // writer of the journal uses, ends a line left torn by a killed writer, appends
-// its lines with one write, flushes them to disk and closes the file before it
-// returns; any failed step throws FileError.
+// its lines with one write, flushes them to disk, records them in the run
+// index beside it (RunIndex.h) and closes both before it returns; any failed
+// step throws FileError.
 namespace ResultsJournal {
 
 inline constexpr const char* kFileName = "test_rez.txt";
@@ -16,8 +17,10 @@ inline constexpr const char* kFileName = "test_rez.txt";
 // The first line of the header, and so of every journal.
 inline constexpr const char* kRule = "---------------------------";
 
-// The two header lines, once per program start.
-void WriteHeader();
+// The two header lines, once per program start, which starts a run: the
+// index records `name`, the student's, with them and ties to it every line
+// this run writes until the next header.
+void WriteHeader(const std::string& name);
 
 // One answer line: question `n` and the option chosen, "1" to "4".
 void WriteAnswer(std::int16_t n, const std::string& option);

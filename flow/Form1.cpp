@@ -22,7 +22,7 @@ void Form1::Form_Load() {
   vvv1 = surface_.InputBox("Ваше имя", "Данные студента");
   Funkcia(1);
   aa = 1;
-  ResultsJournal::WriteHeader();
+  ResultsJournal::WriteHeader(vvv1);
   waiting_ = true;
 }
 

@@ -116,7 +116,7 @@ TEST(JournalCrashSafety, AKilledWriterNeverSwallowsTheNextLine) {
       torn += after.torn.empty() ? 0 : 1;
       // The next start's header begins on a line of its own, right after what the kill left:
       // a line torn between its CR and its LF needs only the LF.
-      ResultsJournal::WriteHeader();
+      ResultsJournal::WriteHeader("");
       const std::string header = JournalHeader();
       const bool endsInLineEnd = kept.size() >= 2 && kept.compare(kept.size() - 2, 2, "\r\n") == 0;
       const bool endsInCr = !endsInLineEnd && !kept.empty() && kept.back() == '\r';
@@ -143,7 +143,7 @@ TEST(JournalCrashSafety, TwoWritersAtOnceNeverMixTheirLines) {
   for (const auto& writer : writers) writer->Kill();
   for (const auto& writer : writers) Reap(*writer);
   // Killing them may have torn the line each was writing; the next operation ends it.
-  ResultsJournal::WriteHeader();
+  ResultsJournal::WriteHeader("");
   std::string journal = ReadFile(ResultsJournal::kFileName);
   const std::string header = JournalHeader();
   ASSERT_EQ(journal.substr(journal.size() - header.size()), header);

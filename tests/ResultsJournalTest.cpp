@@ -27,7 +27,7 @@ struct LineCase {
 
 TEST(ResultsJournal, WritesEachKindOfLineByteForByte) {
   const LineCase cases[] = {
-      {"header", [] { ResultsJournal::WriteHeader(); }, kHeader},
+      {"header", [] { ResultsJournal::WriteHeader(""); }, kHeader},
       {"first answer", [] { ResultsJournal::WriteAnswer(1, "3"); }, " 1      3\r\n"},
       {"tenth answer", [] { ResultsJournal::WriteAnswer(10, "4"); }, " 10      4\r\n"},
       {"final", [] { ResultsJournal::WriteFinal("Иванов Ёж", 4); }, kFinalTitle + "\xC8\xE2\xE0\xED\xEE\xE2 \xA8\xE6 4 \r\n"},
@@ -104,7 +104,7 @@ void ExpectFailureMessage(const std::function<void()>& write, const std::string&
 TEST(ResultsJournalFailure, AFolderInPlaceOfTheJournal) {
   TempFolder folder;
   std::filesystem::create_directory("test_rez.txt");
-  ExpectFailureMessage([] { ResultsJournal::WriteHeader(); }, "папка");
+  ExpectFailureMessage([] { ResultsJournal::WriteHeader(""); }, "папка");
 }
 
 // A folder every student may write to: the journal is never reached through a

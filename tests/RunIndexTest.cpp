@@ -1,0 +1,163 @@
+#include "RunIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "FileError.h"
+#include "ResultsJournal.h"
+#include "TempFolder.h"
+
+namespace {
+
+using RunIndex::Operation;
+using RunIndex::Record;
+
+bool Same(const Record& a, const Record& b) {
+  return a.operation == b.operation && a.run == b.run && a.offset == b.offset && a.length == b.length &&
+         a.chain == b.chain && a.name == b.name;
+}
+
+TEST(RunIndex, ARecordReadsBackAsItWasWritten) {
+  const Record records[] = {
+      {Operation::Header, 0x0123456789abcdefULL, 0, 53, 0xfedcba9876543210ULL, "Иванов Ёж"},
+      {Operation::Header, 1, 12, 53, 2, ""},
+      {Operation::Header, 1, 12, 53, 2, "100% a\tb\r\nc  d\x7f"},
+      {Operation::Answer, ~0ULL, 1234567890123LL, 11, 0, ""},
+      {Operation::Final, 5, 64, 37, 6, ""},
+  };
+  for (const Record& record : records) {
+    const std::string line = RunIndex::Line(record);
+    ASSERT_TRUE(line.ends_with("\n")) << line;
+    const std::string_view text(line.data(), line.size() - 1);
+    EXPECT_EQ(text.find_first_of("\r\t\x7f"), std::string::npos) << text;
+    const auto back = RunIndex::Parse(text);
+    ASSERT_TRUE(back) << text;
+    EXPECT_TRUE(Same(*back, record)) << text;
+  }
+}
+
+// A record cut short by a killed writer, or changed by hand, is not taken.
+TEST(RunIndex, ATornOrAlteredRecordIsNotTaken) {
+  const std::string line = RunIndex::Line({Operation::Header, 7, 100, 53, 9, "Петров"});
+  const std::string text = line.substr(0, line.size() - 1);
+  for (std::size_t cut = 0; cut < text.size(); ++cut) {
+    EXPECT_FALSE(RunIndex::Parse(text.substr(0, cut))) << cut;
+  }
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    std::string altered = text;
+    altered[at] = altered[at] == '1' ? '2' : '1';
+    EXPECT_FALSE(RunIndex::Parse(altered)) << altered;
+  }
+  const std::vector<std::string> foreign = {"", "proverka-index 1", "A 7 100 11 9", "hello world"};
+  for (const std::string& other : foreign) EXPECT_FALSE(RunIndex::Parse(other)) << other;
+}
+
+TEST(RunIndex, ItsNameFollowsTheJournals) {
+  const struct {
+    const char* journal;
+    const char* index;
+  } cases[] = {
+      {"test_rez.txt", "test_rez.idx"},
+      {"/школа/5а/test_rez.txt", "/школа/5а/test_rez.idx"},
+      {"C:\\Класс\\журнал", "C:\\Класс\\журнал.idx"},
+      {"archive.2025/journal", "archive.2025/journal.idx"},
+      {".hidden", ".hidden.idx"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RunIndex::BesideJournal(c.journal), c.index) << c.journal;
+}
+
+std::vector<Record> Records(const std::string& index) {
+  std::vector<Record> records;
+  std::size_t start = index.find('\n') + 1;
+  for (std::size_t end; (end = index.find('\n', start)) != std::string::npos; start = end + 1) {
+    const auto record = RunIndex::Parse(std::string_view(index).substr(start, end - start));
+    if (record) records.push_back(*record);
+  }
+  return records;
+}
+
+// Every operation of a run leaves one record, which names the bytes it
+// appended and chains them to the run's previous record.
+TEST(RunIndexWriting, EachOperationIsRecordedWithItsBytes) {
+  TempFolder folder;
+  WriteFile("test_rez.txt", "earl");  // torn by a killed writer: the header starts after its end
+  ResultsJournal::WriteHeader("Анна Ким");
+  ResultsJournal::WriteAnswer(1, "3");
+  ResultsJournal::WriteFinal("Анна Ким", 4);
+  const std::string journal = ReadFile("test_rez.txt");
+  const std::string index = ReadFile("test_rez.idx");
+  ASSERT_TRUE(index.starts_with("proverka-index 1\n")) << index;
+  const std::vector<Record> records = Records(index);
+  ASSERT_EQ(records.size(), 3U) << index;
+  EXPECT_EQ(records[0].offset, 6);
+  EXPECT_EQ(records[0].name, "Анна Ким");
+  const Operation operations[] = {Operation::Header, Operation::Answer, Operation::Final};
+  std::uint64_t chain = records[0].run;
+  long long end = records[0].offset;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const Record& r = records[i];
+    EXPECT_EQ(r.operation, operations[i]);
+    EXPECT_EQ(r.run, records[0].run);
+    EXPECT_EQ(r.offset, end);
+    chain = RunIndex::ChainAfter(chain, journal.substr(static_cast<std::size_t>(r.offset), static_cast<std::size_t>(r.length)));
+    EXPECT_EQ(r.chain, chain);
+    end = r.offset + r.length;
+  }
+  EXPECT_EQ(end, static_cast<long long>(journal.size()));
+  ResultsJournal::WriteHeader("Другой");
+  EXPECT_NE(Records(ReadFile("test_rez.idx")).back().run, records[0].run);
+}
+
+// What a killed writer, or someone else, may have left as the index.
+TEST(RunIndexWriting, ALeftoverIndexIsMendedAndAForeignOneIsNeverWritten) {
+  const std::string record = RunIndex::Line({Operation::Answer, 1, 0, 11, 2, ""});
+  const struct {
+    const char* name;
+    std::string before;
+    bool written;
+    std::string startsWith;
+  } cases[] = {
+      {"a torn record", "proverka-index 1\n" + record.substr(0, 20), true, "proverka-index 1\n" + record.substr(0, 20) + "\n"},
+      {"a version line cut short", "proverka-in", true, "proverka-in\nproverka-index 1\n"},
+      {"the version line without its end", "proverka-index 1", true, "proverka-index 1\n"},
+      {"a teacher's notes", "Заметки к уроку\n", false, "Заметки к уроку\n"},
+      {"a later version", "proverka-index 2\n", true, "proverka-index 2\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    WriteFile("test_rez.idx", c.before);
+    if (c.written) {
+      ResultsJournal::WriteAnswer(1, "3");
+      const std::string index = ReadFile("test_rez.idx");
+      EXPECT_TRUE(index.starts_with(c.startsWith)) << index;
+      EXPECT_EQ(Records(index).size(), 1U) << index;
+    } else {
+      EXPECT_THROW(ResultsJournal::WriteAnswer(1, "3"), FileError);
+      EXPECT_EQ(ReadFile("test_rez.idx"), c.before);
+      EXPECT_EQ(ReadFile("test_rez.txt"), "") << "nothing goes to the journal either";
+    }
+  }
+}
+
+// An index that cannot be written stops the test before the journal is
+// touched, and says which file is in the way.
+TEST(RunIndexWriting, AnIndexThatCannotBeWrittenStopsTheTestFirst) {
+  TempFolder folder;
+  WriteFile("test_rez.txt", " 1      2\r\n");
+  std::filesystem::create_directory("test_rez.idx");
+  try {
+    ResultsJournal::WriteAnswer(2, "3");
+    FAIL() << "the write should have failed";
+  } catch (const FileError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("«test_rez.idx»"), std::string::npos) << message;
+    EXPECT_NE(message.find("папка"), std::string::npos) << message;
+  }
+  EXPECT_EQ(ReadFile("test_rez.txt"), " 1      2\r\n");
+}
+
+}  // namespace
