@@ -94,6 +94,10 @@ LineSplitter::LineSplitter(std::size_t maxKept, OnLine onLine, Ends ends)
     : maxKept_(maxKept), onLine_(std::move(onLine)), ends_(ends) {}
 
 void LineSplitter::Feed(std::string_view chunk) {
+  const char* const base = chunk.data();
+  const long long fed = fed_;
+  fed_ += static_cast<long long>(chunk.size());
+  const auto at = [&](std::string_view part) { return fed + (part.data() - base); };
   if (skipLf_ && !chunk.empty()) {
     skipLf_ = false;
     if (chunk.front() == '\n') chunk.remove_prefix(1);
@@ -101,7 +105,7 @@ void LineSplitter::Feed(std::string_view chunk) {
   const bool alsoLf = ends_ == Ends::AlsoLf;
   while (!chunk.empty()) {
     const std::size_t end = alsoLf ? FindCrOrLf(chunk) : chunk.find('\r');
-    if (end == std::string_view::npos) return Take(chunk);
+    if (end == std::string_view::npos) return Take(chunk, at(chunk));
     const bool byLf = chunk[end] == '\n';
     const std::string_view part = chunk.substr(0, end);
     chunk.remove_prefix(end + 1);
@@ -109,9 +113,9 @@ void LineSplitter::Feed(std::string_view chunk) {
       // The whole line is in this chunk: hand it over without copying. A
       // line that ends at LF as well has none inside.
       const bool hasLf = !alsoLf && std::memchr(part.data(), '\n', part.size()) != nullptr;
-      onLine_({part.substr(0, maxKept_), part.size(), hasLf, byLf});
+      onLine_({part.substr(0, maxKept_), part.size(), at(part), hasLf, byLf});
     } else {
-      Take(part);
+      Take(part, at(part));
       Emit(byLf);
     }
     if (byLf) continue;
@@ -124,14 +128,15 @@ void LineSplitter::Finish() {
   if (length_ > 0) Emit(false);
 }
 
-void LineSplitter::Take(std::string_view part) {
+void LineSplitter::Take(std::string_view part, long long at) {
+  if (length_ == 0 && kept_.empty()) start_ = at;
   if (kept_.size() < maxKept_) kept_.append(part.substr(0, maxKept_ - kept_.size()));
   length_ += part.size();
   hasLf_ = hasLf_ || std::memchr(part.data(), '\n', part.size()) != nullptr;
 }
 
 void LineSplitter::Emit(bool endedByLf) {
-  onLine_({kept_, length_, hasLf_, endedByLf});
+  onLine_({kept_, length_, start_, hasLf_, endedByLf});
   kept_.clear();
   length_ = 0;
   hasLf_ = false;

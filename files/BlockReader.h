@@ -52,6 +52,7 @@ class LineSplitter {
   struct Line {
     std::string_view text;  // at most maxKept bytes
     std::size_t length;     // the whole line's
+    long long start;        // where it starts in the stream
     bool hasLf;             // a lone LF somewhere in it
     bool endedByLf;         // a lone LF ended it
   };
@@ -69,7 +70,7 @@ class LineSplitter {
   void Finish();
 
  private:
-  void Take(std::string_view part);
+  void Take(std::string_view part, long long at);
   void Emit(bool endedByLf);
 
   std::size_t maxKept_;
@@ -77,6 +78,8 @@ class LineSplitter {
   Ends ends_;
   std::string kept_;
   std::size_t length_ = 0;
+  long long start_ = 0;  // of the line being kept
+  long long fed_ = 0;    // bytes before the chunk being cut
   bool hasLf_ = false;
   bool skipLf_ = false;
 };

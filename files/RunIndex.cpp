@@ -91,7 +91,10 @@ std::uint64_t Continue(std::uint64_t chain, std::string_view bytes) {
 }
 
 std::uint64_t ChainAfter(std::uint64_t previous, std::string_view bytes) {
-  return Continue(Continue(Digest().Value(), Digest::Hex(previous)), bytes);
+  // Once for every operation a report reads: the digits go on the stack.
+  char digits[Digest::kHexSize];
+  for (std::size_t i = Digest::kHexSize; i-- > 0; previous >>= 4) digits[i] = "0123456789abcdef"[previous & 0xF];
+  return Continue(Continue(Digest().Value(), std::string_view(digits, sizeof digits)), bytes);
 }
 
 std::string Line(const Record& record) {

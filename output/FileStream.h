@@ -16,6 +16,8 @@ class InputFile {
  public:
   explicit InputFile(std::string name);
 
+  const std::string& Name() const { return name_; }
+
   // Hands the file, from its start, to `take` a chunk at a time, until the end
   // or until `take` returns false. Returns what the file looked like then, so
   // that a second pass can tell whether it changed in between.

@@ -34,7 +34,8 @@ std::unique_ptr<AnswerKey> LoadKey(const std::optional<std::string>& name) {
 
 long long ReadTests(InputFile& input, const JournalReader::OnTest& onTest, const JournalReader::OnWarning& onWarning,
                     long long limit) {
-  JournalReader reader(onTest, onWarning);
+  IndexFile index(input.Name());
+  JournalReader reader(onTest, onWarning, index.Records());
   long long read = 0;
   input.Read([&](std::string_view chunk) {
     if (limit >= 0 && read + static_cast<long long>(chunk.size()) > limit) chunk = chunk.substr(0, limit - read);
@@ -43,6 +44,7 @@ long long ReadTests(InputFile& input, const JournalReader::OnTest& onTest, const
     return limit < 0 || read < limit;
   });
   reader.Finish();
+  if (const std::optional<std::string> trouble = index.Trouble()) onWarning({0, *trouble});
   return read;
 }
 

@@ -35,19 +35,38 @@ const std::string kFinalTitleBytes = Cp1251::Encode(kFinalTitle);
 const std::string kConcurrent = "тест шёл одновременно с другим; ответы отнесены к нему по номерам вопросов";
 const std::string kAmbiguous = "тест шёл одновременно с другим; ответы нельзя отличить от чужих и не указаны";
 const std::string kNoAnswers = "ответов этого теста в журнале нет";
+const std::string kChanged = "изменено после записи";
+
+const std::string kLineEnd = "\r\n";
+const std::string kHeaderBytes = kRule + kLineEnd + kColumnsBytes + kLineEnd;
 
 }  // namespace
 
-JournalReader::JournalReader(OnTest onTest, OnWarning onWarning)
+JournalReader::JournalReader(OnTest onTest, OnWarning onWarning, IndexRecords* index)
     : onTest_(std::move(onTest)),
       onWarning_(std::move(onWarning)),
-      lines_(kMaxLine, [this](const LineSplitter::Line& line) { TakeLine(line); }, LineSplitter::Ends::AlsoLf) {}
+      lines_(kMaxLine, [this](const LineSplitter::Line& line) { TakeLine(line); }, LineSplitter::Ends::AlsoLf),
+      index_(index) {
+  if (index_ != nullptr) matcher_.emplace(*index_, [this](IndexedRun& run) { Changed(run); });
+}
 
-void JournalReader::Feed(std::string_view chunk) { lines_.Feed(chunk); }
+void JournalReader::Feed(std::string_view chunk) {
+  fed_ += static_cast<long long>(chunk.size());
+  lines_.Feed(chunk);
+}
 
 void JournalReader::Finish() {
   lines_.Finish();
-  if (heldLine_ != 0) Take(0, nullptr);
+  if (heldLine_ != 0) Take(0, 0, nullptr);
+  if (matcher_) {
+    indexUse_.unmatched = matcher_->Unmatched(fed_);
+    indexUse_.matched = matcher_->Matched();
+    indexUse_.torn = index_->Torn();
+    indexUse_.foreign = index_->Foreign();
+  }
+  if (index_ != nullptr) {
+    if (const std::optional<std::string> trouble = index_->Trouble(indexUse_)) Warn(0, *trouble);
+  }
   for (Live* live : open_) live->closed = true;
   open_.clear();
   Emit();
@@ -59,17 +78,20 @@ void JournalReader::TakeLine(const LineSplitter::Line& line) {
     lfSeen_ = true;
     Warn(lineNumber_, "строки журнала кончаются одним LF, а программа пишет CR LF: журнал копировали программой, "
                       "которая меняет концы строк; он прочитан как есть");
+    // The index's places are those of the journal as written.
+    indexUse_.lineEndsChanged = matcher_.has_value();
+    matcher_.reset();
   }
   if (line.length > line.text.size()) {
     Warn(lineNumber_, "строка длиннее 64 КБ, программа таких не пишет: пропущена");
-    return Take(lineNumber_, nullptr);
+    return Take(lineNumber_, line.start, nullptr);
   }
-  Take(lineNumber_, &line.text);
+  Take(lineNumber_, line.start, &line.text);
 }
 
 // Line `number`; `text` is nullptr at the end of the journal or for a line
 // too long to be read, which can only end what a held line began.
-void JournalReader::Take(long long number, const std::string_view* text) {
+void JournalReader::Take(long long number, long long start, const std::string_view* text) {
   if (heldLine_ != 0) {
     const long long heldLine = std::exchange(heldLine_, 0);
     if (!heldFinalTitle_ && text != nullptr && *text == kColumnsBytes) return StartRun();
@@ -83,10 +105,11 @@ void JournalReader::Take(long long number, const std::string_view* text) {
   if (text == nullptr) return;
   if (*text == kRule || *text == kFinalTitleBytes) {
     heldLine_ = number;
+    heldStart_ = start;
     heldFinalTitle_ = *text == kFinalTitleBytes;
   } else if (text->empty()) {
     Warn(number, "пустая строка");
-  } else if (!Answer(number, *text)) {
+  } else if (!Answer(number, start, *text)) {
     Warn(number, "непонятная строка «" + Utf8::Shorten(Cp1251::Decode(*text), kQuoted) + "»");
   }
 }
@@ -98,31 +121,76 @@ void JournalReader::StartRun() {
   current_ = nullptr;
   ++run_;
   testInRun_ = 0;
+  const IndexMatcher::Owner owner = Owner(RunIndex::Operation::Header, heldStart_, kHeaderBytes);
+  if (owner.run == nullptr) return;
+  owner.run->number = run_;
+  owner.run->tests = 0;
+  owner.run->changedNext = owner.run->changedNext || owner.changed;
 }
 
-void JournalReader::StartTest(long long line) {
+// A test placed by the journal alone becomes the one on screen; one placed by
+// the index is its run's.
+JournalReader::Live& JournalReader::StartTest(long long line, bool legacy) {
   if (run_ == 0) {
     Warn(line, "ответы до первого заголовка журнала: отнесены к запуску 1");
     run_ = 1;
   }
   Live& live = live_.emplace_back();
   live.test.run = run_;
-  live.test.test = ++testInRun_;
+  live.indexed = !legacy;
+  if (legacy) live.test.test = ++testInRun_;
   live.test.answers.reserve(kQuestions);
   Place(live, line);
-  current_ = &live;
+  if (legacy) current_ = &live;
   open_.push_back(&live);
   // The front is the oldest test still open: everything behind it waits for it.
   if (open_.size() > kMaxOpen || live_.size() > kMaxWaiting) Close(live_.front());
+  return live;
 }
 
 void JournalReader::Place(Live& live, long long line) {
   live.lastLine = line;
-  lastPlaced_ = line;
+  if (!live.indexed) lastPlaced_ = line;
+}
+
+IndexMatcher::Owner JournalReader::Owner(RunIndex::Operation operation, long long start, std::string_view bytes) {
+  return matcher_ ? matcher_->Match(operation, start, bytes) : IndexMatcher::Owner{};
+}
+
+// The test of the run that wrote an operation: the one it has open, or a
+// new one when the operation starts one or the run's earlier lines are gone.
+JournalReader::Live* JournalReader::IndexedTest(const IndexMatcher::Owner& owner, long long line, bool starts) {
+  IndexedRun& run = *owner.run;
+  Live* live = nullptr;
+  if (const auto open = testOfRun_.find(run.id); open != testOfRun_.end()) {
+    live = open->second;
+    if (starts) {
+      testOfRun_.erase(open);
+      Close(*live);
+      live = nullptr;
+    }
+  }
+  if (live == nullptr) {
+    live = &StartTest(line, false);
+    live->run = run.id;
+    if (run.number != 0) live->test.run = run.number;
+    live->test.test = ++run.tests;
+    live->test.name = run.name;
+    testOfRun_[run.id] = live;
+  }
+  live->changed = live->changed || owner.changed || std::exchange(run.changedNext, false);
+  Place(*live, line);
+  return live;
+}
+
+// Lines of `run` were changed or removed: its open test is marked, or else the next.
+void JournalReader::Changed(IndexedRun& run) {
+  if (const auto open = testOfRun_.find(run.id); open != testOfRun_.end()) open->second->changed = true;
+  else run.changedNext = true;
 }
 
 // " N      K": the question number as a list item, five spaces, the option.
-bool JournalReader::Answer(long long line, std::string_view text) {
+bool JournalReader::Answer(long long line, long long start, std::string_view text) {
   std::size_t digitsEnd = 1;
   while (digitsEnd < text.size() && IsDigit(text[digitsEnd])) ++digitsEnd;
   constexpr std::size_t kGap = 6;  // the spaces between the number and the option
@@ -136,16 +204,39 @@ bool JournalReader::Answer(long long line, std::string_view text) {
   if (number.size() <= 4) {
     for (const char digit : number) question = question * 10 + (digit - '0');
   }
+  if (question >= 1 && question <= kQuestions) {
+    const IndexMatcher::Owner owner = Owner(RunIndex::Operation::Answer, start, bytes_.assign(text).append(kLineEnd));
+    if (owner.run != nullptr) {
+      IndexedAnswer(*IndexedTest(owner, line, question == 1), static_cast<std::size_t>(question - 1),
+                    text.substr(digitsEnd + kGap));
+      return true;
+    }
+  }
   if (question == 1) StartTest(line);
   Live* live = question == 1 ? current_ : question >= 2 && question <= kQuestions ? Choose(line, question - 1) : nullptr;
   if (live == nullptr) {
     Warn(line, "ответ на вопрос " + Utf8::Shorten(number, 8) + " не продолжает ни один начатый тест");
     return true;
   }
-  live->answered = static_cast<int>(question);
   Place(*live, line);
-  if (!live->ambiguous) live->test.answers.push_back(Cp1251::Decode(text.substr(digitsEnd + 6)));
+  if (live->indexed) {
+    IndexedAnswer(*live, static_cast<std::size_t>(question - 1), text.substr(digitsEnd + kGap));
+    return true;
+  }
+  live->answered = static_cast<int>(question);
+  if (!live->ambiguous) live->test.answers.push_back(Cp1251::Decode(text.substr(digitsEnd + kGap)));
   return true;
+}
+
+// Answers stand in question order; one whose line is missing (a kill between
+// the journal's write and the index's) leaves its place empty, and one seen
+// twice means the lines were tampered with.
+void JournalReader::IndexedAnswer(Live& live, std::size_t at, std::string_view option) {
+  std::vector<std::string>& answers = live.test.answers;
+  if (at < answers.size()) live.changed = true;
+  else answers.resize(at + 1);
+  answers[at] = Cp1251::Decode(option);
+  live.answered = static_cast<int>(at + 1);
 }
 
 // "NAME G ": the name as typed, then the grade as a list item.
@@ -153,12 +244,12 @@ bool JournalReader::Final(long long line, std::string_view text) {
   if (text.size() < 3 || text.back() != ' ') return false;
   const std::size_t space = text.find_last_not_of("0123456789", text.size() - 2);
   if (space == std::string::npos || space == text.size() - 2 || text[space] != ' ') return false;
-  Live* live = Choose(line, kQuestions);
-  if (live == nullptr) {
-    StartTest(line);
-    live = current_;
-    live->test.note = kNoAnswers;
-  }
+  const IndexMatcher::Owner owner =
+      Owner(RunIndex::Operation::Final, heldStart_, bytes_.assign(kFinalTitleBytes).append(kLineEnd).append(text).append(kLineEnd));
+  Live* live = owner.run != nullptr ? IndexedTest(owner, line, false) : Choose(line, kQuestions);
+  if (live == nullptr) live = &StartTest(line);
+  if (live->test.answers.empty()) live->test.note = kNoAnswers;
+  if (live->indexed) testOfRun_.erase(live->run);
   live->test.name = Cp1251::Decode(text.substr(0, space));
   live->test.grade = text.substr(space + 1, text.size() - space - 2);
   if (live == current_) current_ = nullptr;
@@ -166,9 +257,22 @@ bool JournalReader::Final(long long line, std::string_view text) {
   return true;
 }
 
-// The open test that takes a line following answer `answered`, or nullptr.
+// The open test that takes a line following answer `answered`, or nullptr: one
+// placed by the journal alone, or else the one test placed by the index that
+// waits for it (its run was killed between the journal's write and the index's).
 JournalReader::Live* JournalReader::Choose(long long line, int answered) {
-  const auto expects = [answered](const Live* l) { return l->answered == answered; };
+  if (Live* live = ChooseUnindexed(line, answered); live != nullptr) return live;
+  Live* only = nullptr;
+  for (Live* live : open_) {
+    if (!live->indexed || live->answered != answered) continue;
+    if (only != nullptr) return nullptr;
+    only = live;
+  }
+  return only;
+}
+
+JournalReader::Live* JournalReader::ChooseUnindexed(long long line, int answered) {
+  const auto expects = [answered](const Live* l) { return !l->indexed && l->answered == answered; };
   // Nearly always one test is open: it takes the line or none does, and no
   // list of candidates is needed.
   if (open_.size() == 1) return expects(open_.front()) ? TheOnlyOne(line, *open_.front()) : nullptr;
@@ -207,7 +311,7 @@ JournalReader::Live* JournalReader::TheOnlyOne(long long line, Live& live) {
 void JournalReader::Overlapped(Live& live) {
   live.concurrent = true;
   for (Live& other : live_) {
-    if (other.lastLine > live.lastLine) other.concurrent = true;
+    if (!other.indexed && other.lastLine > live.lastLine) other.concurrent = true;
   }
   if (!live.ambiguous) return;
   live.test.answers.clear();
@@ -227,9 +331,20 @@ void JournalReader::Close(Live& live) {
 void JournalReader::Emit() {
   while (!live_.empty() && live_.front().closed) {
     Live& front = live_.front();
-    if (front.ambiguous) front.test.note = kAmbiguous;
-    else if (front.concurrent) front.test.note = kConcurrent;
+    if (front.changed) {
+      front.test.note = kChanged;
+      Warn(front.lastLine, "тест «" + Utf8::Shorten(front.test.name, kQuoted) + "» (запуск " + std::to_string(front.test.run) +
+                               ", тест " + std::to_string(front.test.test) +
+                               ") изменён после записи: его строк в журнале нет там, где их записала программа, или они другие");
+    } else if (front.ambiguous) {
+      front.test.note = kAmbiguous;
+    } else if (front.concurrent) {
+      front.test.note = kConcurrent;
+    }
     if (current_ == &front) current_ = nullptr;
+    if (const auto open = testOfRun_.find(front.run); front.indexed && open != testOfRun_.end() && open->second == &front) {
+      testOfRun_.erase(open);
+    }
     onTest_(front.test);
     live_.pop_front();
   }
@@ -296,12 +411,21 @@ std::string CsvRow(const JournalTest& test, const std::optional<std::string>& ri
   return csv;
 }
 
-JournalReading ReadJournal(std::string_view bytes) {
+JournalReading ReadJournal(std::string_view bytes, std::optional<std::string_view> index, std::size_t chunk) {
   JournalReading reading;
+  std::optional<IndexRecords> records;
+  if (index) {
+    records.emplace([index, chunk]() mutable {
+      const std::string_view piece = index->substr(0, chunk);
+      index->remove_prefix(piece.size());
+      return piece;
+    }, RunIndex::kFileName);
+  }
   JournalReader reader([&reading](const JournalTest& t) { reading.tests.push_back(t); },
-                       [&reading](const JournalWarning& w) { reading.warnings.push_back(w); });
-  reader.Feed(bytes);
+                       [&reading](const JournalWarning& w) { reading.warnings.push_back(w); }, records ? &*records : nullptr);
+  for (; !bytes.empty(); bytes.remove_prefix(std::min(chunk, bytes.size()))) reader.Feed(bytes.substr(0, chunk));
   reader.Finish();
+  reading.index = reader.Index();
   return reading;
 }
 

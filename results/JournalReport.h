@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "BlockReader.h"
+#include "IndexMatch.h"
 
 // One test as the journal recorded it.
 struct JournalTest {
@@ -29,6 +31,12 @@ struct JournalWarning {
 // in the order the tests started, once nothing more can join it. Never fails:
 // what it cannot place becomes a warning and the reading goes on.
 //
+// With the journal's run index, each operation goes to the run whose record
+// names its place and whose chained digest its bytes give; a test whose lines
+// were changed, moved or removed since is noted as such. Lines with no record
+// (an older journal, the index lost, a program that writes none, a kill
+// between the two writes) are placed as below.
+//
 // Answer lines do not say whose they are. One program writes a test's answers
 // 1 to 10 in order, so a line goes to the one test that expects its number.
 // When several could take it, the test on screen last is taken to be the one
@@ -40,12 +48,16 @@ class JournalReader {
   using OnTest = std::function<void(const JournalTest&)>;
   using OnWarning = std::function<void(const JournalWarning&)>;
 
-  JournalReader(OnTest onTest, OnWarning onWarning);
+  // `index`, if given, is the journal's run index, read alongside.
+  JournalReader(OnTest onTest, OnWarning onWarning, IndexRecords* index = nullptr);
   JournalReader(const JournalReader&) = delete;
   JournalReader& operator=(const JournalReader&) = delete;
 
   void Feed(std::string_view chunk);
   void Finish();
+
+  // After Finish.
+  IndexUse Index() const { return indexUse_; }
 
  private:
   // A test the journal has started and the reader has not yet handed over.
@@ -57,17 +69,25 @@ class JournalReader {
     bool concurrent = false;    // it went on after another test had started
     bool ambiguous = false;     // a line of it may have gone to another test, or one of theirs to it
     std::vector<Live*> rivals;  // tests given a line that this one could have taken
+    bool indexed = false;       // its lines are placed by the index, under `run`
+    std::uint64_t run = 0;
+    bool changed = false;       // some of its lines were changed or removed after they were written
   };
 
   void TakeLine(const LineSplitter::Line& line);
-  void Take(long long number, const std::string_view* text);
+  void Take(long long number, long long start, const std::string_view* text);
+  IndexMatcher::Owner Owner(RunIndex::Operation operation, long long start, std::string_view bytes);
+  Live* IndexedTest(const IndexMatcher::Owner& owner, long long line, bool starts);
+  void Changed(IndexedRun& run);
   void Warn(long long line, std::string message);
   void StartRun();
-  bool Answer(long long line, std::string_view text);
+  bool Answer(long long line, long long start, std::string_view text);
+  void IndexedAnswer(Live& live, std::size_t at, std::string_view option);
   bool Final(long long line, std::string_view text);
-  void StartTest(long long line);
+  Live& StartTest(long long line, bool legacy = true);
   void Place(Live& live, long long line);
   Live* Choose(long long line, int answered);
+  Live* ChooseUnindexed(long long line, int answered);
   Live* TheOnlyOne(long long line, Live& live);
   void Overlapped(Live& live);
   void Close(Live& live);
@@ -79,7 +99,14 @@ class JournalReader {
   long long lineNumber_ = 0;
   bool lfSeen_ = false;  // a line has been ended by a lone LF: warned once
   long long heldLine_ = 0;  // a line whose meaning depends on the next: a header's rule or the final title
+  long long heldStart_ = 0;
   bool heldFinalTitle_ = false;
+  std::optional<IndexMatcher> matcher_;
+  std::unordered_map<std::uint64_t, Live*> testOfRun_;  // the test each indexed run has open
+  IndexRecords* index_ = nullptr;
+  IndexUse indexUse_;
+  long long fed_ = 0;
+  std::string bytes_;  // an operation's lines, for its record's digest
   std::list<Live> live_;      // in the order the tests started; the front goes out once it is closed
   std::vector<Live*> open_;  // those of them not yet closed, in the same order
   long long lastPlaced_ = 0;  // the last line given to a test
@@ -101,10 +128,13 @@ void AppendCsvRow(std::string& out, const JournalTest& test, const std::optional
 // would run it as a formula.
 std::string CsvCell(const std::string& text);
 
-// The whole of a journal in memory, for tests.
+// The whole of a journal in memory, and its index if given, for tests: both
+// are fed `chunk` bytes at a time.
 struct JournalReading {
   std::vector<JournalTest> tests;
   std::vector<JournalWarning> warnings;
+  IndexUse index;
 };
-JournalReading ReadJournal(std::string_view bytes);
+JournalReading ReadJournal(std::string_view bytes, std::optional<std::string_view> index = std::nullopt,
+                           std::size_t chunk = std::string_view::npos);
 std::string ToCsv(const std::vector<JournalTest>& tests);

@@ -94,7 +94,9 @@ class Warnings {
  public:
   explicit Warnings(std::string journal) : journal_(std::move(journal)) {}
   void operator()(const JournalWarning& w) {
-    if (++count_ <= kWarningsShown) std::cerr << journal_ << ":" << w.line << ": " << w.message << "\n";
+    if (++count_ > kWarningsShown) return;
+    // A warning about the journal as a whole has no line.
+    std::cerr << journal_ << (w.line == 0 ? "" : ":" + std::to_string(w.line)) << ": " << w.message << "\n";
   }
   void Finish() const {
     if (count_ > kWarningsShown) std::cerr << journal_ << ": и ещё " << count_ - kWarningsShown << " таких строк.\n";

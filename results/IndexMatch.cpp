@@ -1,0 +1,214 @@
+#include "IndexMatch.h"
+
+#include <utility>
+
+#include "FileError.h"
+
+namespace {
+
+// The longest record: a header's, with a name of 32,767 characters, each
+// escaped; anything longer is not ours.
+constexpr std::size_t kMaxRecord = 512 * 1024;
+
+// How many records ahead an operation is looked for: as many as lines can be
+// removed before it and still let it be found.
+constexpr std::size_t kWindow = 256;
+
+// How far the journal may run past a record's place before the record is
+// given up as removed: as much as can be inserted before a line and still
+// let it be found.
+constexpr long long kSlack = 64 * 1024;
+
+// Runs remembered at once; one silent for this many others is forgotten, and
+// its later lines, if any, are read as the journal alone tells.
+constexpr std::size_t kMaxRuns = 4096;
+
+}  // namespace
+
+IndexFile::IndexFile(const std::string& journal) : name_(RunIndex::BesideJournal(journal)) {
+  const Sys::Status s = Sys::File::OpenForReading(name_, file_);
+  if (s.reason == Sys::Reason::NotFound) return;
+  if (!s.Ok()) {
+    unread_ = SystemReason(s);
+    return;
+  }
+  records_.emplace([this] { return NextChunk(); }, name_);
+}
+
+std::string_view IndexFile::NextChunk() {
+  constexpr std::size_t kChunk = 64 * 1024;
+  buffer_.resize(kChunk);
+  std::size_t got = 0;
+  if (const Sys::Status s = file_.Read(buffer_.data(), buffer_.size(), got); !s.Ok()) {
+    unread_ = SystemReason(s);
+    got = 0;
+  }
+  return std::string_view(buffer_).substr(0, got);
+}
+
+namespace {
+const std::string kWithout = "; ответы отнесены к тестам так, как их показывает один журнал";
+}  // namespace
+
+std::optional<std::string> IndexFile::Trouble() const {
+  if (!unread_) return std::nullopt;
+  return "не удалось прочитать индекс журнала «" + name_ + "»: " + *unread_ + kWithout;
+}
+
+IndexRecords::IndexRecords(NextChunk next, std::string name)
+    : next_(std::move(next)),
+      name_(std::move(name)),
+      lines_(kMaxRecord, [this](const LineSplitter::Line& line) { TakeLine(line); }, LineSplitter::Ends::AlsoLf) {}
+
+std::optional<std::string> IndexRecords::Trouble(const IndexUse& use) const {
+  const std::string index = "индекс журнала «" + name_ + "»";
+  const std::string& without = kWithout;
+  if (use.foreign) return "«" + name_ + "» — не индекс журнала, а другой файл с тем же именем: он не учтён" + without;
+  if (use.lineEndsChanged) {
+    return "журнал копировали с заменой концов строк, и " + index + " к нему не подходит: он не учтён" + without;
+  }
+  if (use.matched == 0 && use.unmatched > 0) {
+    return index + " не подходит к журналу: ни одна его запись не совпала со строками журнала (это индекс другого "
+                   "журнала, или журнал заменили)" + without;
+  }
+  if (use.torn > 0) return "в " + index + " есть повреждённые записи (" + std::to_string(use.torn) + "): они не учтены";
+  return std::nullopt;
+}
+
+std::optional<RunIndex::Record> IndexRecords::Next() {
+  while (ready_.empty() && !ended_) {
+    const std::string_view chunk = next_();
+    if (chunk.empty()) {
+      lines_.Finish();
+      ended_ = true;
+    } else {
+      lines_.Feed(chunk);
+    }
+  }
+  if (ready_.empty()) return std::nullopt;
+  RunIndex::Record record = std::move(ready_.front());
+  ready_.pop_front();
+  return record;
+}
+
+void IndexRecords::TakeLine(const LineSplitter::Line& line) {
+  if (foreign_) return;
+  if (first_) {
+    // The version line, after any that a killed writer left unfinished.
+    if (line.text.starts_with(RunIndex::kVersionPrefix)) first_ = false;
+    else if (!RunIndex::kVersionLine.starts_with(line.text)) foreign_ = true;
+    return;
+  }
+  std::optional<RunIndex::Record> record;
+  if (line.length == line.text.size()) record = RunIndex::Parse(line.text);
+  if (record) ready_.push_back(std::move(*record));
+  else ++torn_;
+}
+
+IndexMatcher::IndexMatcher(IndexRecords& records, OnChanged onChanged)
+    : records_(records), onChanged_(std::move(onChanged)) {}
+
+IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long offset, std::string_view bytes) {
+  Fill();
+  // Every header has the same bytes, so only its place can tell whose it is;
+  // other lines are the run's own by their chained digest, wherever an edit
+  // has moved them.
+  const bool header = operation == RunIndex::Operation::Header;
+  for (std::size_t at = 0; at < window_.size(); ++at) {
+    const Pending& p = window_[at];
+    if (p.record.operation == operation && p.record.length == static_cast<long long>(bytes.size()) &&
+        (!header || p.record.offset + shift_ == offset) && RunIndex::ChainAfter(p.before, bytes) == p.record.chain) {
+      return Found(at, offset);
+    }
+  }
+  // An answer line that matches nothing is read as the journal alone tells:
+  // a run waiting for it takes it, and the record left behind says the run
+  // was changed. The final lines have to be placed here.
+  if (operation == RunIndex::Operation::Final && !window_.empty() && window_.front().record.operation == operation) {
+    if (const Owner owner = ChangedInPlace(offset, bytes); owner.run != nullptr) return owner;
+  }
+  std::size_t passed = 0;
+  while (passed < window_.size() && window_[passed].record.offset + shift_ + kSlack < offset) ++passed;
+  Lost(passed);
+  return {};
+}
+
+long long IndexMatcher::Unmatched(long long journalEnd) {
+  for (Fill(); !window_.empty(); Fill()) {
+    std::size_t inside = 0;
+    while (inside < window_.size() && window_[inside].record.offset + shift_ < journalEnd) ++inside;
+    Lost(inside);
+    if (!window_.empty()) break;  // the rest lie beyond what was read of the journal
+  }
+  return unmatched_;
+}
+
+void IndexMatcher::Fill() {
+  while (window_.size() < kWindow) {
+    std::optional<RunIndex::Record> record = records_.Next();
+    if (!record) return;
+    IndexedRun& run = Run(record->run);
+    window_.push_back({std::move(*record), run.chain});
+    run.chain = window_.back().record.chain;
+  }
+}
+
+IndexedRun& IndexMatcher::Run(std::uint64_t id) {
+  if (const auto known = byId_.find(id); known != byId_.end()) {
+    runs_.splice(runs_.begin(), runs_, known->second);
+    return runs_.front();
+  }
+  IndexedRun& run = runs_.emplace_front();
+  run.id = id;
+  run.chain = id;
+  byId_[id] = runs_.begin();
+  if (runs_.size() > kMaxRuns) {
+    byId_.erase(runs_.back().id);
+    runs_.pop_back();
+  }
+  return run;
+}
+
+// The first `count` records of the window: their lines are no longer where
+// they were written, nor found anywhere near.
+void IndexMatcher::Lost(std::size_t count) {
+  if (count == 0) return;
+  for (std::size_t i = 0; i < count; ++i) onChanged_(Run(window_[i].record.run));
+  window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(count));
+  unmatched_ += static_cast<long long>(count);
+  shiftExplained_ = true;
+}
+
+IndexMatcher::Owner IndexMatcher::Found(std::size_t at, long long offset) {
+  Lost(at);
+  const RunIndex::Record record = std::move(window_.front().record);
+  window_.pop_front();
+  const long long shift = offset - record.offset;
+  // Bytes inserted or removed between this operation and the last one
+  // matched: both runs are told, as one of them was the one edited.
+  const bool moved = shift != shift_ && !shiftExplained_;
+  if (moved && byId_.contains(lastRun_)) onChanged_(*byId_[lastRun_]);
+  shift_ = shift;
+  shiftExplained_ = false;
+  lastRun_ = record.run;
+  // A header's match proves nothing of the index as a whole.
+  if (record.operation != RunIndex::Operation::Header) ++matched_;
+  IndexedRun& run = Run(record.run);
+  run.matched = true;
+  if (record.operation == RunIndex::Operation::Header) run.name = record.name;
+  return {&run, moved};
+}
+
+// The next record names this very place and is a final's, and its run has
+// matched elsewhere, but the bytes are not the ones written there: the grade
+// or the name was changed by hand.
+IndexMatcher::Owner IndexMatcher::ChangedInPlace(long long offset, std::string_view bytes) {
+  const RunIndex::Record& record = window_.front().record;
+  if (record.offset + shift_ != offset || !byId_.contains(record.run) || !byId_[record.run]->matched) return {};
+  shift_ += static_cast<long long>(bytes.size()) - record.length;
+  shiftExplained_ = false;
+  lastRun_ = record.run;
+  IndexedRun& run = Run(record.run);
+  window_.pop_front();
+  return {&run, true};
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "BlockReader.h"
+#include "RunIndex.h"
+#include "SystemFile.h"
+
+// What the run index gave to one reading of its journal.
+struct IndexUse {
+  long long matched = 0;    // operations placed by their record
+  long long unmatched = 0;  // records that matched no lines
+  long long torn = 0;       // lines of the index that are not whole records
+  bool foreign = false;     // the file does not start as an index
+  bool lineEndsChanged = false;  // the journal was copied with other line ends: the index was not used
+};
+
+// The records of a run index, read a chunk at a time as the journal's reading
+// asks for them. A line that is not a whole record (torn, or not ours) is
+// counted and passed over; an index that does not start as one gives none.
+class IndexRecords {
+ public:
+  // The next piece of the file; empty at its end.
+  using NextChunk = std::function<std::string_view()>;
+
+  IndexRecords(NextChunk next, std::string name);
+
+  std::optional<RunIndex::Record> Next();
+
+  // One line on what was wrong with the index, if anything was, once a
+  // reading of its journal has shown what it gave: it was passed over,
+  // wholly or in part.
+  std::optional<std::string> Trouble(const IndexUse& use) const;
+
+  long long Torn() const { return torn_; }
+  bool Foreign() const { return foreign_; }
+
+ private:
+  void TakeLine(const LineSplitter::Line& line);
+
+  NextChunk next_;
+  std::string name_;
+  LineSplitter lines_;
+  std::deque<RunIndex::Record> ready_;
+  bool ended_ = false;
+  bool first_ = true;
+  bool foreign_ = false;
+  long long torn_ = 0;
+};
+
+// The run index beside a journal, if there is one to read: its records, and
+// what a reading of the journal with them calls for saying.
+class IndexFile {
+ public:
+  explicit IndexFile(const std::string& journal);
+
+  // Nothing when there is no index, or it cannot be opened.
+  IndexRecords* Records() { return records_ ? &*records_ : nullptr; }
+
+  // Why it could not be read, if it could not.
+  std::optional<std::string> Trouble() const;
+
+ private:
+  std::string_view NextChunk();
+
+  std::string name_;
+  Sys::File file_;
+  std::string buffer_;
+  std::optional<std::string> unread_;  // why it could not be read
+  std::optional<IndexRecords> records_;
+};
+
+// A run as the index and the journal have shown it so far.
+struct IndexedRun {
+  std::uint64_t id = 0;
+  std::uint64_t chain = 0;  // of its last record read from the index
+  bool matched = false;     // one of its records matched the journal
+  // What the journal's reader keeps of it.
+  long number = 0;  // the journal's run count at its header
+  long tests = 0;
+  std::string name;          // from its header's record
+  bool changedNext = false;  // lines of it were lost before its next test began
+};
+
+// Whose each journal operation is: the record that names its place and
+// length, and whose chained digest its bytes give. Records come in the
+// journal's order, so the index and the journal are read side by side; a
+// window of the next records lets lines moved by an edit (lines inserted or
+// removed before them) still be found, and tells which runs the edit touched.
+class IndexMatcher {
+ public:
+  // A run some of whose lines were changed or removed after they were written.
+  using OnChanged = std::function<void(IndexedRun&)>;
+
+  IndexMatcher(IndexRecords& records, OnChanged onChanged);
+
+  struct Owner {
+    IndexedRun* run = nullptr;  // nothing: no record, the journal alone tells; valid until the next call
+    bool changed = false;       // the record's place is this operation's, its bytes are not
+  };
+  // The operation `operation` whose lines, CR LF ends included, are `bytes`,
+  // starting at `offset` in the journal.
+  Owner Match(RunIndex::Operation operation, long long offset, std::string_view bytes);
+
+  // At the end, with the journal read up to `journalEnd`: how many records
+  // matched nothing, those whose lines would lie inside it given up as removed.
+  long long Unmatched(long long journalEnd);
+  // Answers and finals placed by their record.
+  long long Matched() const { return matched_; }
+
+ private:
+  struct Pending {
+    RunIndex::Record record;
+    std::uint64_t before;  // the run's chain before it, as the index has it
+  };
+
+  void Fill();
+  IndexedRun& Run(std::uint64_t id);
+  void Lost(std::size_t count);
+  Owner Found(std::size_t at, long long offset);
+  Owner ChangedInPlace(long long offset, std::string_view bytes);
+
+  IndexRecords& records_;
+  OnChanged onChanged_;
+  std::deque<Pending> window_;
+  std::list<IndexedRun> runs_;  // the most recently seen first
+  std::unordered_map<std::uint64_t, std::list<IndexedRun>::iterator> byId_;
+  long long shift_ = 0;           // where the journal now has the records' lines, against where they were written
+  bool shiftExplained_ = true;    // a change already seen accounts for the next shift
+  std::uint64_t lastRun_ = 0;     // of the last record matched
+  long long matched_ = 0;
+  long long unmatched_ = 0;
+};

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "JournalReport.h"
+#include "RunIndex.h"
+#include "TestFiles.h"
+
+namespace {
+
+using RunIndex::Operation;
+
+std::string Answer(int question, char option) {
+  return std::string(" ").append(std::to_string(question)).append("      ").append(1, option).append("\r\n");
+}
+
+// A class folder's journal and index as the program leaves them, the runs
+// taking turns as a test says.
+class ClassFolder {
+ public:
+  explicit ClassFolder(std::uint64_t firstRun = 0x5eed000000000000ULL) : nextRun_(firstRun) {}
+
+  int Start(const std::string& name) {
+    runs_.push_back({nextRun_, nextRun_});
+    ++nextRun_;
+    Write(static_cast<int>(runs_.size()) - 1, Operation::Header, JournalHeader(), name);
+    return static_cast<int>(runs_.size()) - 1;
+  }
+  void Answer(int run, int question, char option) { Write(run, Operation::Answer, ::Answer(question, option)); }
+  void Final(int run, const std::string& name, int grade) { Write(run, Operation::Final, FinalLines(name, grade)); }
+
+  std::string journal;
+  std::string index = "proverka-index 1\n";
+
+ private:
+  void Write(int run, Operation operation, const std::string& bytes, const std::string& name = {}) {
+    Run& r = runs_[static_cast<std::size_t>(run)];
+    r.chain = RunIndex::ChainAfter(r.chain, bytes);
+    index += RunIndex::Line({operation, r.id, static_cast<long long>(journal.size()),
+                             static_cast<long long>(bytes.size()), r.chain, name});
+    journal += bytes;
+  }
+
+  struct Run {
+    std::uint64_t id;
+    std::uint64_t chain;
+  };
+  std::vector<Run> runs_;
+  std::uint64_t nextRun_;
+};
+
+// Anna and Boris start together and answer in turn, Anna finishing first;
+// Vera comes after them. Each always chooses the same option.
+ClassFolder ThreeStudents() {
+  ClassFolder folder;
+  const int anna = folder.Start("Анна");
+  const int boris = folder.Start("Борис");
+  for (int q = 1; q <= 10; ++q) {
+    folder.Answer(anna, q, '1');
+    if (q == 10) folder.Final(anna, "Анна", 5);
+    folder.Answer(boris, q, '2');
+  }
+  folder.Final(boris, "Борис", 2);
+  const int vera = folder.Start("Вера");
+  for (int q = 1; q <= 10; ++q) folder.Answer(vera, q, '3');
+  folder.Final(vera, "Вера", 4);
+  return folder;
+}
+
+void Replace(std::string& text, const std::string& what, const std::string& with) {
+  const std::size_t at = text.find(what);
+  ASSERT_NE(at, std::string::npos) << what;
+  text.replace(at, what.size(), with);
+}
+
+// The line of the index recording the operation written at `offset` in the journal.
+std::size_t RecordAt(const std::string& index, long long offset) {
+  for (std::size_t start = index.find('\n') + 1, end; (end = index.find('\n', start)) != std::string::npos; start = end + 1) {
+    const auto record = RunIndex::Parse(std::string_view(index).substr(start, end - start));
+    if (record && record->offset == offset) return start;
+  }
+  return std::string::npos;
+}
+
+std::vector<std::string> Rows(const JournalReading& reading) {
+  std::vector<std::string> rows;
+  for (const JournalTest& test : reading.tests) {
+    std::string row = CsvRow(test);
+    rows.push_back(row.substr(0, row.size() - 2));
+  }
+  return rows;
+}
+
+const std::string kAnna = "1,1,Анна,1,1,1,1,1,1,1,1,1,1,5,";
+const std::string kBoris = "2,1,Борис,2,2,2,2,2,2,2,2,2,2,2,";
+const std::string kVera = "3,1,Вера,3,3,3,3,3,3,3,3,3,3,4,";
+const std::string kChanged = "изменено после записи";
+// The rows the journal alone gives, which an index that cannot be used leaves.
+const std::vector<std::string> kAsWithout = {};
+
+struct IndexCase {
+  const char* name;
+  std::function<void(std::string& journal, std::string& index)> edit;
+  std::vector<std::string> rows;
+  const char* warning;  // a part of one warning, or nothing
+};
+
+// Whatever was done to the two files, an answer goes to its own student or
+// to no one, and a test whose lines were changed says so.
+TEST(IndexedReport, EveryAnswerGoesToItsOwnStudent) {
+  const IndexCase cases[] = {
+      {"as written", [](std::string&, std::string&) {}, {kAnna, kBoris, kVera}, nullptr},
+      {"a grade changed in place", [](std::string& j, std::string&) { Replace(j, "\xC0\xED\xED\xE0 5 ", "\xC0\xED\xED\xE0 4 "); },
+       {"1,1,Анна,1,1,1,1,1,1,1,1,1,1,4," + kChanged, kBoris, kVera}, "изменён после записи"},
+      {"a name made longer", [](std::string& j, std::string&) { Replace(j, "\xC1\xEE\xF0\xE8\xF1 2 ", "\xC1\xEE\xF0\xE8\xF1\xEE\xE2 5 "); },
+       {kAnna, "2,1,Борисов,2,2,2,2,2,2,2,2,2,2,5," + kChanged, kVera}, "изменён после записи"},
+      {"an answer removed", [](std::string& j, std::string&) { Replace(j, Answer(5, '1'), ""); },
+       {"1,1,Анна,1,1,1,1,,1,1,1,1,1,5," + kChanged, kBoris, kVera}, "изменён после записи"},
+      {"an answer inserted", [](std::string& j, std::string&) { Replace(j, Answer(3, '3'), Answer(3, '3') + Answer(3, '1')); },
+       {kAnna, kBoris, "3,1,Вера,3,3,3,3,3,3,3,3,3,3,4," + kChanged}, "изменён после записи"},
+      {"no index", [](std::string&, std::string& i) { i.clear(); },
+       kAsWithout,
+       nullptr},
+      {"another class's index", [](std::string&, std::string& i) {
+         ClassFolder other(0xabcULL);
+         const int gosha = other.Start("Гоша");
+         for (int q = 1; q <= 10; ++q) other.Answer(gosha, q, '4');
+         i = other.index;
+       },
+       kAsWithout,
+       "ни одна его запись не совпала"},
+      {"a teacher's file by that name", [](std::string&, std::string& i) { i = "Заметки\n" + i.substr(i.find('\n') + 1); },
+       kAsWithout,
+       "не индекс журнала"},
+      {"a kill between the two writes of a final", [](std::string& j, std::string& i) {
+         i.resize(RecordAt(i, static_cast<long long>(j.size() - FinalLines("Вера", 4).size())));
+       },
+       {kAnna, kBoris, kVera}, nullptr},
+      {"a final's record torn by a kill and mended", [](std::string& j, std::string& i) {
+         const std::size_t record = RecordAt(i, static_cast<long long>(j.size() - FinalLines("Вера", 4).size()));
+         i.resize(record + 20);
+         i += "\n";
+       },
+       {kAnna, kBoris, kVera}, "повреждённые записи (1)"},
+      {"a copy with LF line ends", [](std::string& j, std::string&) {
+         for (std::size_t at; (at = j.find("\r\n")) != std::string::npos;) j.erase(at, 1);
+       },
+       kAsWithout,
+       "с заменой концов строк"},
+  };
+  for (const IndexCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClassFolder folder = ThreeStudents();
+    c.edit(folder.journal, folder.index);
+    const std::vector<std::string> rows = c.rows.empty() ? Rows(ReadJournal(folder.journal)) : c.rows;
+    for (const std::size_t chunk : {std::string_view::npos, std::size_t{7}}) {
+      const JournalReading reading = ReadJournal(folder.journal, folder.index, chunk);
+      EXPECT_EQ(Rows(reading), rows) << "chunk " << chunk;
+      std::string said;
+      for (const JournalWarning& w : reading.warnings) said += w.message + "\n";
+      if (c.warning != nullptr) {
+        EXPECT_NE(said.find(c.warning), std::string::npos) << said;
+      }
+    }
+  }
+}
+
+// A whole class at once, in random turns: every answer of every test is its own.
+TEST(IndexedReport, AClassAnsweringInRandomTurnsKeepsEveryAnswer) {
+  constexpr int kStudents = 25;
+  const auto option = [](int student, int question) { return static_cast<char>('1' + (student * 7 + question) % 4); };
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    std::mt19937 random(seed);
+    ClassFolder folder;
+    std::vector<int> runs;
+    std::vector<int> next(kStudents, 0);
+    for (int s = 0; s < kStudents; ++s) runs.push_back(folder.Start("S" + std::to_string(s)));
+    for (int left = kStudents; left > 0;) {
+      const int s = std::uniform_int_distribution<int>(0, kStudents - 1)(random);
+      if (next[s] == 11) continue;
+      if (++next[s] <= 10) folder.Answer(runs[s], next[s], option(s, next[s]));
+      else folder.Final(runs[s], "S" + std::to_string(s), 2 + s % 4), --left;
+    }
+    const JournalReading reading = ReadJournal(folder.journal, folder.index);
+    ASSERT_EQ(reading.tests.size(), static_cast<std::size_t>(kStudents)) << "seed " << seed;
+    for (const JournalTest& test : reading.tests) {
+      const int student = std::stoi(test.name.substr(1));
+      std::string expected;
+      for (int q = 1; q <= 10; ++q) expected += option(student, q);
+      std::string got;
+      for (const std::string& a : test.answers) got += a;
+      EXPECT_EQ(got, expected) << "seed " << seed << ", " << test.name;
+      EXPECT_EQ(test.note, "") << "seed " << seed << ", " << test.name;
+    }
+  }
+}
+
+// A test left unfinished has its student's name all the same: the index
+// took it down when the run started.
+TEST(IndexedReport, AnUnfinishedTestKeepsItsName) {
+  ClassFolder folder;
+  const int gleb = folder.Start("Глеб");
+  const int dina = folder.Start("Дина");
+  for (int q = 1; q <= 3; ++q) folder.Answer(gleb, q, '4'), folder.Answer(dina, q, '1');
+  const JournalReading reading = ReadJournal(folder.journal, folder.index);
+  EXPECT_EQ(Rows(reading), (std::vector<std::string>{"1,1,Глеб,4,4,4,,,,,,,,,", "2,1,Дина,1,1,1,,,,,,,,,"}));
+}
+
+}  // namespace
