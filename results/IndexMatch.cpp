@@ -110,27 +110,35 @@ IndexMatcher::IndexMatcher(IndexRecords& records, OnChanged onChanged)
 
 IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long offset, std::string_view bytes) {
   Fill();
-  // Every header has the same bytes, so only its place can tell whose it is;
-  // other lines are the run's own by their chained digest, wherever an edit
-  // has moved them.
-  const bool header = operation == RunIndex::Operation::Header;
-  for (std::size_t at = 0; at < window_.size(); ++at) {
-    const Pending& p = window_[at];
-    if (p.record.operation == operation && p.record.length == static_cast<long long>(bytes.size()) &&
-        (!header || p.record.offset + shift_ == offset) && RunIndex::ChainAfter(p.before, bytes) == p.record.chain) {
-      return Found(at, offset);
-    }
-  }
-  // An answer line that matches nothing is read as the journal alone tells:
-  // a run waiting for it takes it, and the record left behind says the run
-  // was changed. The final lines have to be placed here.
-  if (operation == RunIndex::Operation::Final && !window_.empty() && window_.front().record.operation == operation) {
+  // The records whose places the journal has reached, as far as it is known
+  // to be moved; lines before the next place have no record.
+  std::size_t here = 0;
+  while (here < window_.size() && window_[here].record.offset + shift_ < offset) ++here;
+  const bool atPlace = here < window_.size() && window_[here].record.offset + shift_ == offset;
+  if (atPlace && Fits(here, operation, bytes)) return Found(here, offset, false);
+  if (here == 0 && !atPlace) return {};
+  if (operation == RunIndex::Operation::Final && window_.front().record.operation == operation) {
     if (const Owner owner = ChangedInPlace(offset, bytes); owner.run != nullptr) return owner;
+  }
+  // A place passed or taken by other bytes: an edit moved the lines. Answer
+  // lines of different students can be byte for byte alike, so a record
+  // found away from its place marks its run as changed.
+  // Unless the line stands where the first of the records passed over began:
+  // then those records' lines were removed, and they alone are marked.
+  const bool removed = window_.front().record.offset + shift_ == offset;
+  for (std::size_t at = 0; at < window_.size(); ++at) {
+    if (operation != RunIndex::Operation::Header && Fits(at, operation, bytes)) return Found(at, offset, !removed);
   }
   std::size_t passed = 0;
   while (passed < window_.size() && window_[passed].record.offset + shift_ + kSlack < offset) ++passed;
   Lost(passed);
   return {};
+}
+
+bool IndexMatcher::Fits(std::size_t at, RunIndex::Operation operation, std::string_view bytes) const {
+  const Pending& p = window_[at];
+  return p.record.operation == operation && p.record.length == static_cast<long long>(bytes.size()) &&
+         RunIndex::ChainAfter(p.before, bytes) == p.record.chain;
 }
 
 long long IndexMatcher::Unmatched(long long journalEnd) {
@@ -179,14 +187,14 @@ void IndexMatcher::Lost(std::size_t count) {
   shiftExplained_ = true;
 }
 
-IndexMatcher::Owner IndexMatcher::Found(std::size_t at, long long offset) {
+IndexMatcher::Owner IndexMatcher::Found(std::size_t at, long long offset, bool away) {
   Lost(at);
   const RunIndex::Record record = std::move(window_.front().record);
   window_.pop_front();
   const long long shift = offset - record.offset;
   // Bytes inserted or removed between this operation and the last one
   // matched: both runs are told, as one of them was the one edited.
-  const bool moved = shift != shift_ && !shiftExplained_;
+  const bool moved = away || (shift != shift_ && !shiftExplained_);
   if (moved && byId_.contains(lastRun_)) onChanged_(*byId_[lastRun_]);
   shift_ = shift;
   shiftExplained_ = false;

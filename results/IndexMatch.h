@@ -91,9 +91,11 @@ struct IndexedRun {
 
 // Whose each journal operation is: the record that names its place and
 // length, and whose chained digest its bytes give. Records come in the
-// journal's order, so the index and the journal are read side by side; a
-// window of the next records lets lines moved by an edit (lines inserted or
-// removed before them) still be found, and tells which runs the edit touched.
+// journal's order, so the index and the journal are read side by side. A
+// line before the next record's place has none (a writer that keeps no
+// index, a kill between the two writes). A window of the next records lets
+// lines moved by an edit (lines inserted or removed before them) still be
+// found, and tells which runs the edit touched.
 class IndexMatcher {
  public:
   // A run some of whose lines were changed or removed after they were written.
@@ -124,7 +126,8 @@ class IndexMatcher {
   void Fill();
   IndexedRun& Run(std::uint64_t id);
   void Lost(std::size_t count);
-  Owner Found(std::size_t at, long long offset);
+  bool Fits(std::size_t at, RunIndex::Operation operation, std::string_view bytes) const;
+  Owner Found(std::size_t at, long long offset, bool away);
   Owner ChangedInPlace(long long offset, std::string_view bytes);
 
   IndexRecords& records_;
