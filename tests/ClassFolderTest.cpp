@@ -33,6 +33,7 @@ TEST(ClassFolder, EveryAnswerOfAClassWithKillsIsItsOwnStudents) {
           std::vector<std::string>{"student", "Ученик " + std::to_string(s), std::to_string(round * 100 + s)}));
       ASSERT_TRUE(students.back()->Started());
     }
+    WriteFile("go", "");
     // A third of them are killed at a random moment of their test.
     std::vector<bool> killed(kStudents, false);
     for (int s = 0; s < kStudents; s += 3) {
@@ -57,7 +58,6 @@ TEST(ClassFolder, EveryAnswerOfAClassWithKillsIsItsOwnStudents) {
     for (const JournalTest& test : reading.tests) {
       ASSERT_TRUE(test.name.starts_with("Ученик ")) << "a test with no name: " << CsvRow(test);
       EXPECT_EQ(test.note, "") << CsvRow(test);
-      if (!test.note.empty()) { WriteFile("/tmp/cf.txt", journal); WriteFile("/tmp/cf.idx", ReadFile(RunIndex::kFileName)); }
       for (std::size_t q = 0; q < test.answers.size(); ++q) {
         // A kill between the journal's write and the index's leaves a line
         // placed as without an index: at worst an empty place, never another's answer.

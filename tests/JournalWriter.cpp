@@ -3,15 +3,17 @@
 // after each operation that returned.
 //   journal_writer answer OPTION      answers 1 to 10, over and over
 //   journal_writer final NAME GRADE   final lines, over and over
-//   journal_writer student NAME SEED  one whole test as the program writes
-//                                     it, pausing at random between answers,
-//                                     with StudentOption's answers
+//   journal_writer student NAME SEED  once a file "go" is in the folder, one
+//                                     whole test as the program writes it,
+//                                     pausing at random between answers, with
+//                                     StudentOption's answers
 // A fresh program rather than a fork of the test, so that starting one costs
 // the same however much memory the test process has come to hold.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -24,6 +26,8 @@ namespace {
 bool Said() { return std::fputc('+', stdout) != EOF && std::fflush(stdout) == 0; }
 
 int OneTest(const std::string& name, unsigned seed) {
+  // Started one by one, the class begins together, as at a lesson.
+  while (!std::filesystem::exists("go")) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::mt19937 random(seed);
   ResultsJournal::WriteHeader(name);
   if (!Said()) return 3;
