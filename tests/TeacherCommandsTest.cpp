@@ -12,9 +12,11 @@
 
 #include "Cp1251.h"
 #include "FileError.h"
+#include "JournalWriter.h"
 #include "ResultsPage.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
+#include "ZipEntry.h"
 
 namespace {
 
@@ -123,6 +125,42 @@ TEST(TeacherCommands, ReportPrintsCsvAndWarnsOnStandardError) {
   const Outcome warnings = RunCommand(kReport + " 2>&1 >/dev/null");  // the warnings alone
   EXPECT_NE(warnings.output.find("test_rez.txt:15: непонятная строка «???»"), std::string::npos) << warnings.output;
   EXPECT_EQ(RunCommand(kReport + " nothing.txt").status, 2);
+}
+
+// A class answering together in one folder: the table, the page and the
+// workbook give each answer to its own student, and all three show a grade
+// changed afterwards; a copy of the journal without its index cannot.
+TEST(TeacherCommands, EveryOutputTellsAClassAnsweringTogetherApart) {
+  TempFolder folder;
+  constexpr int kStudents = 6;
+  std::string start;
+  for (int s = 0; s < kStudents; ++s) {
+    start += std::string(JOURNAL_WRITER) + " student 'Ученик " + std::to_string(s) + "' " + std::to_string(s) + " & ";
+  }
+  ASSERT_EQ(RunCommand(start + "touch go; wait").status, 0);
+  std::string journal = ReadFile("test_rez.txt");
+  const std::string changed = Cp1251::Encode("Ученик 2 3 \r\n");
+  ASSERT_NE(journal.find(changed), std::string::npos);
+  journal.replace(journal.find(changed), changed.size(), Cp1251::Encode("Ученик 2 5 \r\n"));
+  WriteFile("test_rez.txt", journal);
+
+  const Outcome table = RunCommand(kReport + " 2>warnings.txt");
+  EXPECT_EQ(table.status, 0) << table.output;
+  for (int s = 0; s < kStudents; ++s) {
+    const std::string name = "Ученик " + std::to_string(s);
+    std::string answers;
+    for (int q = 1; q <= 10; ++q) answers += std::string(",") + StudentOption(name, q);
+    const std::string row = name + answers + (s == 2 ? ",5,изменено после записи\r\n" : ",3,\r\n");
+    EXPECT_NE(table.output.find(row), std::string::npos) << row << "\n" << table.output;
+  }
+  EXPECT_NE(ReadFile("warnings.txt").find("«Ученик 2» (запуск"), std::string::npos) << ReadFile("warnings.txt");
+  ASSERT_EQ(RunCommand(kReport + " --html page.html && " + kReport + " --xlsx book.xlsx").status, 0);
+  for (const std::string& shown : {ReadFile("page.html"), ZipEntry(ReadFile("book.xlsx"), "xl/worksheets/sheet1.xml")}) {
+    EXPECT_NE(shown.find("изменено после записи"), std::string::npos);
+    EXPECT_EQ(shown.find("одновременно"), std::string::npos);
+  }
+  std::filesystem::rename("test_rez.idx", "elsewhere.idx");
+  EXPECT_NE(RunCommand(kReport + " 2>/dev/null").output.find("тест шёл одновременно с другим"), std::string::npos);
 }
 
 // Nothing that is not a regular file is read, and refusing it never waits.
