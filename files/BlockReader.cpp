@@ -8,12 +8,18 @@ namespace {
 // Where the first CR or LF is. find_first_of looks for each byte in the set
 // with a call of its own, which made it most of a journal report's time; two
 // memchr, the second only up to the CR, look at each byte about once.
-std::size_t FindCrOrLf(std::string_view text) {
-  const auto* cr = static_cast<const char*>(std::memchr(text.data(), '\r', text.size()));
-  const std::size_t before = cr != nullptr ? static_cast<std::size_t>(cr - text.data()) : text.size();
+std::size_t FindCrOrLf(std::string_view text, const char*& nextCr) {
+  // The CR found last time still lies ahead unless a line ended at it: a
+  // text with no CR at all (an LF copy, an index) is searched for one once.
+  const char* const end = text.data() + text.size();
+  if (nextCr == nullptr || nextCr < text.data()) {
+    const auto* cr = static_cast<const char*>(std::memchr(text.data(), '\r', text.size()));
+    nextCr = cr != nullptr ? cr : end;
+  }
+  const auto before = static_cast<std::size_t>(nextCr - text.data());
   const auto* lf = static_cast<const char*>(std::memchr(text.data(), '\n', before));
   if (lf != nullptr) return static_cast<std::size_t>(lf - text.data());
-  return cr != nullptr ? before : std::string_view::npos;
+  return nextCr != end ? before : std::string_view::npos;
 }
 
 // The `n`th CR (n >= 1) in [p, end), or nullptr with `counted` set to how many
@@ -103,8 +109,9 @@ void LineSplitter::Feed(std::string_view chunk) {
     if (chunk.front() == '\n') chunk.remove_prefix(1);
   }
   const bool alsoLf = ends_ == Ends::AlsoLf;
+  const char* nextCr = nullptr;
   while (!chunk.empty()) {
-    const std::size_t end = alsoLf ? FindCrOrLf(chunk) : chunk.find('\r');
+    const std::size_t end = alsoLf ? FindCrOrLf(chunk, nextCr) : chunk.find('\r');
     if (end == std::string_view::npos) return Take(chunk, at(chunk));
     const bool byLf = chunk[end] == '\n';
     const std::string_view part = chunk.substr(0, end);
