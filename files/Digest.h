@@ -10,17 +10,12 @@
 // defence against someone who means to forge one: anyone can compute it.
 class Digest {
  public:
-  Digest() = default;
-  // Going on from where another digest's bytes left it.
-  explicit Digest(std::uint64_t value) : value_(value) {}
-
   void Add(std::string_view bytes) {
     for (const char c : bytes) {
       value_ ^= static_cast<unsigned char>(c);
       value_ *= kPrime;
     }
   }
-  std::uint64_t Value() const { return value_; }
   // Sixteen lower-case hexadecimal digits.
   std::string Hex() const { return Hex(value_); }
   static constexpr std::size_t kHexSize = 16;

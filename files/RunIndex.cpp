@@ -1,8 +1,9 @@
 #include "RunIndex.h"
 
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <random>
-#include <vector>
 
 #include "Digest.h"
 
@@ -32,11 +33,33 @@ std::optional<long long> Count(std::string_view text) {
   return value;
 }
 
-std::uint64_t Checksum(std::string_view text) {
-  Digest digest;
-  digest.Add(text);
-  return digest.Value() & kCheckMask;
+// The index's hash, eight bytes at a time: a report reads one for every
+// operation and one for every record, and a byte at a time took most of its
+// time. docs/files.md gives it step by step.
+std::uint64_t Hash(std::uint64_t seed, std::string_view bytes) {
+  static_assert(std::endian::native == std::endian::little, "words are read as little-endian");
+  constexpr std::uint64_t kPrime = 0x100000001b3ULL;
+  std::uint64_t h = seed ^ 0xcbf29ce484222325ULL;
+  const auto mix = [&h](std::uint64_t word) {
+    h = (h ^ word) * kPrime;
+    h ^= h >> 32;
+  };
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, 8);
+    mix(word);
+  }
+  if (at < bytes.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, bytes.size() - at);
+    mix(word);
+  }
+  mix(bytes.size());
+  return h;
 }
+
+std::uint64_t Checksum(std::string_view text) { return Hash(0, text) & kCheckMask; }
 
 // A name as one field: spaces, control characters, "%" and DEL as %XX, the
 // rest of its UTF-8 as it is, so that the line stays readable.
@@ -69,13 +92,12 @@ std::optional<std::string> Unescaped(std::string_view field) {
   return name;
 }
 
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  for (std::size_t space; (space = line.find(' ')) != std::string_view::npos; line.remove_prefix(space + 1)) {
-    fields.push_back(line.substr(0, space));
-  }
-  fields.push_back(line);
-  return fields;
+// The next field of `line`, which loses it and the space after it.
+std::string_view NextField(std::string_view& line) {
+  const std::size_t space = line.find(' ');
+  const std::string_view field = line.substr(0, space);
+  line.remove_prefix(space == std::string_view::npos ? line.size() : space + 1);
+  return field;
 }
 
 bool IsOperation(std::string_view field) { return field == "H" || field == "A" || field == "F"; }
@@ -84,18 +106,7 @@ bool IsOperation(std::string_view field) { return field == "H" || field == "A" |
 
 int LinesOf(Operation operation) { return operation == Operation::Answer ? 1 : 2; }
 
-std::uint64_t Continue(std::uint64_t chain, std::string_view bytes) {
-  Digest digest(chain);
-  digest.Add(bytes);
-  return digest.Value();
-}
-
-std::uint64_t ChainAfter(std::uint64_t previous, std::string_view bytes) {
-  // Once for every operation a report reads: the digits go on the stack.
-  char digits[Digest::kHexSize];
-  for (std::size_t i = Digest::kHexSize; i-- > 0; previous >>= 4) digits[i] = "0123456789abcdef"[previous & 0xF];
-  return Continue(Continue(Digest().Value(), std::string_view(digits, sizeof digits)), bytes);
-}
+std::uint64_t ChainAfter(std::uint64_t previous, std::string_view bytes) { return Hash(previous, bytes); }
 
 std::string Line(const Record& record) {
   std::string line(1, static_cast<char>(record.operation));
@@ -113,20 +124,22 @@ std::optional<Record> Parse(std::string_view line) {
   if (lastSpace == std::string_view::npos) return std::nullopt;
   const std::optional<std::uint64_t> check = HexNumber(line.substr(lastSpace + 1), kCheckDigits);
   if (!check || *check != Checksum(line.substr(0, lastSpace))) return std::nullopt;
-  const std::vector<std::string_view> fields = Fields(line.substr(0, lastSpace));
-  if (fields.size() < 5 || !IsOperation(fields[0])) return std::nullopt;
+  std::string_view rest = line.substr(0, lastSpace);
+  const std::string_view operation = NextField(rest);
+  if (!IsOperation(operation)) return std::nullopt;
   Record record;
-  record.operation = static_cast<Operation>(fields[0][0]);
-  const std::size_t wanted = record.operation == Operation::Header ? 6 : 5;
-  const auto run = HexNumber(fields[1], Digest::kHexSize);
-  const auto offset = Count(fields[2]);
-  const auto length = Count(fields[3]);
-  const auto chain = HexNumber(fields[4], Digest::kHexSize);
-  if (fields.size() != wanted || !run || !offset || !length || !chain) return std::nullopt;
+  record.operation = static_cast<Operation>(operation[0]);
+  const auto run = HexNumber(NextField(rest), Digest::kHexSize);
+  const auto offset = Count(NextField(rest));
+  const auto length = Count(NextField(rest));
+  const auto chain = HexNumber(NextField(rest), Digest::kHexSize);
+  if (!run || !offset || !length || !chain) return std::nullopt;
   if (record.operation == Operation::Header) {
-    std::optional<std::string> name = Unescaped(fields[5]);
-    if (!name) return std::nullopt;
+    std::optional<std::string> name = Unescaped(rest);
+    if (!name || rest.find(' ') != std::string_view::npos) return std::nullopt;
     record.name = std::move(*name);
+  } else if (!rest.empty()) {
+    return std::nullopt;
   }
   record.run = *run;
   record.offset = *offset;

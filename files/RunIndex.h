@@ -39,10 +39,6 @@ struct Record {
 // run's chain before it, or the run itself before its first operation.
 std::uint64_t ChainAfter(std::uint64_t previous, std::string_view bytes);
 
-// Another piece of the same operation's bytes, for a reader that has them in
-// pieces: ChainAfter(p, a + b) == Continue(ChainAfter(p, a), b).
-std::uint64_t Continue(std::uint64_t chain, std::string_view bytes);
-
 // The record as its line, "\n" included.
 std::string Line(const Record& record);
 
