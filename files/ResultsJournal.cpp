@@ -29,8 +29,10 @@ std::string ListNumber(long value) {
 std::string InFolder(const char* what, const char* name) {
   return std::string(what) + " «" + name + "» в папке «" + CurrentFolder() + "»";
 }
-std::string InFolder() { return InFolder("журнал", kFileName); }
-std::string IndexInFolder() { return InFolder("индекс журнала", RunIndex::kFileName); }
+constexpr const char* kJournalNoun = "журнал";
+constexpr const char* kIndexNoun = "индекс журнала";
+std::string InFolder() { return InFolder(kJournalNoun, kFileName); }
+std::string IndexInFolder() { return InFolder(kIndexNoun, RunIndex::kFileName); }
 
 // What the teacher can do about it, where the reason shows that.
 const char* Advice(Sys::Reason reason) {
@@ -64,7 +66,8 @@ void Patiently(const std::function<bool()>& attempt, const std::string& busy) {
 
 // Opened for appending; a program that opened it without sharing (a
 // spreadsheet, a backup tool) is waited out like the lock.
-Sys::File Open(const char* name, const std::string& what) {
+Sys::File Open(const char* name, const char* noun) {
+  const std::string what = InFolder(noun, name);
   Sys::File file;
   Patiently(
       [&] {
@@ -73,7 +76,7 @@ Sys::File Open(const char* name, const std::string& what) {
         return s.Ok();
       },
       "Не удалось открыть " + what + ": его больше 5 секунд держит открытым другая программа. "
-      "Закройте программу, в которой он открыт (например, таблицу), и запустите тест снова.");
+      "Закройте программу, в которой открыт " + noun + " (например, таблицу), и запустите тест снова.");
   return file;
 }
 
@@ -155,9 +158,9 @@ long long SizeOf(Sys::File& file, const std::string& what) {
 // test before the journal is touched; a kill between the two writes leaves a
 // journal line without a record, read as an older journal's would be.
 void Append(RunIndex::Operation operation, const std::string& lines, const std::string& name = {}) {
-  Sys::File journal = Open(kFileName, InFolder());
+  Sys::File journal = Open(kFileName, kJournalNoun);
   Lock(journal);
-  Sys::File index = Open(RunIndex::kFileName, IndexInFolder());
+  Sys::File index = Open(RunIndex::kFileName, kIndexNoun);
   const long long journalSize = SizeOf(journal, InFolder());
   const long long indexSize = SizeOf(index, IndexInFolder());
   const std::string beforeRecord = BeforeRecord(index, indexSize);

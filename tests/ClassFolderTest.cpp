@@ -30,9 +30,10 @@ TEST(ClassFolder, EveryAnswerOfAClassWithKillsIsItsOwnStudents) {
     for (int s = 0; s < kStudents; ++s) {
       students.push_back(std::make_unique<ChildProcess>(
           HelperProgram("journal_writer"),
-          std::vector<std::string>{"student", "Ученик " + std::to_string(s), std::to_string(round * 100 + s)}));
+          std::vector<std::string>{"student", "Student-" + std::to_string(s), std::to_string(round * 100 + s)}));
       ASSERT_TRUE(students.back()->Started());
     }
+    for (const auto& student : students) ASSERT_TRUE(student->ReadByte()) << "a student was not ready";
     WriteFile("go", "");
     // A third of them are killed at a random moment of their test.
     std::vector<bool> killed(kStudents, false);
@@ -56,7 +57,7 @@ TEST(ClassFolder, EveryAnswerOfAClassWithKillsIsItsOwnStudents) {
     EXPECT_LT(alone, 100U);
     int finished = 0;
     for (const JournalTest& test : reading.tests) {
-      ASSERT_TRUE(test.name.starts_with("Ученик ")) << "a test with no name: " << CsvRow(test);
+      ASSERT_TRUE(test.name.starts_with("Student-")) << "a test with no name: " << CsvRow(test);
       EXPECT_EQ(test.note, "") << CsvRow(test);
       for (std::size_t q = 0; q < test.answers.size(); ++q) {
         // A kill between the journal's write and the index's leaves a line

@@ -3,10 +3,11 @@
 // after each operation that returned.
 //   journal_writer answer OPTION      answers 1 to 10, over and over
 //   journal_writer final NAME GRADE   final lines, over and over
-//   journal_writer student NAME SEED  once a file "go" is in the folder, one
-//                                     whole test as the program writes it,
-//                                     pausing at random between answers, with
-//                                     StudentOption's answers
+//   journal_writer student NAME SEED  says it is ready, and once a file "go"
+//                                     is in the folder writes one whole test
+//                                     as the program does, pausing at random
+//                                     between answers, with StudentOption's
+//                                     answers
 // A fresh program rather than a fork of the test, so that starting one costs
 // the same however much memory the test process has come to hold.
 #include <chrono>
@@ -27,6 +28,7 @@ bool Said() { return std::fputc('+', stdout) != EOF && std::fflush(stdout) == 0;
 
 int OneTest(const std::string& name, unsigned seed) {
   // Started one by one, the class begins together, as at a lesson.
+  if (!Said()) return 3;
   while (!std::filesystem::exists("go")) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::mt19937 random(seed);
   ResultsJournal::WriteHeader(name);
