@@ -1,6 +1,8 @@
 // LoadQuestions against a floor that only opens, reads and closes the same
-// file and counts its CRs; one answer click through a fake surface; and how
-// much peak memory a very large question file adds.
+// file and counts its CRs; one answer click through a fake surface; an
+// answer's journal line with its index record against the line alone, as it
+// was written before there was an index; and how much peak memory a very
+// large question file adds.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -17,6 +19,8 @@
 #include "Form1.h"
 #include "QuestionDocument.h"
 #include "QuestionFile.h"
+#include "ResultsJournal.h"
+#include "SystemFile.h"
 #include "TempFolder.h"
 
 namespace {
@@ -70,6 +74,30 @@ void BM_AnswerClick(benchmark::State& state) {
   for (auto _ : state) form.Label5_Click();
 }
 
+// One answer line as the journal took it before the index: opened, locked,
+// its last two bytes read, the line written and flushed, closed.
+void BM_JournalLineAlone(benchmark::State& state) {
+  const std::string line = " 3      3\r\n";
+  for (auto _ : state) {
+    Sys::File file;
+    bool taken = false;
+    Sys::Snapshot now;
+    char tail[2];
+    std::size_t got = 0;
+    if (!Sys::File::OpenForAppending("alone.txt", file).Ok() || !file.TryLock(taken).Ok() || !file.Take(now).Ok() ||
+        (now.size >= 2 && !file.ReadAt(now.size - 2, tail, 2, got).Ok()) || !file.Write(line).Ok() ||
+        !file.Flush().Ok() || !file.Close().Ok()) {
+      state.SkipWithError("the journal line could not be written");
+      return;
+    }
+  }
+}
+
+void BM_JournalLineWithIndex(benchmark::State& state) {
+  ResultsJournal::WriteHeader("Анна");
+  for (auto _ : state) ResultsJournal::WriteAnswer(3, "3");
+}
+
 long PeakResidentKiB() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -108,6 +136,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("CountCrs/64MiB", BM_CountCrs, LargeFile())->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("OpenInEditor/64MiB", BM_OpenInEditor, LargeFile())->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("AnswerClick", BM_AnswerClick)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("JournalLine/alone", BM_JournalLineAlone)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("JournalLine/with index", BM_JournalLineWithIndex)->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -120,6 +150,9 @@ int main(int argc, char** argv) {
   std::printf("LoadQuestions / floor, 64 MiB file: %.2f (target at most 1.5)\n", ratio("LoadQuestions/64MiB", "CountCrs/64MiB"));
   std::printf("Editor's open / LoadQuestions, 64 MiB file: %.2f (target at most 1.5)\n",
               ratio("OpenInEditor/64MiB", "LoadQuestions/64MiB"));
+  std::printf("Answer line with its index record / the line alone: %.2f (target at most 1.5; a click costs more of the same"
+              " work either way, so its own ratio is lower)\n",
+              ratio("JournalLine/with index", "JournalLine/alone"));
   std::printf("Peak resident memory: %ld KiB after the sample, %ld KiB after the 64 MiB file: +%ld KiB (target at most 2048)\n",
               sampleKiB, largeKiB, largeKiB - sampleKiB);
   return 0;

@@ -7,7 +7,8 @@
 // promises, and natural Windows-1251 text never is one. A question file's
 // export for Moodle, in each format, is UTF-8 or a refusal; a bank read in
 // any of Moodle's formats gives only questions the test can give; text in
-// UTF-16 with its mark comes out as UTF-8.
+// UTF-16 with its mark comes out as UTF-8. A journal read with any run index
+// beside it is read all the same.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const JournalReading reading = ReadJournal(bytes);
   for (const JournalTest& test : reading.tests) Check(test.answers.size() <= 10, "at most ten answers a test");
   ToCsv(reading.tests);
+  // The bytes after the first SOH, if any, as the journal's run index, fed in small pieces.
+  if (const std::size_t cut = bytes.find('\x01'); cut != std::string::npos) {
+    const std::string_view all(bytes);
+    const JournalReading indexed = ReadJournal(all.substr(0, cut), all.substr(cut + 1), 7);
+    for (const JournalTest& test : indexed.tests) Check(test.answers.size() <= 10, "at most ten answers a test");
+  }
 
   try {
     const std::string converted = ToQuestionFileBytes(bytes);

@@ -1,0 +1,69 @@
+// A class's journal and its run index, as the program leaves them, grown to
+// about a given size: classes of 25 students who start together and answer
+// in turn, each start a run of one test, for the report's benchmarks.
+//   make_class_journal MIB JOURNAL INDEX
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "Cp1251.h"
+#include "RunIndex.h"
+
+namespace {
+
+constexpr int kClass = 25;
+
+class Folder {
+ public:
+  Folder(const char* journal, const char* index) : journal_(journal, std::ios::binary), index_(index, std::ios::binary) {
+    index_ << RunIndex::kVersionLine << '\n';
+  }
+
+  void Write(std::uint64_t run, std::uint64_t& chain, RunIndex::Operation operation, const std::string& bytes,
+             const std::string& name = {}) {
+    chain = RunIndex::ChainAfter(chain, bytes);
+    index_ << RunIndex::Line({operation, run, size_, static_cast<long long>(bytes.size()), chain, name});
+    journal_ << bytes;
+    size_ += static_cast<long long>(bytes.size());
+  }
+
+  long long Size() const { return size_; }
+  bool Good() const { return journal_.good() && index_.good(); }
+
+ private:
+  std::ofstream journal_;
+  std::ofstream index_;
+  long long size_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc != 4) return 2;
+  const long long wanted = std::stoll(argv[1]) << 20;
+  Folder folder(argv[2], argv[3]);
+  const std::string header = Cp1251::EncodeLine("---------------------------") + Cp1251::EncodeLine("№ вопроса    -   ответ");
+  std::uint64_t nextRun = 0x9e3779b97f4a7c15ULL;
+  while (folder.Size() < wanted) {
+    std::uint64_t runs[kClass];
+    std::uint64_t chains[kClass];
+    for (int s = 0; s < kClass; ++s) {
+      runs[s] = chains[s] = nextRun++;
+      folder.Write(runs[s], chains[s], RunIndex::Operation::Header, header, "Ученик " + std::to_string(s));
+    }
+    for (int q = 1; q <= 10; ++q) {
+      for (int s = 0; s < kClass; ++s) {
+        std::string line = " ";
+        line.append(std::to_string(q)).append("      ").push_back(static_cast<char>('1' + (s + q) % 4));
+        folder.Write(runs[s], chains[s], RunIndex::Operation::Answer, Cp1251::EncodeLine(line));
+      }
+    }
+    for (int s = 0; s < kClass; ++s) {
+      const std::string name = "Ученик " + std::to_string(s);
+      folder.Write(runs[s], chains[s], RunIndex::Operation::Final,
+                   Cp1251::EncodeLine("Окончательный результат") + Cp1251::EncodeLine(name + " " + std::to_string(2 + s % 4) + " "));
+    }
+  }
+  return folder.Good() ? 0 : 1;
+}
