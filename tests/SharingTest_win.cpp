@@ -2,6 +2,8 @@
 // its own files with every other, and says so when another does not.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include <chrono>
 #include <memory>
@@ -74,6 +76,38 @@ TEST(Sharing, AJournalHeldForAMomentIsWaitedFor) {
   });
   EXPECT_EQ(FailureOf([] { ResultsJournal::WriteAnswer(1, "3"); }), "");
   release.join();
+  EXPECT_EQ(ReadFile("test_rez.txt"), " 1      3\r\n");
+}
+
+// Gives everyone only what a student needs on a class folder's journal and
+// index: read them and append to them, never rewrite them.
+bool AppendOnly(const wchar_t* name) {
+  EXPLICIT_ACCESSW access{};
+  access.grfAccessPermissions = FILE_GENERIC_READ | FILE_APPEND_DATA | SYNCHRONIZE;
+  access.grfAccessMode = SET_ACCESS;
+  access.grfInheritance = NO_INHERITANCE;
+  access.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
+  access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+  access.Trustee.ptstrName = const_cast<wchar_t*>(L"EVERYONE");
+  PACL acl = nullptr;
+  if (::SetEntriesInAclW(1, &access, nullptr, &acl) != ERROR_SUCCESS) return false;
+  const DWORD set = ::SetNamedSecurityInfoW(const_cast<wchar_t*>(name), SE_FILE_OBJECT,
+                                            DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                            nullptr, acl, nullptr);
+  ::LocalFree(acl);
+  return set == ERROR_SUCCESS;
+}
+
+// The permission an administrator gives students on a class folder: the
+// program opens both files to append only, so it answers under it.
+TEST(Sharing, AJournalStudentsMayOnlyAppendToStillTakesAnswers) {
+  TempFolder folder;
+  WriteFile("test_rez.txt", "");
+  WriteFile("test_rez.idx", "");
+  ASSERT_TRUE(AppendOnly(L"test_rez.txt") && AppendOnly(L"test_rez.idx"));
+  const OtherProgram rewriter(L"test_rez.txt", FILE_WRITE_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  if (rewriter.Holds()) GTEST_SKIP() << "this system took the permission but does not enforce it (Wine does not)";
+  EXPECT_EQ(FailureOf([] { ResultsJournal::WriteAnswer(1, "3"); }), "");
   EXPECT_EQ(ReadFile("test_rez.txt"), " 1      3\r\n");
 }
 
