@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "BlockReader.h"
+#include "ClassFolderFiles.h"
 #include "ClassWorkbook.h"
 #include "Cp1251.h"
 #include "FormLayout.h"
@@ -531,6 +532,34 @@ TEST_F(EditorTest, ClassResultsAreWrittenBesideTheJournalAndOpened) {
     EXPECT_TRUE(said.contains(QString::fromUtf8(c.file))) << said.toStdString();
     EXPECT_EQ(ReadFile(written.toStdString()), "заметки учителя");
   }
+}
+
+// A class that answered together in one folder: the class's results place
+// every answer by the journal's index, as the report's table does, so each
+// question's figures count both tests; without the index they count none.
+TEST_F(EditorTest, ClassResultsOfAClassAnsweringTogetherCountEveryAnswer) {
+  ClassFolderFiles class5b;
+  const int anna = class5b.Start("Анна");
+  const int boris = class5b.Start("Борис");
+  for (int q = 1; q <= 10; ++q) class5b.Answer(anna, q, '3'), class5b.Answer(boris, q, '1');
+  class5b.Final(anna, "Анна", 3);
+  class5b.Final(boris, "Борис", 2);
+  QDir().mkpath(QString::fromUtf8("5б"));
+  WriteFile("5б/test_rez.txt", class5b.journal);
+  WriteFile("5б/test_rez.idx", class5b.index);
+  const QString journal = QDir::current().absoluteFilePath(QString::fromUtf8("5б/test_rez.txt"));
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  QTextBrowser browser;  // standing in for the desktop's
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "setSource");
+  RunWithFile("&Итоги класса…", journal, nullptr);
+  const std::string page = ReadFile("5б/итоги.html");
+  EXPECT_NE(page.find(" из 2)"), std::string::npos);
+  EXPECT_EQ(page.find("нет ответов"), std::string::npos);
+  QFile::remove(QString::fromUtf8("5б/test_rez.idx"));
+  RunWithFile("&Итоги класса…", journal, nullptr);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  EXPECT_NE(ReadFile("5б/итоги.html").find("нет ответов"), std::string::npos);
 }
 
 // "Экспорт для Moodle…" writes the questions as they stand in the format of

@@ -5,57 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "ClassFolderFiles.h"
 #include "JournalReport.h"
 #include "RunIndex.h"
 #include "TestFiles.h"
 
 namespace {
 
-using RunIndex::Operation;
-
-std::string Answer(int question, char option) {
-  return std::string(" ").append(std::to_string(question)).append("      ").append(1, option).append("\r\n");
-}
-
-// A class folder's journal and index as the program leaves them, the runs
-// taking turns as a test says.
-class ClassFolder {
- public:
-  explicit ClassFolder(std::uint64_t firstRun = 0x5eed000000000000ULL) : nextRun_(firstRun) {}
-
-  int Start(const std::string& name) {
-    runs_.push_back({nextRun_, nextRun_});
-    ++nextRun_;
-    Write(static_cast<int>(runs_.size()) - 1, Operation::Header, JournalHeader(), name);
-    return static_cast<int>(runs_.size()) - 1;
-  }
-  void Answer(int run, int question, char option) { Write(run, Operation::Answer, ::Answer(question, option)); }
-  void Final(int run, const std::string& name, int grade) { Write(run, Operation::Final, FinalLines(name, grade)); }
-
-  std::string journal;
-  std::string index = "proverka-index 1\n";
-
- private:
-  void Write(int run, Operation operation, const std::string& bytes, const std::string& name = {}) {
-    Run& r = runs_[static_cast<std::size_t>(run)];
-    r.chain = RunIndex::ChainAfter(r.chain, bytes);
-    index += RunIndex::Line({operation, r.id, static_cast<long long>(journal.size()),
-                             static_cast<long long>(bytes.size()), r.chain, name});
-    journal += bytes;
-  }
-
-  struct Run {
-    std::uint64_t id;
-    std::uint64_t chain;
-  };
-  std::vector<Run> runs_;
-  std::uint64_t nextRun_;
-};
-
 // Anna and Boris start together and answer in turn, Anna finishing first;
 // Vera comes after them. Each always chooses the same option.
-ClassFolder ThreeStudents() {
-  ClassFolder folder;
+ClassFolderFiles ThreeStudents() {
+  ClassFolderFiles folder;
   const int anna = folder.Start("Анна");
   const int boris = folder.Start("Борис");
   for (int q = 1; q <= 10; ++q) {
@@ -117,15 +77,15 @@ TEST(IndexedReport, EveryAnswerGoesToItsOwnStudent) {
        {"1,1,Анна,1,1,1,1,1,1,1,1,1,1,4," + kChanged, kBoris, kVera}, "изменён после записи"},
       {"a name made longer", [](std::string& j, std::string&) { Replace(j, "\xC1\xEE\xF0\xE8\xF1 2 ", "\xC1\xEE\xF0\xE8\xF1\xEE\xE2 5 "); },
        {kAnna, "2,1,Борисов,2,2,2,2,2,2,2,2,2,2,5," + kChanged, kVera}, "изменён после записи"},
-      {"an answer removed", [](std::string& j, std::string&) { Replace(j, Answer(5, '1'), ""); },
+      {"an answer removed", [](std::string& j, std::string&) { Replace(j, AnswerLine(5, '1'), ""); },
        {"1,1,Анна,1,1,1,1,,1,1,1,1,1,5," + kChanged, kBoris, kVera}, "изменён после записи"},
-      {"an answer inserted", [](std::string& j, std::string&) { Replace(j, Answer(3, '3'), Answer(3, '3') + Answer(3, '1')); },
+      {"an answer inserted", [](std::string& j, std::string&) { Replace(j, AnswerLine(3, '3'), AnswerLine(3, '3') + AnswerLine(3, '1')); },
        {kAnna, kBoris, "3,1,Вера,3,3,3,3,3,3,3,3,3,3,4," + kChanged}, "изменён после записи"},
       {"no index", [](std::string&, std::string& i) { i.clear(); },
        kAsWithout,
        nullptr},
       {"another class's index", [](std::string&, std::string& i) {
-         ClassFolder other(0xabcULL);
+         ClassFolderFiles other(0xabcULL);
          const int gosha = other.Start("Гоша");
          for (int q = 1; q <= 10; ++q) other.Answer(gosha, q, '4');
          i = other.index;
@@ -153,7 +113,7 @@ TEST(IndexedReport, EveryAnswerGoesToItsOwnStudent) {
   };
   for (const IndexCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ClassFolder folder = ThreeStudents();
+    ClassFolderFiles folder = ThreeStudents();
     c.edit(folder.journal, folder.index);
     const std::vector<std::string> rows = c.rows.empty() ? Rows(ReadJournal(folder.journal)) : c.rows;
     for (const std::size_t chunk : {std::string_view::npos, std::size_t{7}}) {
@@ -174,7 +134,7 @@ TEST(IndexedReport, AClassAnsweringInRandomTurnsKeepsEveryAnswer) {
   const auto option = [](int student, int question) { return static_cast<char>('1' + (student * 7 + question) % 4); };
   for (unsigned seed = 1; seed <= 20; ++seed) {
     std::mt19937 random(seed);
-    ClassFolder folder;
+    ClassFolderFiles folder;
     std::vector<int> runs;
     std::vector<int> next(kStudents, 0);
     for (int s = 0; s < kStudents; ++s) runs.push_back(folder.Start("S" + std::to_string(s)));
@@ -201,7 +161,7 @@ TEST(IndexedReport, AClassAnsweringInRandomTurnsKeepsEveryAnswer) {
 // A test left unfinished has its student's name all the same: the index
 // took it down when the run started.
 TEST(IndexedReport, AnUnfinishedTestKeepsItsName) {
-  ClassFolder folder;
+  ClassFolderFiles folder;
   const int gleb = folder.Start("Глеб");
   const int dina = folder.Start("Дина");
   for (int q = 1; q <= 3; ++q) folder.Answer(gleb, q, '4'), folder.Answer(dina, q, '1');

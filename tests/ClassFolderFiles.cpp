@@ -1,0 +1,28 @@
+#include "ClassFolderFiles.h"
+
+#include "RunIndex.h"
+#include "TestFiles.h"
+
+std::string AnswerLine(int question, char option) {
+  return std::string(" ").append(std::to_string(question)).append("      ").append(1, option).append("\r\n");
+}
+
+int ClassFolderFiles::Start(const std::string& name) {
+  runs_.push_back({nextRun_, nextRun_});
+  ++nextRun_;
+  const int run = static_cast<int>(runs_.size()) - 1;
+  Write(run, 'H', JournalHeader(), name);
+  return run;
+}
+
+void ClassFolderFiles::Answer(int run, int question, char option) { Write(run, 'A', AnswerLine(question, option)); }
+
+void ClassFolderFiles::Final(int run, const std::string& name, int grade) { Write(run, 'F', FinalLines(name, grade)); }
+
+void ClassFolderFiles::Write(int run, char operation, const std::string& bytes, const std::string& name) {
+  Run& r = runs_[static_cast<std::size_t>(run)];
+  r.chain = RunIndex::ChainAfter(r.chain, bytes);
+  index += RunIndex::Line({static_cast<RunIndex::Operation>(operation), r.id, static_cast<long long>(journal.size()),
+                           static_cast<long long>(bytes.size()), r.chain, name});
+  journal += bytes;
+}
