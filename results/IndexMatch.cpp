@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "FileError.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -22,6 +23,11 @@ constexpr long long kSlack = 64 * 1024;
 // Runs remembered at once; one silent for this many others is forgotten, and
 // its later lines, if any, are read as the journal alone tells.
 constexpr std::size_t kMaxRuns = 4096;
+
+// Of a run's name, shown only for a test it leaves unfinished, the first this
+// many bytes are kept, so that the records ahead and the runs remembered stay
+// within a few MiB: a student's name is a few dozen.
+constexpr std::size_t kMaxName = 1024;
 
 }  // namespace
 
@@ -101,8 +107,12 @@ void IndexRecords::TakeLine(const LineSplitter::Line& line) {
   }
   std::optional<RunIndex::Record> record;
   if (line.length == line.text.size()) record = RunIndex::Parse(line.text);
-  if (record) ready_.push_back(std::move(*record));
-  else ++torn_;
+  if (!record) {
+    ++torn_;
+    return;
+  }
+  record->name.resize(Utf8::CompletePrefix(std::string_view(record->name).substr(0, kMaxName)));
+  ready_.push_back(std::move(*record));
 }
 
 IndexMatcher::IndexMatcher(IndexRecords& records, OnChanged onChanged)
