@@ -99,7 +99,9 @@ class Warnings {
   void operator()(const JournalWarning& w) {
     if (++count_ > kWarningsShown) return;
     // A warning about the journal as a whole has no line.
-    std::cerr << journal_ << (w.line == 0 ? "" : ":" + std::to_string(w.line)) << ": " << w.message << "\n";
+    std::cerr << journal_;
+    if (w.line != 0) std::cerr << ":" << w.line;
+    std::cerr << ": " << w.message << "\n";
   }
   void Finish() const {
     if (count_ > kWarningsShown) std::cerr << journal_ << ": и ещё " << count_ - kWarningsShown << " таких строк.\n";
