@@ -23,7 +23,7 @@ median() {
   local runs=() start end
   for _ in 1 2 3; do
     start=$EPOCHREALTIME
-    /usr/bin/time -o time -f '%M' "$@" >/dev/null
+    /usr/bin/time -o time -f '%M' "$@" >/dev/null 2>&1
     end=$EPOCHREALTIME
     runs+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')")
   done
@@ -31,22 +31,35 @@ median() {
 }
 
 declare -A seconds
-for mib in 50 200; do
-  repeat_to "$mib" one-test journal.txt
-  echo "== $mib MiB journal"
-  read -r floor _ < <(median wc -l journal.txt)
+# The line count of JOURNAL ($1), then each way ($3...) of reading it, with
+# its time as a multiple of the count's; each time is kept as seconds[WAY$2].
+measure() {
+  local journal=$1 tag=$2 floor s kib
+  shift 2
+  read -r floor _ < <(median wc -l "$journal")
   printf '%-10s %6s s\n' "wc -l" "$floor"
-  for what in csv page workbook; do
+  for what in "$@"; do
     case $what in
-      csv) read -r s kib < <(median "$report" --key "$key" journal.txt) ;;
-      page) read -r s kib < <(median "$report" --html page.html --key "$key" journal.txt) ;;
-      workbook) read -r s kib < <(median "$report" --xlsx book.xlsx --key "$key" journal.txt) ;;
+      csv) read -r s kib < <(median "$report" --key "$key" "$journal") ;;
+      page) read -r s kib < <(median "$report" --html page.html --key "$key" "$journal") ;;
+      workbook) read -r s kib < <(median "$report" --xlsx book.xlsx --key "$key" "$journal") ;;
+      alone)
+        mv "${journal%.txt}.idx" aside.idx
+        read -r s kib < <(median "$report" --key "$key" "$journal")
+        mv aside.idx "${journal%.txt}.idx" ;;
     esac
-    seconds[$what$mib]=$s
+    seconds[$what$tag]=$s
     awk -v w="$what" -v s="$s" -v f="$floor" -v k="$kib" \
       'BEGIN { printf "%-10s %6s s  %6.0f times wc -l  peak %6d KiB\n", w, s, s / f, k }'
   done
-  rm -f journal.txt page.html book.xlsx
+  rm -f page.html book.xlsx
+}
+
+for mib in 50 200; do
+  repeat_to "$mib" one-test journal.txt
+  echo "== $mib MiB journal"
+  measure journal.txt "$mib" csv page workbook
+  rm -f journal.txt
 done
 for what in csv page workbook; do
   awk -v w="$what" -v a="${seconds[${what}50]}" -v b="${seconds[${what}200]}" \
@@ -55,16 +68,6 @@ done
 for mib in 50 200; do
   "$build/bench/make_class_journal" "$mib" class.txt class.idx
   echo "== $mib MiB class journal and its $(( $(stat -c %s class.idx) >> 20 )) MiB run index"
-  read -r floor _ < <(median wc -l class.txt)
-  printf '%-10s %6s s\n' "wc -l" "$floor"
-  for what in csv page alone; do
-    case $what in
-      csv) read -r s kib < <(median "$report" --key "$key" class.txt) ;;
-      page) read -r s kib < <(median "$report" --html page.html --key "$key" class.txt) ;;
-      alone) mv class.idx aside.idx; read -r s kib < <(median "$report" --key "$key" class.txt); mv aside.idx class.idx ;;
-    esac
-    awk -v w="$what" -v s="$s" -v f="$floor" -v k="$kib" \
-      'BEGIN { printf "%-10s %6s s  %6.0f times wc -l  peak %6d KiB\n", w, s, s / f, k }'
-  done
-  rm -f class.txt class.idx page.html
+  measure class.txt "class$mib" csv page alone
+  rm -f class.txt class.idx
 done
