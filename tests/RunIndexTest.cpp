@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "FileError.h"
 #include "ResultsJournal.h"
 #include "TempFolder.h"
+#include "TestSystem.h"
 
 namespace {
 
@@ -144,20 +146,38 @@ TEST(RunIndexWriting, ALeftoverIndexIsMendedAndAForeignOneIsNeverWritten) {
 }
 
 // An index that cannot be written stops the test before the journal is
-// touched, and says which file is in the way.
+// touched, and says which file is in the way; nothing is written through a
+// link, and refusing a FIFO never waits.
 TEST(RunIndexWriting, AnIndexThatCannotBeWrittenStopsTheTestFirst) {
-  TempFolder folder;
-  WriteFile("test_rez.txt", " 1      2\r\n");
-  std::filesystem::create_directory("test_rez.idx");
-  try {
-    ResultsJournal::WriteAnswer(2, "3");
-    FAIL() << "the write should have failed";
-  } catch (const FileError& e) {
-    const std::string message = e.what();
-    EXPECT_NE(message.find("«test_rez.idx»"), std::string::npos) << message;
-    EXPECT_NE(message.find("папка"), std::string::npos) << message;
+  const struct {
+    const char* name;
+    std::function<void()> plant;
+    const char* reason;
+  } cases[] = {
+      {"a folder", [] { std::filesystem::create_directory("test_rez.idx"); }, "папка"},
+      {"a link to another file", [] { WriteFile("other.txt", "someone else's\n");
+         PlantLink("other.txt", "test_rez.idx"); }, "символическая ссылка"},
+      {"a FIFO with no reader", [] { PlantFifo("test_rez.idx"); }, "не обычный файл"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    WriteFile("test_rez.txt", " 1      2\r\n");
+    c.plant();
+    if (IsSkipped()) continue;
+    try {
+      ResultsJournal::WriteAnswer(2, "3");
+      ADD_FAILURE() << "the write should have failed";
+    } catch (const FileError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("«test_rez.idx»"), std::string::npos) << message;
+      EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
+    EXPECT_EQ(ReadFile("test_rez.txt"), " 1      2\r\n");
+    if (std::filesystem::exists("other.txt")) {
+      EXPECT_EQ(ReadFile("other.txt"), "someone else's\n");
+    }
   }
-  EXPECT_EQ(ReadFile("test_rez.txt"), " 1      2\r\n");
 }
 
 }  // namespace
