@@ -26,13 +26,19 @@ std::string ListNumber(long value) {
   return item.append(std::to_string(value < 0 ? -value : value)).append(" ");
 }
 
-std::string InFolder(const char* what, const char* name) {
-  return std::string(what) + " «" + name + "» в папке «" + CurrentFolder() + "»";
+// One of the two files an operation appends to, as a message names it. The
+// message is made only when something fails: the folder's path is a system
+// call, and every answer would pay for it.
+struct Target {
+  const char* name;
+  const char* noun;
+};
+constexpr Target kJournal{kFileName, "журнал"};
+constexpr Target kIndex{RunIndex::kFileName, "индекс журнала"};
+
+std::string InFolder(const Target& target) {
+  return std::string(target.noun) + " «" + target.name + "» в папке «" + CurrentFolder() + "»";
 }
-constexpr const char* kJournalNoun = "журнал";
-constexpr const char* kIndexNoun = "индекс журнала";
-std::string InFolder() { return InFolder(kJournalNoun, kFileName); }
-std::string IndexInFolder() { return InFolder(kIndexNoun, RunIndex::kFileName); }
 
 // What the teacher can do about it, where the reason shows that.
 const char* Advice(Sys::Reason reason) {
@@ -49,34 +55,36 @@ const char* Advice(Sys::Reason reason) {
   }
 }
 
-[[noreturn]] void ThrowFailed(const char* step, const Sys::Status& status, const std::string& what = InFolder()) {
-  throw FileError(std::string("Не удалось ") + step + " " + what + ": " + SystemReason(status) +
+[[noreturn]] void ThrowFailed(const char* step, const Sys::Status& status, const Target& target = kJournal) {
+  throw FileError(std::string("Не удалось ") + step + " " + InFolder(target) + ": " + SystemReason(status) +
                   ". Ответы больше не записываются." + Advice(status.reason));
 }
 
 // Another copy of the program, or another program, may hold the journal for a
-// moment: `attempt` is tried again until it succeeds or the patience is out.
-void Patiently(const std::function<bool()>& attempt, const std::string& busy) {
+// moment: `attempt` is tried again until it succeeds or the patience is out,
+// and then `busy` says so.
+void Patiently(const std::function<bool()>& attempt, const std::function<std::string()>& busy) {
   const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
   while (!attempt()) {
-    if (std::chrono::steady_clock::now() >= giveUp) throw FileError(busy);
+    if (std::chrono::steady_clock::now() >= giveUp) throw FileError(busy());
     std::this_thread::sleep_for(kLockRetry);
   }
 }
 
 // Opened for appending; a program that opened it without sharing (a
 // spreadsheet, a backup tool) is waited out like the lock.
-Sys::File Open(const char* name, const char* noun) {
-  const std::string what = InFolder(noun, name);
+Sys::File Open(const Target& target) {
   Sys::File file;
   Patiently(
       [&] {
-        const Sys::Status s = Sys::File::OpenForAppending(name, file);
-        if (!s.Ok() && s.reason != Sys::Reason::InUse) ThrowFailed("открыть", s, what);
+        const Sys::Status s = Sys::File::OpenForAppending(target.name, file);
+        if (!s.Ok() && s.reason != Sys::Reason::InUse) ThrowFailed("открыть", s, target);
         return s.Ok();
       },
-      "Не удалось открыть " + what + ": его больше 5 секунд держит открытым другая программа. "
-      "Закройте программу, в которой открыт " + noun + " (например, таблицу), и запустите тест снова.");
+      [&target] {
+        return "Не удалось открыть " + InFolder(target) + ": его больше 5 секунд держит открытым другая программа. "
+               "Закройте программу, в которой открыт " + target.noun + " (например, таблицу), и запустите тест снова.";
+      });
   return file;
 }
 
@@ -87,15 +95,17 @@ void Lock(Sys::File& file) {
         if (const Sys::Status s = file.TryLock(taken); !s.Ok()) ThrowFailed("заблокировать", s);
         return taken;
       },
-      "Не удалось дописать " + InFolder() + ": его больше 5 секунд держит занятым другая программа. Закройте "
-      "программы, открывшие журнал, и запустите тест снова.");
+      [] {
+        return "Не удалось дописать " + InFolder(kJournal) + ": его больше 5 секунд держит занятым другая программа. "
+               "Закройте программы, открывшие журнал, и запустите тест снова.";
+      });
 }
 
 // The bytes at `offset` (fewer at the end of the file).
-std::string ReadBack(Sys::File& file, long long offset, std::size_t size, const std::string& what) {
+std::string ReadBack(Sys::File& file, long long offset, std::size_t size, const Target& target) {
   std::string bytes(size, '\0');
   std::size_t got = 0;
-  if (const Sys::Status s = file.ReadAt(offset, bytes.data(), size, got); !s.Ok()) ThrowFailed("прочитать", s, what);
+  if (const Sys::Status s = file.ReadAt(offset, bytes.data(), size, got); !s.Ok()) ThrowFailed("прочитать", s, target);
   bytes.resize(got);
   return bytes;
 }
@@ -104,7 +114,7 @@ std::string ReadBack(Sys::File& file, long long offset, std::size_t size, const 
 // the next line starts on a line of its own.
 std::string EndOfTornLine(Sys::File& file, long long size) {
   if (size == 0) return "";
-  const std::string last = ReadBack(file, size >= 2 ? size - 2 : 0, 2, InFolder());
+  const std::string last = ReadBack(file, size >= 2 ? size - 2 : 0, 2, kJournal);
   if (last == kLineEnd) return "";
   return last.back() == '\r' ? "\n" : std::string(kLineEnd);
 }
@@ -116,20 +126,20 @@ std::string EndOfTornLine(Sys::File& file, long long size) {
 std::string BeforeRecord(Sys::File& index, long long size) {
   const std::string version = std::string(RunIndex::kVersionLine) + "\n";
   if (size == 0) return version;
-  const std::string start = ReadBack(index, 0, RunIndex::kVersionPrefix.size(), IndexInFolder());
+  const std::string start = ReadBack(index, 0, RunIndex::kVersionPrefix.size(), kIndex);
   if (size <= static_cast<long long>(start.size()) && version.starts_with(start)) return "\n" + version;
   if (start != RunIndex::kVersionPrefix) {
-    throw FileError("Не удалось дописать " + IndexInFolder() + ": это не индекс журнала, а другой файл с тем же именем. "
+    throw FileError("Не удалось дописать " + InFolder(kIndex) + ": это не индекс журнала, а другой файл с тем же именем. "
                     "Переименуйте его или перенесите в другую папку и запустите тест снова.");
   }
-  return ReadBack(index, size - 1, 1, IndexInFolder()) == "\n" ? "" : "\n";
+  return ReadBack(index, size - 1, 1, kIndex) == "\n" ? "" : "\n";
 }
 
 // The run this program started: every record of it carries its number, and
 // each chains to the one before.
 struct Run {
   std::uint64_t number = 0;
-  std::uint64_t chain = 0;
+  std::uint64_t chain = 0;  // the last record's, or the number before the first
 };
 Run& Current() {
   static Run run;
@@ -138,17 +148,17 @@ Run& Current() {
 
 // `bytes` at the end of `file`, which stood at `size`, and on the disk; a
 // failed write takes back what it added, so the file never ends in half a line.
-void AppendFlushed(Sys::File& file, long long size, const std::string& bytes, const std::string& what) {
+void AppendFlushed(Sys::File& file, long long size, const std::string& bytes, const Target& target) {
   if (const Sys::Status s = file.Write(bytes); !s.Ok()) {
     file.Truncate(size);
-    ThrowFailed("дописать", s, what);
+    ThrowFailed("дописать", s, target);
   }
-  if (const Sys::Status s = file.Flush(); !s.Ok()) ThrowFailed("сохранить на диск", s, what);
+  if (const Sys::Status s = file.Flush(); !s.Ok()) ThrowFailed("сохранить на диск", s, target);
 }
 
-long long SizeOf(Sys::File& file, const std::string& what) {
+long long SizeOf(Sys::File& file, const Target& target) {
   Sys::Snapshot now;
-  if (const Sys::Status s = file.Take(now); !s.Ok()) ThrowFailed("открыть", s, what);
+  if (const Sys::Status s = file.Take(now); !s.Ok()) ThrowFailed("открыть", s, target);
   return now.size;
 }
 
@@ -158,28 +168,28 @@ long long SizeOf(Sys::File& file, const std::string& what) {
 // test before the journal is touched; a kill between the two writes leaves a
 // journal line without a record, read as an older journal's would be.
 void Append(RunIndex::Operation operation, const std::string& lines, const std::string& name = {}) {
-  Sys::File journal = Open(kFileName, kJournalNoun);
+  Sys::File journal = Open(kJournal);
   Lock(journal);
-  Sys::File index = Open(RunIndex::kFileName, kIndexNoun);
-  const long long journalSize = SizeOf(journal, InFolder());
-  const long long indexSize = SizeOf(index, IndexInFolder());
+  Sys::File index = Open(kIndex);
+  const long long journalSize = SizeOf(journal, kJournal);
+  const long long indexSize = SizeOf(index, kIndex);
   const std::string beforeRecord = BeforeRecord(index, indexSize);
   const std::string mend = EndOfTornLine(journal, journalSize);
-  AppendFlushed(journal, journalSize, mend + lines, InFolder());
+  AppendFlushed(journal, journalSize, mend + lines, kJournal);
   Run& run = Current();
   const RunIndex::Record record{operation, run.number, journalSize + static_cast<long long>(mend.size()),
                                 static_cast<long long>(lines.size()), RunIndex::ChainAfter(run.chain, lines), name};
-  AppendFlushed(index, indexSize, beforeRecord + RunIndex::Line(record), IndexInFolder());
+  AppendFlushed(index, indexSize, beforeRecord + RunIndex::Line(record), kIndex);
   run.chain = record.chain;
-  if (const Sys::Status s = index.Close(); !s.Ok()) ThrowFailed("закрыть", s, IndexInFolder());
+  if (const Sys::Status s = index.Close(); !s.Ok()) ThrowFailed("закрыть", s, kIndex);
   if (const Sys::Status s = journal.Close(); !s.Ok()) ThrowFailed("закрыть", s);
 }
 
 }  // namespace
 
 void WriteHeader(const std::string& name) {
-  Current() = {RunIndex::NewRun(), 0};
-  Current().chain = Current().number;
+  const std::uint64_t run = RunIndex::NewRun();
+  Current() = {run, run};
   Append(RunIndex::Operation::Header, Cp1251::EncodeLine(kRule) + Cp1251::EncodeLine("№ вопроса    -   ответ"), name);
 }
 

@@ -104,8 +104,6 @@ bool IsOperation(std::string_view field) { return field == "H" || field == "A" |
 
 }  // namespace
 
-int LinesOf(Operation operation) { return operation == Operation::Answer ? 1 : 2; }
-
 std::uint64_t ChainAfter(std::uint64_t previous, std::string_view bytes) { return Hash(previous, bytes); }
 
 std::string Line(const Record& record) {

@@ -23,9 +23,6 @@ inline constexpr std::string_view kVersionPrefix = "proverka-index ";
 // The journal operation a record stands for, by its letter in the file.
 enum class Operation : char { Header = 'H', Answer = 'A', Final = 'F' };
 
-// How many journal lines each operation appends.
-int LinesOf(Operation operation);
-
 struct Record {
   Operation operation = Operation::Answer;
   std::uint64_t run = 0;     // drawn at random when the run starts

@@ -23,6 +23,9 @@ constexpr long long kSlack = 64 * 1024;
 // Runs remembered at once; one silent for this many others is forgotten, and
 // its later lines, if any, are read as the journal alone tells.
 constexpr std::size_t kMaxRuns = 4096;
+// A record ahead holds its run: one touched by the window's records is among
+// the most recent, and never the one forgotten.
+static_assert(kMaxRuns > kWindow);
 
 // Of a run's name, shown only for a test it leaves unfinished, the first this
 // many bytes are kept, so that the records ahead and the runs remembered stay
@@ -68,14 +71,13 @@ IndexRecords::IndexRecords(NextChunk next, std::string name)
 
 std::optional<std::string> IndexRecords::Trouble(const IndexUse& use) const {
   const std::string index = "индекс журнала «" + name_ + "»";
-  const std::string& without = kWithout;
-  if (use.foreign) return "«" + name_ + "» — не индекс журнала, а другой файл с тем же именем: он не учтён" + without;
+  if (use.foreign) return "«" + name_ + "» — не индекс журнала, а другой файл с тем же именем: он не учтён" + kWithout;
   if (use.lineEndsChanged) {
-    return "журнал копировали с заменой концов строк, и " + index + " к нему не подходит: он не учтён" + without;
+    return "журнал копировали с заменой концов строк, и " + index + " к нему не подходит: он не учтён" + kWithout;
   }
   if (use.matched == 0 && use.unmatched > 0) {
     return index + " не подходит к журналу: ни одна его запись не совпала со строками журнала (это индекс другого "
-                   "журнала, или журнал заменили)" + without;
+                   "журнала, или журнал заменили)" + kWithout;
   }
   if (use.torn > 0) return "в " + index + " есть повреждённые записи (" + std::to_string(use.torn) + "): они не учтены";
   return std::nullopt;
@@ -132,9 +134,9 @@ IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long
   }
   // A place passed or taken by other bytes: an edit moved the lines. Answer
   // lines of different students can be byte for byte alike, so a record
-  // found away from its place marks its run as changed.
-  // Unless the line stands where the first of the records passed over began:
-  // then those records' lines were removed, and they alone are marked.
+  // found away from its place marks its run as changed, unless the line
+  // stands where the first of the records passed over began: then those
+  // records' lines were removed, and they alone are marked.
   const bool removed = window_.front().record.offset + shift_ == offset;
   for (std::size_t at = 0; at < window_.size(); ++at) {
     if (operation != RunIndex::Operation::Header && Fits(at, operation, bytes)) return Found(at, offset, !removed);
@@ -166,7 +168,7 @@ void IndexMatcher::Fill() {
     std::optional<RunIndex::Record> record = records_.Next();
     if (!record) return;
     IndexedRun& run = Run(record->run);
-    window_.push_back({std::move(*record), run.chain});
+    window_.push_back({std::move(*record), run.chain, &run});
     run.chain = window_.back().record.chain;
   }
 }
@@ -191,7 +193,7 @@ IndexedRun& IndexMatcher::Run(std::uint64_t id) {
 // they were written, nor found anywhere near.
 void IndexMatcher::Lost(std::size_t count) {
   if (count == 0) return;
-  for (std::size_t i = 0; i < count; ++i) onChanged_(Run(window_[i].record.run));
+  for (std::size_t i = 0; i < count; ++i) onChanged_(*window_[i].run);
   window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(count));
   unmatched_ += static_cast<long long>(count);
   shiftExplained_ = true;
@@ -200,6 +202,7 @@ void IndexMatcher::Lost(std::size_t count) {
 IndexMatcher::Owner IndexMatcher::Found(std::size_t at, long long offset, bool away) {
   Lost(at);
   const RunIndex::Record record = std::move(window_.front().record);
+  IndexedRun& run = *window_.front().run;
   window_.pop_front();
   const long long shift = offset - record.offset;
   // Bytes inserted or removed between this operation and the last one
@@ -211,7 +214,6 @@ IndexMatcher::Owner IndexMatcher::Found(std::size_t at, long long offset, bool a
   lastRun_ = record.run;
   // A header's match proves nothing of the index as a whole.
   if (record.operation != RunIndex::Operation::Header) ++matched_;
-  IndexedRun& run = Run(record.run);
   run.matched = true;
   if (record.operation == RunIndex::Operation::Header) run.name = record.name;
   return {&run, moved};
@@ -222,11 +224,11 @@ IndexMatcher::Owner IndexMatcher::Found(std::size_t at, long long offset, bool a
 // or the name was changed by hand.
 IndexMatcher::Owner IndexMatcher::ChangedInPlace(long long offset, std::string_view bytes) {
   const RunIndex::Record& record = window_.front().record;
-  if (record.offset + shift_ != offset || !byId_.contains(record.run) || !byId_[record.run]->matched) return {};
+  IndexedRun& run = *window_.front().run;
+  if (record.offset + shift_ != offset || !run.matched) return {};
   shift_ += static_cast<long long>(bytes.size()) - record.length;
   shiftExplained_ = false;
   lastRun_ = record.run;
-  IndexedRun& run = Run(record.run);
   window_.pop_front();
   return {&run, true};
 }

@@ -121,6 +121,7 @@ class IndexMatcher {
   struct Pending {
     RunIndex::Record record;
     std::uint64_t before;  // the run's chain before it, as the index has it
+    IndexedRun* run;
   };
 
   void Fill();

@@ -121,7 +121,7 @@ void JournalReader::StartRun() {
   current_ = nullptr;
   ++run_;
   testInRun_ = 0;
-  const IndexMatcher::Owner owner = Owner(RunIndex::Operation::Header, heldStart_, kHeaderBytes);
+  const IndexMatcher::Owner owner = OwnerOf(RunIndex::Operation::Header, heldStart_, kHeaderBytes);
   if (owner.run == nullptr) return;
   owner.run->number = run_;
   owner.run->tests = 0;
@@ -153,7 +153,7 @@ void JournalReader::Place(Live& live, long long line) {
   if (!live.indexed) lastPlaced_ = line;
 }
 
-IndexMatcher::Owner JournalReader::Owner(RunIndex::Operation operation, long long start, std::string_view bytes) {
+IndexMatcher::Owner JournalReader::OwnerOf(RunIndex::Operation operation, long long start, std::string_view bytes) {
   return matcher_ ? matcher_->Match(operation, start, bytes) : IndexMatcher::Owner{};
 }
 
@@ -205,7 +205,7 @@ bool JournalReader::Answer(long long line, long long start, std::string_view tex
     for (const char digit : number) question = question * 10 + (digit - '0');
   }
   if (question >= 1 && question <= kQuestions) {
-    const IndexMatcher::Owner owner = Owner(RunIndex::Operation::Answer, start, bytes_.assign(text).append(kLineEnd));
+    const IndexMatcher::Owner owner = OwnerOf(RunIndex::Operation::Answer, start, bytes_.assign(text).append(kLineEnd));
     if (owner.run != nullptr) {
       IndexedAnswer(*IndexedTest(owner, line, question == 1), static_cast<std::size_t>(question - 1),
                     text.substr(digitsEnd + kGap));
@@ -245,7 +245,7 @@ bool JournalReader::Final(long long line, std::string_view text) {
   const std::size_t space = text.find_last_not_of("0123456789", text.size() - 2);
   if (space == std::string::npos || space == text.size() - 2 || text[space] != ' ') return false;
   const IndexMatcher::Owner owner =
-      Owner(RunIndex::Operation::Final, heldStart_, bytes_.assign(kFinalTitleBytes).append(kLineEnd).append(text).append(kLineEnd));
+      OwnerOf(RunIndex::Operation::Final, heldStart_, bytes_.assign(kFinalTitleBytes).append(kLineEnd).append(text).append(kLineEnd));
   Live* live = owner.run != nullptr ? IndexedTest(owner, line, false) : Choose(line, kQuestions);
   if (live == nullptr) live = &StartTest(line);
   if (live->test.answers.empty()) live->test.note = kNoAnswers;

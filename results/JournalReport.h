@@ -76,7 +76,7 @@ class JournalReader {
 
   void TakeLine(const LineSplitter::Line& line);
   void Take(long long number, long long start, const std::string_view* text);
-  IndexMatcher::Owner Owner(RunIndex::Operation operation, long long start, std::string_view bytes);
+  IndexMatcher::Owner OwnerOf(RunIndex::Operation operation, long long start, std::string_view bytes);
   Live* IndexedTest(const IndexMatcher::Owner& owner, long long line, bool starts);
   void Changed(IndexedRun& run);
   void Warn(long long line, std::string message);
