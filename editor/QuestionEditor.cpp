@@ -746,17 +746,21 @@ void QuestionEditor::TrialRun(int first) {
     trial_ = nullptr;
     trialFolder_.reset();
   });
-  connect(trial_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+  const QString programFile = QFileInfo::exists(program) ? program : program + QStringLiteral(".exe");
+  const bool beside = QFileInfo::exists(programFile);
+  connect(trial_, &QProcess::errorOccurred, this, [this, beside, programFile](QProcess::ProcessError error) {
     if (error != QProcess::FailedToStart) return;
+    // A program beside the editor that would not start is named, with the
+    // system's reason; otherwise there was none to start.
     QMessageBox::warning(this, QString::fromUtf8("Пробный запуск"),
-                         QString::fromUtf8("Не удалось запустить программу proverka: её нет ни рядом с редактором, "
-                                           "ни среди установленных программ."));
+                         beside ? QString::fromUtf8("Не удалось запустить программу «%1» (%2).")
+                                      .arg(QDir::toNativeSeparators(programFile), trial_->errorString())
+                                : QString::fromUtf8("Не удалось запустить программу proverka: её нет ни рядом с "
+                                                    "редактором, ни среди установленных программ."));
     trial_->deleteLater();
     trial_ = nullptr;
     trialFolder_.reset();
   });
   trial_->setWorkingDirectory(trialFolder_->path());
-  trial_->start(QFileInfo::exists(program) || QFileInfo::exists(program + QStringLiteral(".exe")) ? program
-                                                                                                  : QStringLiteral("proverka"),
-                {QStringLiteral("--trial"), trialFolder_->path()});
+  trial_->start(beside ? program : QStringLiteral("proverka"), {QStringLiteral("--trial"), trialFolder_->path()});
 }

@@ -745,17 +745,29 @@ TEST_F(EditorTest, ATrialRunEndsWithTheEditor) {
   // An empty option is no reason to stop a trial: the save's question is the save's.
   Field("Option4")->setText(QString());
   emit Field("Option4")->textEdited(QString());
-  bool asked = false;
-  QTimer::singleShot(1000, editor_.get(), [&asked] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      asked = true;
-      modal->close();
+  // What the editor said on F5, if it said anything.
+  const auto pressF5 = [this] {
+    QString said;
+    QTimer::singleShot(1000, editor_.get(), [&said] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        const auto* box = qobject_cast<QMessageBox*>(modal);
+        said = box != nullptr ? box->text() : modal->objectName();
+        modal->close();
+      }
+    });
+    for (QAction* action : editor_->findChildren<QAction*>()) {
+      if (action->shortcut() == QKeySequence(Qt::Key_F5)) action->trigger();
     }
-  });
-  for (QAction* action : editor_->findChildren<QAction*>()) {
-    if (action->shortcut() == QKeySequence(Qt::Key_F5)) action->trigger();
-  }
-  EXPECT_FALSE(asked);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return said;
+  };
+  QString said = pressF5();
+  // Wine now and then fails to start a process (as TestSystem_win.cpp tells);
+  // the box then names the program beside the editor and the reason, and F5
+  // again starts it.
+  const QString beside = QDir::toNativeSeparators(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("proverka")));
+  if (said.contains(beside)) said = pressF5();
+  EXPECT_TRUE(said.isEmpty()) << said.toStdString();
   auto* trial = editor_->findChild<QProcess*>();
   ASSERT_NE(trial, nullptr);
   ASSERT_TRUE(trial->waitForStarted());
