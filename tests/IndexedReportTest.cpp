@@ -132,17 +132,18 @@ TEST(IndexedReport, EveryAnswerGoesToItsOwnStudent) {
 TEST(IndexedReport, AClassAnsweringInRandomTurnsKeepsEveryAnswer) {
   constexpr int kStudents = 25;
   const auto option = [](int student, int question) { return static_cast<char>('1' + (student * 7 + question) % 4); };
+  const auto name = [](int student) { return std::string(1, 'S').append(std::to_string(student)); };
   for (unsigned seed = 1; seed <= 20; ++seed) {
     std::mt19937 random(seed);
     ClassFolderFiles folder;
     std::vector<int> runs;
     std::vector<int> next(kStudents, 0);
-    for (int s = 0; s < kStudents; ++s) runs.push_back(folder.Start("S" + std::to_string(s)));
+    for (int s = 0; s < kStudents; ++s) runs.push_back(folder.Start(name(s)));
     for (int left = kStudents; left > 0;) {
       const int s = std::uniform_int_distribution<int>(0, kStudents - 1)(random);
       if (next[s] == 11) continue;
       if (++next[s] <= 10) folder.Answer(runs[s], next[s], option(s, next[s]));
-      else folder.Final(runs[s], "S" + std::to_string(s), 2 + s % 4), --left;
+      else folder.Final(runs[s], name(s), 2 + s % 4), --left;
     }
     const JournalReading reading = ReadJournal(folder.journal, folder.index);
     ASSERT_EQ(reading.tests.size(), static_cast<std::size_t>(kStudents)) << "seed " << seed;
