@@ -146,14 +146,21 @@ Run& Current() {
   return run;
 }
 
-// `bytes` at the end of `file`, which stood at `size`, and on the disk; a
-// failed write takes back what it added, so the file never ends in half a line.
-void AppendFlushed(Sys::File& file, long long size, const std::string& bytes, const Target& target) {
+// `bytes` at the end of `file`, which stood at `size`; a failed write takes
+// back what it added, so the file never ends in half a line.
+void AppendWhole(Sys::File& file, long long size, const std::string& bytes, const Target& target) {
   if (const Sys::Status s = file.Write(bytes); !s.Ok()) {
     file.Truncate(size);
     ThrowFailed("дописать", s, target);
   }
+}
+
+void Flush(Sys::File& file, const Target& target) {
   if (const Sys::Status s = file.Flush(); !s.Ok()) ThrowFailed("сохранить на диск", s, target);
+}
+
+void Close(Sys::File& file, const Target& target) {
+  if (const Sys::Status s = file.Close(); !s.Ok()) ThrowFailed("закрыть", s, target);
 }
 
 long long SizeOf(Sys::File& file, const Target& target) {
@@ -163,10 +170,14 @@ long long SizeOf(Sys::File& file, const Target& target) {
 }
 
 // One operation: under the lock every writer of the journal takes, its lines
-// go in with one write and reach the disk, then its record in the index does.
-// The index is opened first, so that one that cannot be written stops the
-// test before the journal is touched; a kill between the two writes leaves a
-// journal line without a record, read as an older journal's would be.
+// go in with one write, then its record in the index, and then both reach the
+// disk. The index is opened first, so that one that cannot be written stops
+// the test before the journal is touched; a kill between the two writes
+// leaves a journal line without a record, read as an older journal's would
+// be. The index's bytes start for the disk before the journal's flush, so
+// that its own flush after has little left to do (docs/performance.md); a
+// power cut that kept the record but not the line leaves a record that
+// matches no bytes, and is passed over.
 void Append(RunIndex::Operation operation, const std::string& lines, const std::string& name = {}) {
   Sys::File journal = Open(kJournal);
   Lock(journal);
@@ -175,14 +186,17 @@ void Append(RunIndex::Operation operation, const std::string& lines, const std::
   const long long indexSize = SizeOf(index, kIndex);
   const std::string beforeRecord = BeforeRecord(index, indexSize);
   const std::string mend = EndOfTornLine(journal, journalSize);
-  AppendFlushed(journal, journalSize, mend + lines, kJournal);
+  AppendWhole(journal, journalSize, mend + lines, kJournal);
   Run& run = Current();
   const RunIndex::Record record{operation, run.number, journalSize + static_cast<long long>(mend.size()),
                                 static_cast<long long>(lines.size()), RunIndex::ChainAfter(run.chain, lines), name};
-  AppendFlushed(index, indexSize, beforeRecord + RunIndex::Line(record), kIndex);
+  AppendWhole(index, indexSize, beforeRecord + RunIndex::Line(record), kIndex);
+  index.StartFlush();
+  Flush(journal, kJournal);
+  Flush(index, kIndex);
+  Close(index, kIndex);
+  Close(journal, kJournal);
   run.chain = record.chain;
-  if (const Sys::Status s = index.Close(); !s.Ok()) ThrowFailed("закрыть", s, kIndex);
-  if (const Sys::Status s = journal.Close(); !s.Ok()) ThrowFailed("закрыть", s);
 }
 
 }  // namespace

@@ -99,6 +99,10 @@ class File {
 
   // Waits until what was written is on the disk.
   Status Flush();
+  // Sets the disk writing what was written without waiting for it, so that a
+  // Flush of another file first and of this one next costs hardly more than
+  // one; a hint only, which a system may ignore.
+  void StartFlush();
 
   Status Close();
 

@@ -277,6 +277,9 @@ Status File::Truncate(long long size) {
   return ::ftruncate(Fd(handle_), static_cast<off_t>(size)) == 0 ? Status{} : LastError();
 }
 
+// Linux has a call for it; a failure only means the Flush does all the work.
+void File::StartFlush() { ::sync_file_range(Fd(handle_), 0, 0, SYNC_FILE_RANGE_WRITE); }
+
 Status File::Flush() {
   for (;;) {
     if (::fsync(Fd(handle_)) == 0) return {};

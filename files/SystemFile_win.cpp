@@ -277,6 +277,9 @@ Status File::Truncate(long long size) {
 
 Status File::Flush() { return ::FlushFileBuffers(Handle(handle_)) ? Status{} : LastError(); }
 
+// Windows has no way to start a flush without waiting for it.
+void File::StartFlush() {}
+
 Status File::Close() {
   if (handle_ == -1) return {};
   const HANDLE handle = Handle(std::exchange(handle_, -1));
