@@ -1,7 +1,6 @@
 #include "RunIndex.h"
 
 #include <bit>
-#include <charconv>
 #include <cstring>
 #include <random>
 
@@ -13,24 +12,65 @@ namespace {
 constexpr std::size_t kCheckDigits = 8;
 constexpr std::uint64_t kCheckMask = 0xFFFFFFFFULL;
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
-
-std::optional<std::uint64_t> HexNumber(std::string_view text, std::size_t digits) {
-  if (text.size() != digits) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : text) {
-    if (!IsHexDigit(c)) return std::nullopt;
-    value = value << 4 | static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
-  }
-  return value;
+// Eight lower-case hexadecimal digits at `text`, as a number, all at once
+// into `value`: a report reads three numbers of every record, and a digit at
+// a time took a quarter of its time. False unless all eight are digits. (The
+// numbers are handed back through a reference: an optional returned through
+// memory stalled on every call.)
+bool EightHexDigits(const char* text, std::uint32_t& value) {
+  static_assert(std::endian::native == std::endian::little, "the first digit is the word's lowest byte");
+  std::uint64_t w = 0;
+  std::memcpy(&w, text, 8);
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  // A byte's high bit set where it is under `limit`, each byte being under
+  // 0x80 to begin with.
+  const auto below = [w](std::uint64_t limit) { return ((w | kHigh) - limit * kOnes) ^ kHigh; };
+  const std::uint64_t decimal = ~below('0') & below('9' + 1);
+  const std::uint64_t letter = ~below('a') & below('f' + 1);
+  if ((w & kHigh) != 0 || ((decimal | letter) & kHigh) != kHigh) return false;
+  // '0'..'9' keep their low four bits; 'a'..'f' (0x61..0x66) add nine.
+  w = (w & 0x0F0F0F0F0F0F0F0FULL) + 9 * ((w >> 6) & kOnes);
+  w = ((w << 4) | (w >> 8)) & 0x00FF00FF00FF00FFULL;
+  w = ((w << 8) | (w >> 16)) & 0x0000FFFF0000FFFFULL;
+  w = ((w << 16) | (w >> 32)) & 0x00000000FFFFFFFFULL;
+  value = static_cast<std::uint32_t>(w);
+  return true;
 }
 
-std::optional<long long> Count(std::string_view text) {
-  long long value = 0;
-  if (text.empty() || (text.size() > 1 && text[0] == '0')) return std::nullopt;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+// A number of exactly `digits` (8 or 16) lower-case hexadecimal digits.
+bool HexNumber(std::string_view text, std::size_t digits, std::uint64_t& value) {
+  if (text.size() != digits) return false;
+  value = 0;
+  for (std::size_t at = 0; at < digits; at += 8) {
+    std::uint32_t part = 0;
+    if (!EightHexDigits(text.data() + at, part)) return false;
+    value = value << 32 | part;
+  }
+  return true;
+}
+
+// Two lower-case hexadecimal digits, as in a name's %XX.
+std::optional<std::uint8_t> HexByte(std::string_view text) {
+  const auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  if (text.size() != 2 || digit(text[0]) < 0 || digit(text[1]) < 0) return std::nullopt;
+  return static_cast<std::uint8_t>(digit(text[0]) << 4 | digit(text[1]));
+}
+
+// A decimal count without a needless leading zero, up to 18 digits.
+bool Count(std::string_view text, long long& value) {
+  if (text.empty() || text.size() > 18 || (text.size() > 1 && text[0] == '0')) return false;
+  value = 0;
+  for (const char c : text) {
+    const auto digit = static_cast<unsigned>(c - '0');
+    if (digit > 9) return false;
+    value = value * 10 + static_cast<long long>(digit);
+  }
+  return true;
 }
 
 // The index's hash, eight bytes at a time: a report reads one for every
@@ -84,7 +124,7 @@ std::optional<std::string> Unescaped(std::string_view field) {
       name += field[i];
       continue;
     }
-    const std::optional<std::uint64_t> byte = HexNumber(field.substr(i + 1, 2), 2);
+    const std::optional<std::uint8_t> byte = HexByte(field.substr(i + 1, 2));
     if (!byte) return std::nullopt;
     name += static_cast<char>(*byte);
     i += 2;
@@ -119,30 +159,27 @@ std::string Line(const Record& record) {
 
 std::optional<Record> Parse(std::string_view line) {
   const std::size_t lastSpace = line.rfind(' ');
-  if (lastSpace == std::string_view::npos) return std::nullopt;
-  const std::optional<std::uint64_t> check = HexNumber(line.substr(lastSpace + 1), kCheckDigits);
-  if (!check || *check != Checksum(line.substr(0, lastSpace))) return std::nullopt;
+  std::uint64_t check = 0;
+  if (lastSpace == std::string_view::npos || !HexNumber(line.substr(lastSpace + 1), kCheckDigits, check) ||
+      check != Checksum(line.substr(0, lastSpace))) {
+    return std::nullopt;
+  }
   std::string_view rest = line.substr(0, lastSpace);
   const std::string_view operation = NextField(rest);
   if (!IsOperation(operation)) return std::nullopt;
-  Record record;
-  record.operation = static_cast<Operation>(operation[0]);
-  const auto run = HexNumber(NextField(rest), Digest::kHexSize);
-  const auto offset = Count(NextField(rest));
-  const auto length = Count(NextField(rest));
-  const auto chain = HexNumber(NextField(rest), Digest::kHexSize);
-  if (!run || !offset || !length || !chain) return std::nullopt;
-  if (record.operation == Operation::Header) {
+  std::optional<Record> record(std::in_place);
+  record->operation = static_cast<Operation>(operation[0]);
+  if (!HexNumber(NextField(rest), Digest::kHexSize, record->run) || !Count(NextField(rest), record->offset) ||
+      !Count(NextField(rest), record->length) || !HexNumber(NextField(rest), Digest::kHexSize, record->chain)) {
+    return std::nullopt;
+  }
+  if (record->operation == Operation::Header) {
     std::optional<std::string> name = Unescaped(rest);
     if (!name || rest.find(' ') != std::string_view::npos) return std::nullopt;
-    record.name = std::move(*name);
+    record->name = std::move(*name);
   } else if (!rest.empty()) {
     return std::nullopt;
   }
-  record.run = *run;
-  record.offset = *offset;
-  record.length = *length;
-  record.chain = *chain;
   return record;
 }
 

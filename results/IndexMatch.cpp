@@ -59,7 +59,8 @@ namespace {
 const std::string kWithout = "; ответы отнесены к тестам так, как их показывает один журнал";
 }  // namespace
 
-std::optional<std::string> IndexFile::Trouble() const {
+std::optional<std::string> IndexFile::Trouble() {
+  if (records_) records_->Stop();  // unread_ is the reading thread's until then
   if (!unread_) return std::nullopt;
   return "не удалось прочитать индекс журнала «" + name_ + "»: " + *unread_ + kWithout;
 }
@@ -83,38 +84,95 @@ std::optional<std::string> IndexRecords::Trouble(const IndexUse& use) const {
   return std::nullopt;
 }
 
-std::optional<RunIndex::Record> IndexRecords::Next() {
-  while (ready_.empty() && !ended_) {
-    const std::string_view chunk = next_();
-    if (chunk.empty()) {
-      lines_.Finish();
-      ended_ = true;
-    } else {
-      lines_.Feed(chunk);
-    }
+namespace {
+// Records a batch holds, and batches parsed ahead at most: the records of a
+// few pages of the journal, names cut to kMaxName, within 2 MiB.
+constexpr std::size_t kBatch = 512;
+constexpr std::size_t kBatchesAhead = 4;
+}  // namespace
+
+IndexRecords::~IndexRecords() { Stop(); }
+
+void IndexRecords::Stop() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
   }
-  if (ready_.empty()) return std::nullopt;
-  RunIndex::Record record = std::move(ready_.front());
-  ready_.pop_front();
-  return record;
+  changed_.notify_all();
+  if (thread_.joinable()) thread_.join();
+  ended_ = true;  // what is left of the batch being taken is all there is
+}
+
+std::optional<RunIndex::Record> IndexRecords::Next() {
+  while (taken_ == taking_.records.size()) {
+    if (ended_) return std::nullopt;
+    TakeBatch();
+  }
+  return std::move(taking_.records[taken_++]);
+}
+
+void IndexRecords::TakeBatch() {
+  if (!thread_.joinable()) thread_ = std::thread([this] { ReadAhead(); });
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !ready_.empty(); });
+    taking_ = std::move(ready_.front());
+    ready_.pop_front();
+  }
+  changed_.notify_all();
+  taken_ = 0;
+  ended_ = taking_.last;
+  torn_ = taking_.torn;
+  foreign_ = taking_.foreign;
+}
+
+void IndexRecords::ReadAhead() {
+  for (;;) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (stop_) return;
+    }
+    const std::string_view chunk = next_();
+    if (chunk.empty()) break;
+    lines_.Feed(chunk);
+  }
+  lines_.Finish();
+  Hand(true);
+}
+
+// The batch made so far goes to the reader, once fewer than kBatchesAhead
+// wait for it; a reader that stopped takes none.
+void IndexRecords::Hand(bool last) {
+  making_.last = last;
+  making_.torn = tornSeen_;
+  making_.foreign = foreignSeen_;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return stop_ || ready_.size() < kBatchesAhead; });
+    if (!stop_) ready_.push_back(std::move(making_));
+  }
+  changed_.notify_all();
+  making_ = {};
+  making_.records.reserve(kBatch);
 }
 
 void IndexRecords::TakeLine(const LineSplitter::Line& line) {
-  if (foreign_) return;
+  if (foreignSeen_) return;
   if (first_) {
     // The version line, after any that a killed writer left unfinished.
     if (line.text.starts_with(RunIndex::kVersionPrefix)) first_ = false;
-    else if (!RunIndex::kVersionLine.starts_with(line.text)) foreign_ = true;
+    else if (!RunIndex::kVersionLine.starts_with(line.text)) foreignSeen_ = true;
     return;
   }
   std::optional<RunIndex::Record> record;
   if (line.length == line.text.size()) record = RunIndex::Parse(line.text);
   if (!record) {
-    ++torn_;
+    ++tornSeen_;
     return;
   }
   record->name.resize(Utf8::CompletePrefix(std::string_view(record->name).substr(0, kMaxName)));
-  ready_.push_back(std::move(*record));
+  making_.records.push_back(std::move(*record));
+  if (making_.records.size() == kBatch) Hand(false);
 }
 
 IndexMatcher::IndexMatcher(IndexRecords& records, OnChanged onChanged)

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <list>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "BlockReader.h"
 #include "RunIndex.h"
@@ -25,34 +29,71 @@ struct IndexUse {
 // The records of a run index, read a chunk at a time as the journal's reading
 // asks for them. A line that is not a whole record (torn, or not ours) is
 // counted and passed over; an index that does not start as one gives none.
+// A thread of its own reads and parses the records a few batches ahead, so
+// that the index costs the journal's reading little more than the matching.
 class IndexRecords {
  public:
-  // The next piece of the file; empty at its end.
+  // The next piece of the file; empty at its end. Called from the thread
+  // that reads ahead, one call after another.
   using NextChunk = std::function<std::string_view()>;
 
   IndexRecords(NextChunk next, std::string name);
+  ~IndexRecords();
+  IndexRecords(const IndexRecords&) = delete;
+  IndexRecords& operator=(const IndexRecords&) = delete;
 
   std::optional<RunIndex::Record> Next();
+
+  // Ends the reading ahead: NextChunk is not called again.
+  void Stop();
 
   // One line on what was wrong with the index, if anything was, once a
   // reading of its journal has shown what it gave: it was passed over,
   // wholly or in part.
   std::optional<std::string> Trouble(const IndexUse& use) const;
 
+  // Of the records handed out so far.
   long long Torn() const { return torn_; }
   bool Foreign() const { return foreign_; }
 
  private:
+  // Records parsed ahead, with what was seen of the file up to their end.
+  struct Batch {
+    std::vector<RunIndex::Record> records;
+    long long torn = 0;
+    bool foreign = false;
+    bool last = false;
+  };
+
+  // The thread's.
+  void ReadAhead();
   void TakeLine(const LineSplitter::Line& line);
+  void Hand(bool last);
+  // The reader's.
+  void TakeBatch();
 
   NextChunk next_;
   std::string name_;
+
+  // Only the thread that reads ahead touches these.
   LineSplitter lines_;
-  std::deque<RunIndex::Record> ready_;
-  bool ended_ = false;
+  Batch making_;
   bool first_ = true;
+  bool foreignSeen_ = false;
+  long long tornSeen_ = 0;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Batch> ready_;  // under mutex_
+  bool stop_ = false;        // under mutex_
+
+  // Only the journal's reader touches these.
+  Batch taking_;
+  std::size_t taken_ = 0;  // of taking_'s records
+  bool ended_ = false;
   bool foreign_ = false;
   long long torn_ = 0;
+  std::thread thread_;  // started by the first Next
 };
 
 // The run index beside a journal, if there is one to read: its records, and
@@ -64,8 +105,9 @@ class IndexFile {
   // Nothing when there is no index, or it cannot be opened.
   IndexRecords* Records() { return records_ ? &*records_ : nullptr; }
 
-  // Why it could not be read, if it could not.
-  std::optional<std::string> Trouble() const;
+  // Why it could not be read, if it could not; asked once the journal is
+  // read, it ends the reading ahead.
+  std::optional<std::string> Trouble();
 
  private:
   std::string_view NextChunk();
