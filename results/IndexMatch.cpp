@@ -85,8 +85,9 @@ std::optional<std::string> IndexRecords::Trouble(const IndexUse& use) const {
 }
 
 namespace {
-// Records a batch holds, and batches parsed ahead at most: the records of a
-// few pages of the journal, names cut to kMaxName, within 2 MiB.
+// Records a batch holds, and batches parsed ahead at most: with the one being
+// made and the one being taken, a few thousand records, under 4 MiB even if
+// every name is kMaxName long.
 constexpr std::size_t kBatch = 512;
 constexpr std::size_t kBatchesAhead = 4;
 }  // namespace
