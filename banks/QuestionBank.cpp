@@ -24,6 +24,19 @@ std::size_t FindUnescaped(std::string_view s, char c, std::size_t from = 0) {
   return std::string_view::npos;
 }
 
+// The position of the first of `chars` in `s` from `from` that no backslash
+// escapes.
+std::size_t FindAnyUnescaped(std::string_view s, std::string_view chars, std::size_t from = 0) {
+  for (std::size_t i = from; i < s.size(); ++i) {
+    if (s[i] == '\\') {
+      ++i;
+    } else if (chars.find(s[i]) != std::string_view::npos) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
 std::size_t FindUnescaped(std::string_view s, std::string_view what, std::size_t from = 0) {
   for (std::size_t i = from; i + what.size() <= s.size(); ++i) {
     if (s[i] == '\\') {
@@ -73,33 +86,29 @@ struct GiftAnswer {
 
 // The answers of a block, each from its = or ~ to the next, without their
 // feedback (from an unescaped #); the block's general feedback (####) is
-// dropped first.
+// dropped first, and so is an answer with no text, as Moodle drops it (the
+// "~" of "~=Париж"). Each = or ~ is found once: a block of many answers is
+// read in one pass.
 std::vector<GiftAnswer> GiftAnswers(std::string_view block) {
   block = block.substr(0, FindUnescaped(block, "####"));
   std::vector<GiftAnswer> answers;
-  std::size_t i = 0;
-  while (i < block.size()) {
-    const std::size_t eq = FindUnescaped(block, '=', i);
-    const std::size_t tilde = FindUnescaped(block, '~', i);
-    const std::size_t at = std::min(eq, tilde);
-    if (at == std::string_view::npos) break;
-    const std::size_t nextEq = FindUnescaped(block, '=', at + 1);
-    const std::size_t nextTilde = FindUnescaped(block, '~', at + 1);
-    const std::size_t end = std::min({nextEq, nextTilde, block.size()});
+  for (std::size_t at = FindAnyUnescaped(block, "=~"); at != std::string_view::npos;) {
+    const std::size_t next = FindAnyUnescaped(block, "=~", at + 1);
+    const std::size_t end = std::min(next, block.size());
     GiftAnswer answer;
     answer.right = block[at] == '=';
     std::string_view raw = Trimmed(block.substr(at + 1, end - at - 1));
     if (raw.starts_with('%')) {
       const std::size_t close = raw.find('%', 1);
       const std::string weight(raw.substr(1, close == std::string_view::npos ? 0 : close - 1));
-      const long percent = std::strtol(weight.c_str(), nullptr, 10);
+      const double percent = std::strtod(weight.c_str(), nullptr);
       if (percent == 100) answer.right = true;
       answer.partial = percent != 100 && percent != 0;
       raw = close == std::string_view::npos ? std::string_view() : Trimmed(raw.substr(close + 1));
     }
     answer.raw = raw.substr(0, FindUnescaped(raw, '#'));
-    answers.push_back(answer);
-    i = end;
+    if (!Blank(answer.raw)) answers.push_back(answer);
+    at = next;
   }
   return answers;
 }
@@ -112,7 +121,13 @@ bool IsTrueFalse(std::string_view block) {
 // One question of a GIFT bank: usable, skipped, or (a category) neither.
 void ReadGiftQuestion(std::string_view chunk, long line, Bank& bank) {
   chunk = Trimmed(chunk);
-  if (chunk.starts_with("$CATEGORY:")) return;
+  // A category is a line of its own; a question may follow it at once.
+  while (chunk.starts_with("$CATEGORY:")) {
+    const std::size_t end = chunk.find('\n');
+    if (end == std::string_view::npos) return;
+    chunk = Trimmed(chunk.substr(end + 1));
+    ++line;
+  }
   std::string title;
   if (chunk.starts_with("::")) {
     const std::size_t close = FindUnescaped(chunk, "::", 2);
@@ -141,11 +156,14 @@ void ReadGiftQuestion(std::string_view chunk, long line, Bank& bank) {
   if (!Blank(chunk.substr(close + 1))) {
     return Note(bank, Skip(line, start, "ответы стоят внутри текста (вопрос с пропуском)"));
   }
+  // As Moodle tells the kinds: a wrong answer (~) makes a multiple choice,
+  // whatever an arrow in a feedback says.
+  const bool choice = FindUnescaped(block, '~') != std::string_view::npos;
   const char* why = nullptr;
   if (block.empty()) why = "это эссе: вариантов ответа нет";
   else if (block.starts_with('#')) why = "это числовой вопрос";
-  else if (IsTrueFalse(block)) why = "это вопрос «верно/неверно»";
-  else if (FindUnescaped(block, "->") != std::string_view::npos) why = "это вопрос на соответствие";
+  else if (!choice && IsTrueFalse(block)) why = "это вопрос «верно/неверно»";
+  else if (!choice && FindUnescaped(block, "->") != std::string_view::npos) why = "это вопрос на соответствие";
   if (why != nullptr) return Note(bank, Skip(line, start, why));
   const std::vector<GiftAnswer> answers = GiftAnswers(block);
   const long rights = std::count_if(answers.begin(), answers.end(), [](const GiftAnswer& a) { return a.right; });
@@ -195,70 +213,87 @@ void ReadGift(std::string_view text, Bank& bank) {
 
 // ---- Aiken ----------------------------------------------------------------
 
-// "B. text" or "B) text": the letter, or 0 for a line that is no option.
+// "B. text", "B) text", or with no space, "B)text", as Moodle takes them: the
+// letter, or 0 for a line that is no option.
 char AikenOption(std::string_view line, std::string_view& text) {
-  if (line.size() < 3 || line[0] < 'A' || line[0] > 'Z' || (line[1] != '.' && line[1] != ')') || line[2] != ' ') {
-    return 0;
-  }
-  text = Trimmed(line.substr(3));
+  if (line.size() < 2 || line[0] < 'A' || line[0] > 'Z' || (line[1] != '.' && line[1] != ')')) return 0;
+  text = Trimmed(line.substr(2));
   return line[0];
 }
 
-// "ANSWER: B": the letter, or 0 for another line.
+bool IsAikenAnswer(std::string_view line) { return line.starts_with("ANSWER:"); }
+
+// The letter of an ANSWER line, or 0 where it has none.
 char AikenAnswer(std::string_view line) {
-  if (!line.starts_with("ANSWER:")) return 0;
   const std::string_view letter = Trimmed(line.substr(7));
   return letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'Z' ? letter[0] : 0;
 }
 
-// A question is its text, its options in order from A, and the ANSWER line
-// that ends it.
-void ReadAiken(std::string_view bankText, Bank& bank) {
+// The question being read: the last line of text before its options (as
+// Moodle takes it, so that a preamble is no part of the first question), its
+// options in order, and the line it starts on.
+struct AikenQuestion {
+  long line = 0;
   std::string text;
   std::vector<std::pair<char, std::string>> options;
-  long first = 0;
-  const char* broken = nullptr;
-  const auto reset = [&] {
-    text.clear();
-    options.clear();
-    broken = nullptr;
-  };
+};
+
+// Why the question an ANSWER line ends cannot be given, or nothing.
+const char* AikenFault(const AikenQuestion& q, char answer) {
+  bool inOrder = q.options.size() == kOptions;
+  for (std::size_t o = 0; inOrder && o < q.options.size(); ++o) inOrder = q.options[o].first == 'A' + static_cast<int>(o);
+  const bool known = std::any_of(q.options.begin(), q.options.end(), [answer](const auto& o) { return o.first == answer; });
+  const bool empty = std::any_of(q.options.begin(), q.options.end(), [](const auto& o) { return o.second.empty(); });
+  if (q.text.empty()) return "нет текста вопроса";
+  if (answer == 0) return "в строке ANSWER: не заглавная латинская буква варианта";
+  if (q.options.size() != kOptions) return "вариантов не четыре";
+  if (!inOrder) return "варианты не идут по порядку от A до D";
+  if (!known) return "в строке ANSWER: буква, которой нет среди вариантов";
+  if (empty) return "пустой вариант";
+  return nullptr;
+}
+
+void EndAikenQuestion(AikenQuestion& q, char answer, Bank& bank) {
+  if (const char* fault = AikenFault(q, answer)) {
+    Note(bank, Skip(q.line, q.text, fault));
+  } else {
+    BankQuestion taken;
+    taken.line = q.line;
+    taken.text = q.text;
+    for (int o = 0; o < kOptions; ++o) taken.options[static_cast<std::size_t>(o)] = q.options[static_cast<std::size_t>(o)].second;
+    taken.right = answer - 'A' + 1;
+    Keep(bank, std::move(taken), q.text);
+  }
+  q = {};
+}
+
+// A question is a line of text, its options in order from A, and the ANSWER
+// line that ends it. A line of text after options begins the next question,
+// the unfinished one skipped; lines shorter than two characters are passed
+// over, as Moodle passes them.
+void ReadAiken(std::string_view bankText, Bank& bank) {
+  AikenQuestion q;
   ForEachLine(bankText, [&](const Line& line) {
     const std::string_view content = Trimmed(line.text);
-    if (content.empty()) return true;
-    if (text.empty() && options.empty()) first = line.number;
+    if (content.size() < 2) return true;
     std::string_view optionText;
-    if (const char answer = AikenAnswer(content)) {
-      const auto right = std::find_if(options.begin(), options.end(), [answer](const auto& o) { return o.first == answer; });
-      bool inOrder = options.size() == kOptions;
-      for (std::size_t o = 0; inOrder && o < options.size(); ++o) inOrder = options[o].first == 'A' + static_cast<int>(o);
-      const bool empty = std::any_of(options.begin(), options.end(), [](const auto& o) { return o.second.empty(); });
-      if (broken == nullptr && text.empty()) broken = "нет текста вопроса";
-      if (broken == nullptr && options.size() != kOptions) broken = "вариантов не четыре";
-      if (broken == nullptr && !inOrder) broken = "варианты не идут по порядку от A до D";
-      if (broken == nullptr && right == options.end()) broken = "в строке ANSWER: буква, которой нет среди вариантов";
-      if (broken == nullptr && empty) broken = "пустой вариант";
-      if (broken != nullptr) {
-        Note(bank, Skip(first, text, broken));
-      } else {
-        BankQuestion q;
-        q.line = first;
-        q.text = text;
-        for (int o = 0; o < kOptions; ++o) q.options[static_cast<std::size_t>(o)] = options[static_cast<std::size_t>(o)].second;
-        q.right = static_cast<int>(right - options.begin()) + 1;
-        Keep(bank, std::move(q), text);
-      }
-      reset();
+    if (IsAikenAnswer(content)) {
+      if (q.line == 0) q.line = line.number;
+      EndAikenQuestion(q, AikenAnswer(content), bank);
     } else if (const char letter = AikenOption(content, optionText)) {
-      options.emplace_back(letter, std::string(optionText));
-    } else if (options.empty()) {
-      text.append(text.empty() ? "" : " ").append(content);
-    } else if (broken == nullptr) {
-      broken = "после вариантов строка, которая не вариант и не ANSWER:";
+      if (q.line == 0) q.line = line.number;
+      q.options.emplace_back(letter, std::string(optionText));
+    } else {
+      if (!q.options.empty()) {
+        Note(bank, Skip(q.line, q.text, q.text.empty() ? "варианты без текста вопроса" : "нет строки ANSWER: после вариантов"));
+        q = {};
+      }
+      q.line = line.number;
+      q.text = content;
     }
     return true;
   });
-  if (!text.empty() || !options.empty()) Note(bank, Skip(first, text, "нет строки ANSWER: в конце"));
+  if (!q.options.empty()) Note(bank, Skip(q.line, q.text, "нет строки ANSWER: в конце"));
 }
 
 // ---- What a text is --------------------------------------------------------
@@ -291,7 +326,7 @@ std::optional<BankFormat> BankFormatOf(std::string_view text) {
   ForEachLine(text, [&](const Line& line) {
     const std::string_view content = Trimmed(line.text);
     std::string_view optionText;
-    answerLine = answerLine || AikenAnswer(content) != 0;
+    answerLine = answerLine || (IsAikenAnswer(content) && AikenAnswer(content) != 0);
     optionLine = optionLine || AikenOption(content, optionText) != 0;
     const std::size_t open = FindUnescaped(content, '{');
     if (open != std::string_view::npos) {

@@ -75,6 +75,9 @@ Question Read(const QuestionTable& table, int number, ExportFormat format) {
   if (format == ExportFormat::Aiken && LooksLikeAikenOption(q.text)) {
     Refuse(q, format, "вопрос начинается как вариант ответа или строка ANSWER:, и Moodle прочтёт его так; измените начало");
   }
+  if (format == ExportFormat::Aiken && q.text.size() < 2) {
+    Refuse(q, format, "вопрос из одного знака, а такую строку Moodle пропускает вместе с вопросом; допишите вопрос");
+  }
   for (int o = 0; o < kOptions; ++o) CheckText(q, o + 1, q.options[static_cast<std::size_t>(o)], format);
   return q;
 }

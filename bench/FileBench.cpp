@@ -1,8 +1,8 @@
 // LoadQuestions against a floor that only opens, reads and closes the same
 // file and counts its CRs; one answer click through a fake surface; an
 // answer's journal line with its index record against the line alone, as it
-// was written before there was an index; and how much peak memory a very
-// large question file adds.
+// was written before there was an index; a bank's worst case; and how much
+// peak memory a very large question file adds.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -17,6 +17,7 @@
 
 #include "FakeSurface.h"
 #include "Form1.h"
+#include "QuestionBank.h"
 #include "QuestionDocument.h"
 #include "QuestionFile.h"
 #include "ResultsJournal.h"
@@ -98,6 +99,15 @@ void BM_JournalLineWithIndex(benchmark::State& state) {
   for (auto _ : state) ResultsJournal::WriteAnswer(3, "3");
 }
 
+// One GIFT question of 4 MiB of wrong answers and no right one: each answer
+// once looked for the next = to the block's end.
+void BM_GiftManyAnswers(benchmark::State& state) {
+  std::string bank = "Вопрос? {";
+  while (bank.size() < (4u << 20)) bank += "~неверный ответ ";
+  bank += "}\n";
+  for (auto _ : state) benchmark::DoNotOptimize(ReadBank(bank, BankFormat::Gift));
+}
+
 long PeakResidentKiB() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -138,6 +148,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("AnswerClick", BM_AnswerClick)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("JournalLine/alone", BM_JournalLineAlone)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("JournalLine/with index", BM_JournalLineWithIndex)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("ReadBank/GIFT 4 MiB of ~ answers", BM_GiftManyAnswers)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

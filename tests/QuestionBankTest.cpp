@@ -64,6 +64,61 @@ TEST(QuestionBank, ReadsAikenAsMoodleDoes) {
   EXPECT_EQ(Whys(bank), (std::vector<std::string>{"15 вариантов не четыре", "23 нет строки ANSWER: в конце"}));
 }
 
+// A usable question as one line: its line, text, options and the right one.
+std::string Shown(const BankQuestion& q) {
+  return std::to_string(q.line) + " " + q.text + ": " + q.options[0] + "/" + q.options[1] + "/" + q.options[2] + "/" +
+         q.options[3] + " =" + std::to_string(q.right);
+}
+
+// Banks as they come from other hands, each read as Moodle reads it: every
+// question is taken or skipped with its line and reason, and a broken one
+// never takes the next down with it.
+TEST(QuestionBank, ReadsOtherHandsBanksAsMoodleDoes) {
+  const std::string four = "A. а\nB. б\nC. в\nD. г\n";
+  struct Case {
+    const char* what;
+    BankFormat format;
+    std::string text;
+    std::vector<std::string> taken;
+    std::vector<std::string> whys;
+  };
+  const std::vector<Case> cases = {
+      {"a GIFT question right under its category", BankFormat::Gift,
+       "$CATEGORY: $course$/Химия\nКакая формула у воды? {=H2O ~CO2 ~NaCl ~O2}\n\n$CATEGORY: Другая\n",
+       {"2 Какая формула у воды?: H2O/CO2/NaCl/O2 =1"}, {}},
+      {"GIFT's ~= before a right answer", BankFormat::Gift, "Столица Франции? {~=Париж ~Лион ~Марсель ~Ницца}\n",
+       {"1 Столица Франции?: Париж/Лион/Марсель/Ницца =1"}, {}},
+      {"an arrow in a multiple-choice answer's feedback", BankFormat::Gift,
+       "Какое вещество газ? {=кислород#верно: O2 -> газ ~железо ~медь ~золото}\n",
+       {"1 Какое вещество газ?: кислород/железо/медь/золото =1"}, {}},
+      {"a GIFT weight with a fraction", BankFormat::Gift, "Вопрос? {=а ~%0.5%б ~в ~г}\n", {},
+       {"1 у вариантов частичные баллы, а в тесте верен ровно один"}},
+      {"a GIFT matching question still skipped", BankFormat::Gift, "Пары {=a -> 1 =b -> 2 =c -> 3}\n", {},
+       {"1 это вопрос на соответствие"}},
+      {"an Aiken block without its ANSWER line", BankFormat::Aiken,
+       "Вопрос 1?\n" + four + "Вопрос 2?\n" + four + "ANSWER: B\n", {"6 Вопрос 2?: а/б/в/г =2"},
+       {"1 нет строки ANSWER: после вариантов"}},
+      {"an Aiken ANSWER line with a small letter", BankFormat::Aiken,
+       "Вопрос 1?\n" + four + "ANSWER: b\nВопрос 2?\n" + four + "ANSWER: C\n", {"7 Вопрос 2?: а/б/в/г =3"},
+       {"1 в строке ANSWER: не заглавная латинская буква варианта"}},
+      {"a stray Aiken option", BankFormat::Aiken, "C. лишний\nВопрос?\n" + four + "ANSWER: D\n",
+       {"2 Вопрос?: а/б/в/г =4"}, {"1 варианты без текста вопроса"}},
+      {"Aiken options with no space after the letter", BankFormat::Aiken,
+       "Сколько будет 2+2?\nA)3\nB)4\nC.5\nD)6\nANSWER: B\n", {"1 Сколько будет 2+2?: 3/4/5/6 =2"}, {}},
+      {"an Aiken question after lines of preamble", BankFormat::Aiken,
+       "Контрольная по астрономии\nОтветьте на вопросы.\nКакая планета больше всех?\n" + four + "ANSWER: A\n",
+       {"3 Какая планета больше всех?: а/б/в/г =1"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ::Bank bank = ReadBank(c.text, c.format);
+    std::vector<std::string> taken;
+    for (const BankQuestion& q : bank.usable) taken.push_back(Shown(q));
+    EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(Whys(bank), c.whys);
+  }
+}
+
 // Moodle XML as Moodle writes it: HTML, CDATA, entities and character
 // references read, feedback and categories passed over, every other kind of
 // question skipped with its line.

@@ -84,8 +84,12 @@ TEST(QuestionExport, RefusesWhatAFormatCannotCarry) {
       }
     }
   }
-  EXPECT_THROW(ExportQuestions(WithFirst("3", "A. Сколько?", "54\r\n58\r\n56\r\n64\r\n"), ExportFormat::Aiken),
-               NotExportable);
+  // Moodle reads an Aiken question that starts as an option as one, and
+  // passes over a line shorter than two characters, the question with it.
+  for (const char* start : {"A. Сколько?", "A)Сколько?", "5"}) {
+    EXPECT_THROW(ExportQuestions(WithFirst("3", start, "54\r\n58\r\n56\r\n64\r\n"), ExportFormat::Aiken), NotExportable)
+        << start;
+  }
   for (const char* start : {"// Сколько?", "[html]Сколько?"}) {
     EXPECT_THROW(ExportQuestions(WithFirst("3", start, "54\r\n58\r\n56\r\n64\r\n"), ExportFormat::Gift), NotExportable)
         << start;
