@@ -2,6 +2,7 @@
 // input, and only what Moodle writes needs reading (elements, attributes,
 // text, CDATA, comments, the five entities and character references).
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -133,7 +134,7 @@ struct XmlQuestion {
   std::string name;
   std::string format;
   std::string text;
-  std::string single;
+  std::optional<std::string> single;  // nothing when there is no <single>
   std::vector<XmlAnswer> answers;
 };
 
@@ -167,14 +168,25 @@ const char* WhyNotMultichoice(const std::string& type) {
   return nullptr;
 }
 
+// Whether one answer only may be chosen, as Moodle reads <single>: true when
+// the element is missing, "true" or "false" in any case, else a number.
+bool SingleAnswer(const std::optional<std::string>& single) {
+  if (!single) return true;
+  std::string word = *single;
+  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (word == "true" || word == "false") return word == "true";
+  return std::strtol(word.c_str(), nullptr, 10) != 0;
+}
+
 void Finish(const XmlQuestion& q, Bank& bank) {
   if (q.type == "category") return;
   const std::string start = q.name.empty() ? q.text : q.name;
+  if (q.type.empty()) return Note(bank, Skip(q.line, start, "у вопроса не указан тип (атрибут type)"));
   if (q.type != "multichoice") {
     const char* why = WhyNotMultichoice(q.type);
     return Note(bank, Skip(q.line, start, why != nullptr ? why : "это вопрос типа «" + q.type + "»"));
   }
-  if (q.single != "true" && q.single != "1") return Note(bank, Skip(q.line, start, "в нём можно выбрать несколько вариантов"));
+  if (!SingleAnswer(q.single)) return Note(bank, Skip(q.line, start, "в нём можно выбрать несколько вариантов"));
   if (q.answers.size() != kOptions) {
     return Note(bank, Skip(q.line, start, "вариантов " + std::to_string(q.answers.size()) + ", а в тесте их четыре"));
   }
@@ -215,9 +227,11 @@ void ReadMoodleXml(std::string_view text, Bank& bank) {
         return;
       case XmlEvent::Kind::Start:
         if (event.name == "question") {
-          question = XmlQuestion{event.line, Attribute(event, "type"), "", "", "", "", {}};
+          question = XmlQuestion{event.line, Attribute(event, "type"), "", "", "", std::nullopt, {}};
         } else if (question && event.name == "questiontext") {
           question->format = Attribute(event, "format");
+        } else if (question && event.name == "single" && parent(0) == "question") {
+          question->single = "";
         } else if (question && event.name == "answer" && parent(0) == "question") {
           question->answers.push_back({Attribute(event, "fraction"), Attribute(event, "format"), ""});
         }
@@ -239,7 +253,7 @@ void ReadMoodleXml(std::string_view text, Bank& bank) {
         if (!question) break;
         if (parent(0) == "text" && parent(1) == "questiontext") question->text += event.text;
         if (parent(0) == "text" && parent(1) == "name") question->name += event.text;
-        if (parent(0) == "single") question->single += std::string(Trimmed(event.text));
+        if (parent(0) == "single" && question->single) *question->single += Trimmed(event.text);
         if (parent(0) == "text" && parent(1) == "answer" && parent(2) == "question" && !question->answers.empty()) {
           question->answers.back().text += event.text;
         }

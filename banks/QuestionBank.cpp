@@ -317,9 +317,11 @@ bool LooksLikeQuestionFile(std::string_view text) {
 std::optional<BankFormat> BankFormatOf(std::string_view text) {
   if (LooksLikeQuestionFile(text)) return std::nullopt;
   const std::string_view start = Trimmed(text.substr(0, 4096));
-  if ((start.starts_with("<?xml") || start.starts_with("<quiz")) && text.find("<question") != std::string_view::npos) {
-    return BankFormat::MoodleXml;
-  }
+  const bool xmlStart = (start.starts_with("<?xml") || start.starts_with("<quiz")) && text.find("<question") != std::string_view::npos;
+  // A whole quiz is Moodle XML whatever its texts say; one that only starts
+  // like one may be an Aiken or GIFT bank whose first question does, and is
+  // taken for XML (read to where it breaks) only if it is neither.
+  if (xmlStart && Trimmed(text).ends_with("</quiz>")) return BankFormat::MoodleXml;
   bool answerLine = false;
   bool optionLine = false;
   bool giftBlock = false;
@@ -337,6 +339,7 @@ std::optional<BankFormat> BankFormatOf(std::string_view text) {
   });
   if (answerLine && optionLine) return BankFormat::Aiken;
   if (giftBlock) return BankFormat::Gift;
+  if (xmlStart) return BankFormat::MoodleXml;
   return std::nullopt;
 }
 

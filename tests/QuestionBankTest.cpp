@@ -70,6 +70,20 @@ std::string Shown(const BankQuestion& q) {
          q.options[3] + " =" + std::to_string(q.right);
 }
 
+// A Moodle XML bank of these questions, each on a line of its own after the
+// line of <quiz>.
+std::string Xml(const std::string& questions) { return "<quiz>\n" + questions + "\n</quiz>\n"; }
+
+// A question's text and `options` answers, the first of them right.
+std::string XmlBody(int options) {
+  std::string body = "<questiontext format=\"plain_text\"><text>Вопрос?</text></questiontext>";
+  const char* texts[] = {"а", "б", "в", "г", "д"};
+  for (int o = 0; o < options; ++o) {
+    body += std::string("<answer fraction=\"") + (o == 0 ? "100" : "0") + "\"><text>" + texts[o] + "</text></answer>";
+  }
+  return body;
+}
+
 // Banks as they come from other hands, each read as Moodle reads it: every
 // question is taken or skipped with its line and reason, and a broken one
 // never takes the next down with it.
@@ -108,6 +122,12 @@ TEST(QuestionBank, ReadsOtherHandsBanksAsMoodleDoes) {
       {"an Aiken question after lines of preamble", BankFormat::Aiken,
        "Контрольная по астрономии\nОтветьте на вопросы.\nКакая планета больше всех?\n" + four + "ANSWER: A\n",
        {"3 Какая планета больше всех?: а/б/в/г =1"}, {}},
+      {"a Moodle XML multiple choice without <single>", BankFormat::MoodleXml,
+       Xml("<question type=\"multichoice\">" + XmlBody(4) + "</question>\n<question type=\"multichoice\">" + XmlBody(5) +
+           "</question>"),
+       {"2 Вопрос?: а/б/в/г =1"}, {"3 вариантов 5, а в тесте их четыре"}},
+      {"a Moodle XML question of no type", BankFormat::MoodleXml, Xml("<question>" + XmlBody(4) + "</question>"), {},
+       {"2 у вопроса не указан тип (атрибут type)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -172,7 +192,12 @@ TEST(QuestionBank, RoundTripsThroughEachFormat) {
            {"\r\n64\r\n", "\r\n=~#{}\r\n"}}) {
     hostile.replace(hostile.find(from), from.size(), to);
   }
-  for (const std::string& bytes : {sample, Cp1251::Encode(hostile)}) {
+  // A first question that starts as Moodle XML does must not make the other
+  // formats' exports read as XML.
+  std::string xmlLike = Cp1251::Decode(sample);
+  const std::string first = "Сколько будет семь умножить на восемь?";
+  xmlLike.replace(xmlLike.find(first), first.size(), "<?xml version=\"1.0\"?><quiz><question type=\"essay\">");
+  for (const std::string& bytes : {sample, Cp1251::Encode(hostile), Cp1251::Encode(xmlLike)}) {
     const QuestionTable table = LoadQuestionBytes(bytes, "vopros.txt");
     for (const auto& [out, in] : {std::pair(ExportFormat::Gift, BankFormat::Gift), std::pair(ExportFormat::Aiken, BankFormat::Aiken),
                                   std::pair(ExportFormat::MoodleXml, BankFormat::MoodleXml)}) {
