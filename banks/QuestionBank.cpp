@@ -113,6 +113,20 @@ std::vector<GiftAnswer> GiftAnswers(std::string_view block) {
   return answers;
 }
 
+// A format mark, [html], [moodle], [plain] or [markdown], at the start of a
+// question's or an answer's text, taken off it; whether the text is then
+// HTML is set by it. False where there is none.
+bool TakeFormatMark(std::string_view& text, bool& html) {
+  for (const std::string_view mark : {"[html]", "[moodle]", "[plain]", "[markdown]"}) {
+    if (text.starts_with(mark)) {
+      html = mark == "[html]" || mark == "[moodle]";
+      text = Trimmed(text.substr(mark.size()));
+      return true;
+    }
+  }
+  return false;
+}
+
 bool IsTrueFalse(std::string_view block) {
   const std::string_view word = Trimmed(block.substr(0, FindUnescaped(block, '#')));
   return word == "T" || word == "F" || word == "TRUE" || word == "FALSE";
@@ -139,14 +153,7 @@ void ReadGiftQuestion(std::string_view chunk, long line, Bank& bank) {
     chunk = Trimmed(chunk.substr(close + 2));
   }
   bool html = false;
-  if (chunk.starts_with('[')) {
-    const std::size_t close = chunk.find(']');
-    const std::string_view mark = close == std::string_view::npos ? "" : chunk.substr(0, close + 1);
-    if (mark == "[html]" || mark == "[moodle]" || mark == "[plain]" || mark == "[markdown]") {
-      html = mark == "[html]" || mark == "[moodle]";
-      chunk = Trimmed(chunk.substr(close + 1));
-    }
-  }
+  TakeFormatMark(chunk, html);
   const std::string_view start = title.empty() ? chunk : std::string_view(title);
   const std::size_t open = FindUnescaped(chunk, '{');
   if (open == std::string_view::npos) return Note(bank, Skip(line, start, "это описание, а не вопрос: нет ответов в { }"));
@@ -185,7 +192,11 @@ void ReadGiftQuestion(std::string_view chunk, long line, Bank& bank) {
   q.text = GiftText(chunk.substr(0, open), html);
   for (int o = 0; o < kOptions; ++o) {
     const GiftAnswer& a = answers[static_cast<std::size_t>(o)];
-    q.options[static_cast<std::size_t>(o)] = GiftText(a.raw, html);
+    // An answer is in its question's format unless it has a mark of its own.
+    std::string_view raw = a.raw;
+    bool answerHtml = html;
+    TakeFormatMark(raw, answerHtml);
+    q.options[static_cast<std::size_t>(o)] = GiftText(raw, answerHtml);
     if (a.right) q.right = o + 1;
   }
   Keep(bank, std::move(q), start);

@@ -39,10 +39,9 @@ void CheckText(const Question& q, int field, const std::string& text, ExportForm
   }
 }
 
-// A comment, or a format mark such as [html], which GIFT reads at a question's
-// start and has no escape for.
-bool StartsLikeGiftMarkup(const std::string& text) {
-  if (text.starts_with("//")) return true;
+// A format mark such as [html], which Moodle reads at the start of a GIFT
+// text and which has no escape.
+bool StartsWithFormatMark(const std::string& text) {
   for (const char* mark : {"[html]", "[moodle]", "[plain]", "[markdown]"}) {
     if (text.starts_with(mark)) return true;
   }
@@ -69,9 +68,6 @@ Question Read(const QuestionTable& table, int number, ExportFormat format) {
   }
   q.right = key[0] - '0';
   CheckText(q, 0, q.text, format);
-  if (format == ExportFormat::Gift && StartsLikeGiftMarkup(q.text)) {
-    Refuse(q, format, "вопрос начинается с // или с метки формата в [ ], и Moodle прочтёт это как разметку; измените начало");
-  }
   if (format == ExportFormat::Aiken && LooksLikeAikenOption(q.text)) {
     Refuse(q, format, "вопрос начинается как вариант ответа или строка ANSWER:, и Moodle прочтёт его так; измените начало");
   }
@@ -92,11 +88,22 @@ std::string GiftText(const std::string& text) {
   return out;
 }
 
+// An option as Moodle reads the class's text: one that starts with % would
+// give its weight, and one that starts with a format mark its format, so
+// each gets a weight or a mark of its own first, which Moodle takes instead.
+std::string GiftOption(const std::string& text, bool right) {
+  std::string out = right ? "  =" : "  ~";
+  if (text.starts_with('%')) out += right ? "%100%" : "%0%";
+  else if (StartsWithFormatMark(text)) out += "[plain]";
+  return out + GiftText(text) + "\n";
+}
+
+// [plain] first: without a mark Moodle reads the text as HTML, and the
+// class's text is plain, "<b>" and "&amp;" included; it also keeps a text
+// that starts with // or with a mark of its own from being read as either.
 std::string Gift(const Question& q) {
-  std::string out = GiftText(q.text) + " {\n";
-  for (int o = 0; o < kOptions; ++o) {
-    out += (o + 1 == q.right ? "  =" : "  ~") + GiftText(q.options[static_cast<std::size_t>(o)]) + "\n";
-  }
+  std::string out = "[plain]" + GiftText(q.text) + " {\n";
+  for (int o = 0; o < kOptions; ++o) out += GiftOption(q.options[static_cast<std::size_t>(o)], o + 1 == q.right);
   return out + "}\n\n";
 }
 

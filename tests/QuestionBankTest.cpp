@@ -197,7 +197,18 @@ TEST(QuestionBank, RoundTripsThroughEachFormat) {
   std::string xmlLike = Cp1251::Decode(sample);
   const std::string first = "Сколько будет семь умножить на восемь?";
   xmlLike.replace(xmlLike.find(first), first.size(), "<?xml version=\"1.0\"?><quiz><question type=\"essay\">");
-  for (const std::string& bytes : {sample, Cp1251::Encode(hostile), Cp1251::Encode(xmlLike)}) {
+  // Text that starts as GIFT's weights, format marks or comments, or holds
+  // an arrow, comes back as the class wrote it.
+  std::string marked = Cp1251::Decode(sample);
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {first, "[html]<b>жирный</b> // не комментарий"},
+           {"\r\n56\r\n", "\r\n%100% верно\r\n"},
+           {"\r\n54\r\n", "\r\n%50% неверно\r\n"},
+           {"\r\n58\r\n", "\r\n[markdown]*текст*\r\n"},
+           {"\r\n64\r\n", "\r\nа -> б\r\n"}}) {
+    marked.replace(marked.find(from), from.size(), to);
+  }
+  for (const std::string& bytes : {sample, Cp1251::Encode(hostile), Cp1251::Encode(xmlLike), Cp1251::Encode(marked)}) {
     const QuestionTable table = LoadQuestionBytes(bytes, "vopros.txt");
     for (const auto& [out, in] : {std::pair(ExportFormat::Gift, BankFormat::Gift), std::pair(ExportFormat::Aiken, BankFormat::Aiken),
                                   std::pair(ExportFormat::MoodleXml, BankFormat::MoodleXml)}) {

@@ -25,7 +25,7 @@ TEST(QuestionExport, WritesEachFormatAsMoodleReadsIt) {
     ExportFormat format;
     std::string starts;
   } cases[] = {
-      {ExportFormat::Gift, "Сколько? {\n  ~54\n  ~58\n  =56\n  ~64\n}\n\nВопрос 2 {\n  ~ответ 1\n  =ответ 2\n"},
+      {ExportFormat::Gift, "[plain]Сколько? {\n  ~54\n  ~58\n  =56\n  ~64\n}\n\n[plain]Вопрос 2 {\n  ~ответ 1\n  =ответ 2\n"},
       {ExportFormat::Aiken, "Сколько?\nA. 54\nB. 58\nC. 56\nD. 64\nANSWER: C\n\nВопрос 2\nA. ответ 1\n"},
       {ExportFormat::MoodleXml,
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n  <question type=\"multichoice\">\n"
@@ -50,7 +50,7 @@ TEST(QuestionExport, WritesEachFormatAsMoodleReadsIt) {
 TEST(QuestionExport, EscapesWhatEachFormatWouldReadAsMarkup) {
   const QuestionTable table = WithFirst("1", "a~b=c#d{e}f:g\\h", "<b>&amp;</b>\r\n\"кавычки\" 'и'\r\nв\r\nг\r\n");
   const std::string gift = WithoutExportMark(ExportQuestions(table, ExportFormat::Gift));
-  EXPECT_TRUE(gift.starts_with("a\\~b\\=c\\#d\\{e\\}f\\:g\\\\h {\n  =<b>&amp;</b>\n")) << gift.substr(0, 100);
+  EXPECT_TRUE(gift.starts_with("[plain]a\\~b\\=c\\#d\\{e\\}f\\:g\\\\h {\n  =<b>&amp;</b>\n")) << gift.substr(0, 100);
   const std::string xml = ExportQuestions(table, ExportFormat::MoodleXml);
   EXPECT_NE(xml.find("<text>a~b=c#d{e}f:g\\h</text>"), std::string::npos);
   EXPECT_NE(xml.find("<text>&lt;b&gt;&amp;amp;&lt;/b&gt;</text>"), std::string::npos);
@@ -88,10 +88,6 @@ TEST(QuestionExport, RefusesWhatAFormatCannotCarry) {
   // passes over a line shorter than two characters, the question with it.
   for (const char* start : {"A. Сколько?", "A)Сколько?", "5"}) {
     EXPECT_THROW(ExportQuestions(WithFirst("3", start, "54\r\n58\r\n56\r\n64\r\n"), ExportFormat::Aiken), NotExportable)
-        << start;
-  }
-  for (const char* start : {"// Сколько?", "[html]Сколько?"}) {
-    EXPECT_THROW(ExportQuestions(WithFirst("3", start, "54\r\n58\r\n56\r\n64\r\n"), ExportFormat::Gift), NotExportable)
         << start;
   }
   const QuestionTable spaced = WithFirst("3", " Сколько?", "54\r\n58 \r\n56\r\n64\r\n");

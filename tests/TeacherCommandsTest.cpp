@@ -332,7 +332,7 @@ TEST(TeacherCommands, ExportWritesForMoodle) {
       {kCheck + " --export aiken key5.txt new.aiken", 1, "key5.txt: вопрос 1 нельзя перенести в Aiken"},
       {kCheck + " --export aiken vopros.txt out.aiken > /dev/full", 2, "«out.aiken» записан, но сообщить об этом не удалось"},
   });
-  EXPECT_TRUE(WithoutExportMark(ReadFile("bank.gift")).starts_with("Вопрос 1 {\n  ~ответ 1\n  =ответ 2\n"));
+  EXPECT_TRUE(WithoutExportMark(ReadFile("bank.gift")).starts_with("[plain]Вопрос 1 {\n  ~ответ 1\n  =ответ 2\n"));
   EXPECT_FALSE(std::filesystem::exists("new.aiken"));
   EXPECT_TRUE(ReadFile("out.aiken").ends_with("ANSWER: B\n\n"));
 }
