@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BankReading.h"
+#include "Utf8.h"
 
 namespace BankReading {
 namespace {
@@ -20,6 +21,73 @@ struct XmlEvent {
   std::vector<std::pair<std::string, std::string>> attributes;
   long line = 1;  // where it starts
 };
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// A code point XML 1.0 allows in a document.
+bool IsXmlChar(unsigned long cp) {
+  return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
+         (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+
+// Text or an attribute's value with its references read as XML 1.0 reads
+// them: the five predefined entities and character references of any number
+// of digits. Where one is malformed, names no character XML allows or an
+// entity nobody declared, or a control character stands in the text itself,
+// nothing, with `why` and its offset in `at`.
+std::optional<std::string> XmlReferences(std::string_view raw, std::string& why, std::size_t& at) {
+  static const std::pair<std::string_view, char> kPredefined[] = {
+      {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+  std::string out;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    at = i;
+    if (const auto byte = static_cast<unsigned char>(raw[i]); byte < 0x20 && !IsXmlSpace(raw[i])) {
+      why = "управляющий знак (код " + std::to_string(byte) + "), которого не бывает в XML";
+      return std::nullopt;
+    }
+    if (raw[i] != '&') {
+      out += raw[i];
+      continue;
+    }
+    // A reference runs to its ; with no space or markup on the way.
+    const std::size_t semicolon = raw.find(';', i);
+    const std::size_t space = raw.find_first_of(" \t\r\n<&", i + 1);
+    if (semicolon == std::string_view::npos || (space != std::string_view::npos && space < semicolon)) {
+      why = "знак & не начинает ссылку (нужно &amp;)";
+      return std::nullopt;
+    }
+    const std::string_view name = raw.substr(i + 1, semicolon - i - 1);
+    const std::string reference(raw.substr(i, semicolon - i + 1));
+    i = semicolon;
+    if (!name.starts_with('#')) {
+      const auto known = std::find_if(std::begin(kPredefined), std::end(kPredefined),
+                                      [name](const auto& p) { return p.first == name; });
+      if (known == std::end(kPredefined)) {
+        why = "ссылка «" + reference + "» не объявлена";
+        return std::nullopt;
+      }
+      out += known->second;
+      continue;
+    }
+    const bool hex = name.starts_with("#x");
+    const std::string_view digits = name.substr(hex ? 2 : 1);
+    const char* allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
+    if (digits.empty() || digits.find_first_not_of(allowed) != std::string_view::npos) {
+      why = "ссылка на знак «" + reference + "» записана неверно";
+      return std::nullopt;
+    }
+    // Leading zeros are allowed in any number; past six significant digits
+    // it is past Unicode anyway.
+    const std::string_view significant = digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+    const unsigned long cp = significant.size() > 7 ? 0x110000UL : std::strtoul(std::string(significant).c_str(), nullptr, hex ? 16 : 10);
+    if (!IsXmlChar(cp)) {
+      why = "«" + reference + "» — не знак, который может быть в XML";
+      return std::nullopt;
+    }
+    Utf8::Append(out, static_cast<char32_t>(cp));
+  }
+  return out;
+}
 
 class XmlReader {
  public:
@@ -51,7 +119,9 @@ class XmlReader {
       } else {
         const long line = line_;
         const std::size_t end = std::min(text_.find('<', pos_), text_.size());
-        XmlEvent event{XmlEvent::Kind::Text, "", Entities(text_.substr(pos_, end - pos_)), {}, line};
+        std::optional<std::string> text = Decoded(pos_, end - pos_);
+        if (!text) return BrokenAt();
+        XmlEvent event{XmlEvent::Kind::Text, "", std::move(*text), {}, line};
         Advance(end);
         return event;
       }
@@ -60,10 +130,31 @@ class XmlReader {
   }
 
  private:
+  // The line breaks from `from` to `to`: LF, CR LF or a CR alone, as any
+  // editor ends lines.
+  long BreaksIn(std::size_t from, std::size_t to) const {
+    long breaks = 0;
+    for (std::size_t i = from; i < to; ++i) {
+      breaks += text_[i] == '\n' || (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n'));
+    }
+    return breaks;
+  }
+
   void Advance(std::size_t to) {
-    line_ += std::count(text_.begin() + static_cast<long>(pos_), text_.begin() + static_cast<long>(to), '\n');
+    line_ += BreaksIn(pos_, to);
     pos_ = to;
   }
+
+  // The `size` bytes at `start` with their references read; nothing for a
+  // malformed one, which BrokenAt then tells at its own line.
+  std::optional<std::string> Decoded(std::size_t start, std::size_t size) {
+    std::size_t at = 0;
+    std::optional<std::string> text = XmlReferences(text_.substr(start, size), why_, at);
+    if (!text) whyLine_ = line_ + BreaksIn(pos_, start + at);
+    return text;
+  }
+
+  XmlEvent BrokenAt() { return {XmlEvent::Kind::Broken, "", why_, {}, whyLine_}; }
 
   bool SkipPast(std::string_view end) {
     const std::size_t at = text_.find(end, pos_);
@@ -74,37 +165,61 @@ class XmlReader {
 
   XmlEvent Broken(std::string why) { return {XmlEvent::Kind::Broken, "", std::move(why), {}, line_}; }
 
-  static bool NameChar(char c) {
-    return c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '>' && c != '/' && c != '=';
+  static bool NameChar(char c) { return !IsXmlSpace(c) && c != '>' && c != '/' && c != '='; }
+
+  // Where the tag that starts at pos_ ends: the first > outside quotes.
+  std::size_t TagEnd() const {
+    char quote = 0;
+    for (std::size_t i = pos_ + 1; i < text_.size(); ++i) {
+      if (quote != 0) {
+        if (text_[i] == quote) quote = 0;
+      } else if (text_[i] == '"' || text_[i] == '\'') {
+        quote = text_[i];
+      } else if (text_[i] == '>') {
+        return i;
+      }
+    }
+    return std::string_view::npos;
   }
 
-  // An element's start or end, with its attributes.
+  // An element's start or end, with its attributes: each a name, = with
+  // white space about it or not, and a value in quotes.
   XmlEvent Tag() {
     const long line = line_;
-    const std::size_t close = text_.find('>', pos_);
+    const std::size_t start = pos_;
+    const std::size_t close = TagEnd();
     if (close == std::string_view::npos) return Broken("не закрыт тег");
     std::string_view inside = text_.substr(pos_ + 1, close - pos_ - 1);
-    Advance(close + 1);
-    if (inside.starts_with('/')) return {XmlEvent::Kind::End, std::string(Trimmed(inside.substr(1))), "", {}, line};
+    if (inside.starts_with('/')) {
+      Advance(close + 1);
+      return {XmlEvent::Kind::End, std::string(Trimmed(inside.substr(1))), "", {}, line};
+    }
     const bool selfClosing = inside.ends_with('/');
     if (selfClosing) inside.remove_suffix(1);
     std::size_t i = 0;
     while (i < inside.size() && NameChar(inside[i])) ++i;
     XmlEvent event{XmlEvent::Kind::Start, std::string(inside.substr(0, i)), "", {}, line};
     if (event.name.empty()) return Broken("тег без имени");
+    const auto skipSpace = [&] { while (i < inside.size() && IsXmlSpace(inside[i])) ++i; };
     while (true) {
-      while (i < inside.size() && !NameChar(inside[i])) ++i;
+      skipSpace();
       if (i >= inside.size()) break;
       const std::size_t nameStart = i;
       while (i < inside.size() && NameChar(inside[i])) ++i;
       const std::string name(inside.substr(nameStart, i - nameStart));
-      while (i < inside.size() && (inside[i] == ' ' || inside[i] == '=')) ++i;
+      skipSpace();
+      if (i >= inside.size() || inside[i] != '=') return Broken("у атрибута " + name + " нет знака = и значения");
+      ++i;
+      skipSpace();
       if (i >= inside.size() || (inside[i] != '"' && inside[i] != '\'')) return Broken("у атрибута " + name + " нет значения в кавычках");
       const std::size_t end = inside.find(inside[i], i + 1);
       if (end == std::string_view::npos) return Broken("не закрыты кавычки атрибута " + name);
-      event.attributes.emplace_back(name, Entities(inside.substr(i + 1, end - i - 1)));
+      std::optional<std::string> value = Decoded(start + 1 + i + 1, end - i - 1);
+      if (!value) return BrokenAt();
+      event.attributes.emplace_back(name, std::move(*value));
       i = end + 1;
     }
+    Advance(close + 1);
     if (selfClosing) pendingEnd_ = XmlEvent{XmlEvent::Kind::End, event.name, "", {}, line};
     return event;
   }
@@ -113,6 +228,8 @@ class XmlReader {
   std::size_t pos_ = 0;
   long line_ = 1;
   std::optional<XmlEvent> pendingEnd_;
+  std::string why_;   // of the last malformed reference
+  long whyLine_ = 0;  // and its line
 };
 
 std::string Attribute(const XmlEvent& event, std::string_view name) {
@@ -136,6 +253,8 @@ struct XmlQuestion {
   std::string text;
   std::optional<std::string> single;  // nothing when there is no <single>
   std::vector<XmlAnswer> answers;
+  bool nested = false;        // another <question> stood inside it
+  std::size_t depth = 0;      // of its element among the open ones
 };
 
 // A text as the test shows it: HTML made plain; plain text as written, its
@@ -178,9 +297,21 @@ bool SingleAnswer(const std::optional<std::string>& single) {
   return std::strtol(word.c_str(), nullptr, 10) != 0;
 }
 
+// A fraction as Moodle writes one: "100", "-50", "33.33333"; none is 0.
+bool IsDecimal(std::string_view text) {
+  if (text.empty()) return true;
+  if (text.front() == '-' || text.front() == '+') text.remove_prefix(1);
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view part = point == std::string_view::npos ? std::string_view("0") : text.substr(point + 1);
+  const auto digits = [](std::string_view d) { return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos; };
+  return digits(whole) && digits(part);
+}
+
 void Finish(const XmlQuestion& q, Bank& bank) {
   if (q.type == "category") return;
   const std::string start = q.name.empty() ? q.text : q.name;
+  if (q.nested) return Note(bank, Skip(q.line, start, "внутри вопроса другой <question>"));
   if (q.type.empty()) return Note(bank, Skip(q.line, start, "у вопроса не указан тип (атрибут type)"));
   if (q.type != "multichoice") {
     const char* why = WhyNotMultichoice(q.type);
@@ -196,6 +327,7 @@ void Finish(const XmlQuestion& q, Bank& bank) {
   int rights = 0;
   for (int o = 0; o < kOptions; ++o) {
     const XmlAnswer& a = q.answers[static_cast<std::size_t>(o)];
+    if (!IsDecimal(a.fraction)) return Note(bank, Skip(q.line, start, "доля ответа «" + a.fraction + "» — не число"));
     const double fraction = std::strtod(a.fraction.c_str(), nullptr);
     if (fraction != 0 && fraction != 100) {
       return Note(bank, Skip(q.line, start, "у вариантов частичные баллы, а в тесте верен ровно один"));
@@ -226,8 +358,10 @@ void ReadMoodleXml(std::string_view text, Bank& bank) {
         Note(bank, Skip(event.line, "", "XML нарушен: " + event.text + "; дальше файл не прочитан"));
         return;
       case XmlEvent::Kind::Start:
-        if (event.name == "question") {
-          question = XmlQuestion{event.line, Attribute(event, "type"), "", "", "", std::nullopt, {}};
+        if (event.name == "question" && question) {
+          question->nested = true;
+        } else if (event.name == "question") {
+          question = XmlQuestion{event.line, Attribute(event, "type"), "", "", "", std::nullopt, {}, false, path.size()};
         } else if (question && event.name == "questiontext") {
           question->format = Attribute(event, "format");
         } else if (question && event.name == "single" && parent(0) == "question") {
@@ -244,7 +378,7 @@ void ReadMoodleXml(std::string_view text, Bank& bank) {
           return;
         }
         path.pop_back();
-        if (event.name == "question" && question) {
+        if (event.name == "question" && question && path.size() == question->depth) {
           Finish(*question, bank);
           question.reset();
         }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,32 @@ TEST(QuestionBank, ReadsOtherHandsBanksAsMoodleDoes) {
        {"2 Вопрос?: а/б/в/г =1"}, {"3 вариантов 5, а в тесте их четыре"}},
       {"a Moodle XML question of no type", BankFormat::MoodleXml, Xml("<question>" + XmlBody(4) + "</question>"), {},
        {"2 у вопроса не указан тип (атрибут type)"}},
+      {"XML attributes with > in a value and white space about =", BankFormat::MoodleXml,
+       Xml("<question note=\"a > b\" type\n=\t'multichoice'>" + XmlBody(4) + "</question>"), {"2 Вопрос?: а/б/в/г =1"}, {}},
+      {"a character reference with leading zeros", BankFormat::MoodleXml,
+       Xml("<question type=\"multichoice\">" + std::regex_replace(XmlBody(4), std::regex("Вопрос"), "&#x00000000416;") +
+           "</question>"),
+       {"2 Ж?: а/б/в/г =1"}, {}},
+      {"XML with CR line ends, broken on its third line", BankFormat::MoodleXml,
+       "<quiz>\r<question type=\"multichoice\">\r<name><text>a</name>\r</question></quiz>\r", {},
+       {"3 XML нарушен: </name> не закрывает открытый элемент; дальше файл не прочитан"}},
+      {"a reference to no character", BankFormat::MoodleXml, Xml("<question type=\"essay\">\n&#0;</question>"), {},
+       {"3 XML нарушен: «&#0;» — не знак, который может быть в XML; дальше файл не прочитан"}},
+      {"a surrogate's reference", BankFormat::MoodleXml, Xml("<question type=\"essay\">&#xD800;</question>"), {},
+       {"2 XML нарушен: «&#xD800;» — не знак, который может быть в XML; дальше файл не прочитан"}},
+      {"a reference past Unicode", BankFormat::MoodleXml, Xml("<question type=\"essay\">&#x110000;</question>"), {},
+       {"2 XML нарушен: «&#x110000;» — не знак, который может быть в XML; дальше файл не прочитан"}},
+      {"an undeclared entity", BankFormat::MoodleXml, Xml("<question type=\"essay\">&j;</question>"), {},
+       {"2 XML нарушен: ссылка «&j;» не объявлена; дальше файл не прочитан"}},
+      {"fractions that are not numbers", BankFormat::MoodleXml,
+       Xml("<question type=\"multichoice\">" + std::regex_replace(XmlBody(4), std::regex("\"100\""), "\"100abc\"") +
+           "</question>\n<question type=\"multichoice\">" + std::regex_replace(XmlBody(4), std::regex("\"100\""), "\"0x64\"") +
+           "</question>"),
+       {}, {"2 доля ответа «100abc» — не число", "3 доля ответа «0x64» — не число"}},
+      {"a question inside another", BankFormat::MoodleXml,
+       Xml("<question type=\"multichoice\">" + XmlBody(4) + "\n<question type=\"multichoice\">" + XmlBody(4) +
+           "</question></question>"),
+       {}, {"2 внутри вопроса другой <question>"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -352,15 +352,21 @@ TEST(TeacherCommands, ConvertTakesTenQuestionsFromABank) {
   WriteFile("ten.txt", Cp1251::Encode(aiken));  // as a Windows editor saves it
   WriteFile("geography.gift", ReadFile(std::string(BANKS) + "/geography.gift"));
   WriteFile("vopros.txt", QuestionFileBytes("1"));
-  // Control characters from a bank never reach the test or the terminal.
+  // Control characters from a bank never reach the test or the terminal: in
+  // GIFT the question is skipped; XML allows none, so there the file is
+  // refused where one stands.
+  std::string controlGift;
   std::string xml = "<?xml version=\"1.0\"?>\n<quiz>\n";
   for (int n = 1; n <= 10; ++n) {
+    controlGift += std::string(n == 1 ? "\x1b[31mКрасный" : "Вопрос") + " {=а ~б ~в ~г}\n\n";
     xml += "<question type=\"multichoice\"><questiontext><text>" + std::string(n == 1 ? "&#27;[31mКрасный" : "Вопрос") +
            "</text></questiontext><single>true</single>"
            "<answer fraction=\"100\"><text>а</text></answer><answer fraction=\"0\"><text>б</text></answer>"
            "<answer fraction=\"0\"><text>в</text></answer><answer fraction=\"0\"><text>г</text></answer></question>\n";
   }
+  WriteFile("control.gift", controlGift);
   WriteFile("control.xml", xml + "</quiz>\n");
+  WriteFile("raw-control.xml", ReplaceAll(xml, "&#27;", "\x1b") + "</quiz>\n");
   WriteFile("control.txt", ReplaceAll(QuestionFileBytes("1"), Cp1251::Encode("Вопрос 1"), "\a1"));
   WriteFile("lf.txt", ReplaceAll(QuestionFileBytes("1"), "\r\n", "\n"));
   std::string huge = gift;
@@ -378,8 +384,10 @@ TEST(TeacherCommands, ConvertTakesTenQuestionsFromABank) {
       {kCheck + " --convert twelve.gift ones.txt --pick 1,1,1,1,1,1,1,1,1,1", 2, "вопрос 1 назван больше одного раза"},
       {kCheck + " --convert twelve.gift --pick 1-10 late.txt", 2, "--pick ставится после ВХОДА и ВЫХОДА"},
       {kCheck + " --convert twelve.gift", 2, "У --convert не те аргументы"},
-      {kCheck + " --list control.xml", 0, "control.xml:3: пропущен вопрос «\\x1B[31mКрасный»: в тексте управляющий символ (знак 27)"},
-      {kCheck + " --convert control.xml c.txt", 1, "пригодных вопросов 9"},
+      {kCheck + " --list control.gift", 0, "control.gift:1: пропущен вопрос «\\x1B[31mКрасный {=а ~б ~в ~г}»: в тексте управляющий символ (знак 27)"},
+      {kCheck + " --convert control.gift c.txt", 1, "пригодных вопросов 9"},
+      {kCheck + " --list control.xml", 0, "control.xml:3: пропущен вопрос «»: XML нарушен: «&#27;» — не знак, который может быть в XML"},
+      {kCheck + " --list raw-control.xml", 0, "raw-control.xml:3: пропущен вопрос «»: XML нарушен: управляющий знак (код 27), которого не бывает в XML"},
       {kCheck + " control.txt", 1, "control.txt:2: текст вопроса 1 содержит управляющий символ (знак 7)"},
       {kReport + " --key lf.txt", 2, "если считать и LF, строк в нём 60"},
       {kCheck + " --convert geography.gift few.txt", 1, "в банке пригодных вопросов 4, а в тесте их десять"},
