@@ -1,9 +1,11 @@
 #include "BankReading.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <utility>
 
+#include "HtmlEntities.h"
 #include "Utf8.h"
 
 namespace BankReading {
@@ -99,56 +101,109 @@ std::string Encoded(unsigned long cp) {
 }
 
 // The character the reference at the start of `s` stands for, and its
-// length; empty text and 0 when `s` starts with no reference read here.
+// length: a named one of HTML's list, or &#NN; or &#xHH;; empty text and 0
+// when `s` starts with none, and the & is then text.
 std::pair<std::string, std::size_t> Reference(std::string_view s) {
-  static const std::pair<std::string_view, std::string_view> kNamed[] = {
-      {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&nbsp;", " "}};
-  for (const auto& [name, character] : kNamed) {
-    if (s.starts_with(name)) return {std::string(character), name.size()};
+  constexpr std::size_t kLongest = 40;  // past any name and any number
+  const std::size_t semicolon = s.substr(0, kLongest).find(';');
+  if (semicolon == std::string_view::npos) return {"", 0};
+  const std::string_view name = s.substr(1, semicolon - 1);
+  if (!name.starts_with('#')) {
+    const auto end = kHtmlEntities + kHtmlEntityCount;
+    const auto found = std::lower_bound(kHtmlEntities, end, name, [](const auto& e, std::string_view n) { return e.first < n; });
+    if (found == end || found->first != name) return {"", 0};
+    // A space that does not break is a space in a test's plain text.
+    return {found->second == "\xc2\xa0" ? " " : std::string(found->second), semicolon + 1};
   }
-  const std::size_t semicolon = s.find(';');
-  if (!s.starts_with("&#") || semicolon == std::string_view::npos || semicolon > 10) return {"", 0};
-  const bool hex = s.size() > 2 && (s[2] == 'x' || s[2] == 'X');
-  const std::string digits(s.substr(hex ? 3 : 2, semicolon - (hex ? 3 : 2)));
-  if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos) {
+  const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
+  const std::string digits(name.substr(hex ? 2 : 1));
+  if (digits.empty() || digits.size() > 8 ||
+      digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos) {
     return {"", 0};
   }
   std::string character = Encoded(std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10));
   return character.empty() ? std::pair<std::string, std::size_t>{"", 0} : std::pair{character, semicolon + 1};
 }
 
-}  // namespace
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-std::string Entities(std::string_view s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '&') {
-      const auto [character, length] = Reference(s.substr(i));
-      if (length > 0) {
-        out += character;
-        i += length - 1;
-        continue;
-      }
-    }
-    out += s[i];
-  }
+std::string Lowered(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
-std::string PlainFromHtml(std::string_view html) {
-  std::string text;
-  for (std::size_t i = 0; i < html.size(); ++i) {
-    if (html[i] != '<') {
-      text += html[i];
-      continue;
+// Elements a browser shows apart from the words about them.
+bool IsBlock(std::string_view name) {
+  static const std::string_view kBlocks[] = {
+      "address", "article", "aside", "blockquote", "br", "caption", "dd", "div", "dl", "dt", "figcaption", "figure",
+      "footer", "h1", "h2", "h3", "h4", "h5", "h6", "header", "hr", "li", "main", "nav", "ol", "p", "pre", "section",
+      "table", "td", "th", "tr", "ul"};
+  return std::find(std::begin(kBlocks), std::end(kBlocks), name) != std::end(kBlocks);
+}
+
+// Where the tag that starts at `from` ends: the first > outside quotes.
+std::size_t TagEnd(std::string_view html, std::size_t from) {
+  char quote = 0;
+  for (std::size_t i = from; i < html.size(); ++i) {
+    if (quote != 0) {
+      if (html[i] == quote) quote = 0;
+    } else if (html[i] == '"' || html[i] == '\'') {
+      quote = html[i];
+    } else if (html[i] == '>') {
+      return i;
     }
-    const std::size_t end = html.find('>', i);
-    if (end == std::string_view::npos) break;
-    const std::string_view tag = html.substr(i + 1, end - i - 1);
-    if (tag.starts_with("br") || tag.starts_with("p") || tag.starts_with("/p")) text += ' ';
-    i = end;
   }
-  return Entities(text);
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+HtmlText PlainFromHtml(std::string_view html) {
+  HtmlText shown;
+  std::size_t i = 0;
+  const auto skipTo = [&](std::string_view end) {
+    const std::size_t at = html.find(end, i);
+    i = at == std::string_view::npos ? html.size() : at + end.size();
+  };
+  while (i < html.size()) {
+    const std::string_view rest = html.substr(i);
+    if (rest[0] == '&') {
+      const auto [character, length] = Reference(rest);
+      shown.text += length > 0 ? character : "&";
+      i += length > 0 ? length : 1;
+    } else if (rest[0] != '<') {
+      shown.text += rest[0];
+      ++i;
+    } else if (rest.starts_with("<!--")) {
+      i += 4;
+      skipTo("-->");
+    } else if (rest.starts_with("<!") || rest.starts_with("<?")) {
+      skipTo(">");
+    } else {
+      const bool closing = rest.size() > 1 && rest[1] == '/';
+      const std::size_t nameStart = closing ? 2 : 1;
+      if (nameStart >= rest.size() || !IsAsciiLetter(rest[nameStart])) {
+        shown.text += '<';  // a < that starts no tag is text
+        ++i;
+        continue;
+      }
+      std::size_t nameEnd = nameStart;
+      while (nameEnd < rest.size() && (IsAsciiLetter(rest[nameEnd]) || (rest[nameEnd] >= '0' && rest[nameEnd] <= '9'))) ++nameEnd;
+      const std::string name = Lowered(rest.substr(nameStart, nameEnd - nameStart));
+      const std::size_t end = TagEnd(html, i + nameEnd);
+      i = end == std::string_view::npos ? html.size() : end + 1;
+      if (IsBlock(name)) shown.text += ' ';
+      if (!closing && name == "img") shown.picture = true;
+      if (!closing && (name == "style" || name == "script")) {
+        // Their content is no text; it ends at the first </style or </script.
+        const std::string lowered = Lowered(html.substr(i));
+        const std::size_t close = lowered.find("</" + name);
+        i = close == std::string::npos ? html.size() : i + close;
+      }
+    }
+  }
+  return shown;
 }
 
 }  // namespace BankReading

@@ -41,13 +41,19 @@ std::string Collapsed(std::string_view s);
 // beside a space already there), spaces within kept, the ends trimmed.
 std::string JoinedLines(std::string_view s);
 
-// The entities and character references of markup text read: &amp; &lt;
-// &gt; &quot; &apos; &nbsp; and &#NN; &#xHH;; any other & is kept.
-std::string Entities(std::string_view s);
+// HTML as its words, read as a browser's tokenizer reads them: tags dropped,
+// a < that starts none kept as text, block elements and <br> a space apart
+// from the words about them, comments, styles and scripts gone, HTML's named
+// character references and &#NN; &#xHH; read (any other & is text); and
+// whether it shows a picture, which plain text cannot.
+struct HtmlText {
+  std::string text;
+  bool picture = false;
+};
+HtmlText PlainFromHtml(std::string_view html);
 
-// HTML as plain text: tags dropped (a break or a paragraph a space), the
-// entities read.
-std::string PlainFromHtml(std::string_view html);
+// Why a question whose HTML shows a picture is skipped.
+inline constexpr const char* kPictureSkipped = "в вопросе рисунок, а тест показывает только текст";
 
 // A skipped question, with a start of its text short enough for one line.
 SkippedQuestion Skip(long line, std::string_view start, std::string why);

@@ -258,9 +258,13 @@ struct XmlQuestion {
 };
 
 // A text as the test shows it: HTML made plain; plain text as written, its
-// line breaks spaces.
-std::string ShownText(const std::string& text, const std::string& format) {
-  if (format == "html" || format == "moodle_auto_format") return Collapsed(PlainFromHtml(text));
+// line breaks spaces. `picture` is set when the HTML shows one.
+std::string ShownText(const std::string& text, const std::string& format, bool& picture) {
+  if (format == "html" || format == "moodle_auto_format") {
+    const HtmlText shown = PlainFromHtml(text);
+    picture = picture || shown.picture;
+    return Collapsed(shown.text);
+  }
   std::string shown = text;
   std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
   return shown;
@@ -323,7 +327,8 @@ void Finish(const XmlQuestion& q, Bank& bank) {
   }
   BankQuestion usable;
   usable.line = q.line;
-  usable.text = ShownText(q.text, q.format);
+  bool picture = false;
+  usable.text = ShownText(q.text, q.format, picture);
   int rights = 0;
   for (int o = 0; o < kOptions; ++o) {
     const XmlAnswer& a = q.answers[static_cast<std::size_t>(o)];
@@ -336,8 +341,9 @@ void Finish(const XmlQuestion& q, Bank& bank) {
       ++rights;
       usable.right = o + 1;
     }
-    usable.options[static_cast<std::size_t>(o)] = ShownText(a.text, a.format);
+    usable.options[static_cast<std::size_t>(o)] = ShownText(a.text, a.format, picture);
   }
+  if (picture) return Note(bank, Skip(q.line, start, kPictureSkipped));
   if (rights != 1) return Note(bank, Skip(q.line, start, "верных вариантов " + std::to_string(rights) + ", а нужен один"));
   Keep(bank, std::move(usable), start);
 }

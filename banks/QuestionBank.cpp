@@ -71,11 +71,43 @@ std::string Unescaped(std::string_view s) {
   return out;
 }
 
+// The formats a GIFT text can be in. With no mark Moodle takes its own,
+// which shows HTML as HTML.
+enum class GiftFormat { Html, Plain, Markdown };
+
+bool IsSpaceOrPunctuation(char c) {
+  return std::string_view(" \t\r\n.,;:!?()[]{}\"'-").find(c) != std::string_view::npos;
+}
+
+// Markdown's emphasis marks taken away: a run of * or _ that opens a word or
+// closes one; one within a word, as in 2*3, stays.
+std::string WithoutEmphasis(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    if (s[i] != '*' && s[i] != '_') {
+      out += s[i++];
+      continue;
+    }
+    std::size_t end = i;
+    while (end < s.size() && s[end] == s[i]) ++end;
+    const bool before = i == 0 || IsSpaceOrPunctuation(s[i - 1]);
+    const bool after = end == s.size() || IsSpaceOrPunctuation(s[end]);
+    if (before == after) out.append(s.substr(i, end - i));
+    i = end;
+  }
+  return out;
+}
+
 // A text of the question as the test shows it: escapes undone, markup made
-// plain with white space as a page shows it, plain text's lines joined.
-std::string GiftText(std::string_view raw, bool html) {
+// plain with white space as a page shows it, plain text's lines joined;
+// `picture` is set when the markup shows one.
+std::string GiftText(std::string_view raw, GiftFormat format, bool& picture) {
   const std::string text = Unescaped(raw);
-  return html ? Collapsed(PlainFromHtml(text)) : JoinedLines(text);
+  if (format == GiftFormat::Plain) return JoinedLines(text);
+  if (format == GiftFormat::Markdown) return JoinedLines(WithoutEmphasis(text));
+  const HtmlText shown = PlainFromHtml(text);
+  picture = picture || shown.picture;
+  return Collapsed(shown.text);
 }
 
 struct GiftAnswer {
@@ -114,12 +146,16 @@ std::vector<GiftAnswer> GiftAnswers(std::string_view block) {
 }
 
 // A format mark, [html], [moodle], [plain] or [markdown], at the start of a
-// question's or an answer's text, taken off it; whether the text is then
-// HTML is set by it. False where there is none.
-bool TakeFormatMark(std::string_view& text, bool& html) {
-  for (const std::string_view mark : {"[html]", "[moodle]", "[plain]", "[markdown]"}) {
+// question's or an answer's text, taken off it and given in `format`. False
+// where there is none.
+bool TakeFormatMark(std::string_view& text, GiftFormat& format) {
+  static const std::pair<std::string_view, GiftFormat> kMarks[] = {{"[html]", GiftFormat::Html},
+                                                                   {"[moodle]", GiftFormat::Html},
+                                                                   {"[plain]", GiftFormat::Plain},
+                                                                   {"[markdown]", GiftFormat::Markdown}};
+  for (const auto& [mark, named] : kMarks) {
     if (text.starts_with(mark)) {
-      html = mark == "[html]" || mark == "[moodle]";
+      format = named;
       text = Trimmed(text.substr(mark.size()));
       return true;
     }
@@ -149,11 +185,11 @@ void ReadGiftQuestion(std::string_view chunk, long line, Bank& bank) {
       Note(bank, Skip(line, chunk, "название вопроса не закрыто знаками ::"));
       return;
     }
-    title = GiftText(chunk.substr(2, close - 2), false);
+    title = JoinedLines(Unescaped(chunk.substr(2, close - 2)));
     chunk = Trimmed(chunk.substr(close + 2));
   }
-  bool html = false;
-  TakeFormatMark(chunk, html);
+  GiftFormat format = GiftFormat::Html;
+  TakeFormatMark(chunk, format);
   const std::string_view start = title.empty() ? chunk : std::string_view(title);
   const std::size_t open = FindUnescaped(chunk, '{');
   if (open == std::string_view::npos) return Note(bank, Skip(line, start, "это описание, а не вопрос: нет ответов в { }"));
@@ -189,16 +225,18 @@ void ReadGiftQuestion(std::string_view chunk, long line, Bank& bank) {
   }
   BankQuestion q;
   q.line = line;
-  q.text = GiftText(chunk.substr(0, open), html);
+  bool picture = false;
+  q.text = GiftText(chunk.substr(0, open), format, picture);
   for (int o = 0; o < kOptions; ++o) {
     const GiftAnswer& a = answers[static_cast<std::size_t>(o)];
     // An answer is in its question's format unless it has a mark of its own.
     std::string_view raw = a.raw;
-    bool answerHtml = html;
-    TakeFormatMark(raw, answerHtml);
-    q.options[static_cast<std::size_t>(o)] = GiftText(raw, answerHtml);
+    GiftFormat answerFormat = format;
+    TakeFormatMark(raw, answerFormat);
+    q.options[static_cast<std::size_t>(o)] = GiftText(raw, answerFormat, picture);
     if (a.right) q.right = o + 1;
   }
+  if (picture) return Note(bank, Skip(line, start, kPictureSkipped));
   Keep(bank, std::move(q), start);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BankReading.h"
 #include "Cp1251.h"
 #include "QuestionDocument.h"
 #include "QuestionExport.h"
@@ -108,6 +109,11 @@ TEST(QuestionBank, ReadsOtherHandsBanksAsMoodleDoes) {
        {"1 Какое вещество газ?: кислород/железо/медь/золото =1"}, {}},
       {"a GIFT weight with a fraction", BankFormat::Gift, "Вопрос? {=а ~%0.5%б ~в ~г}\n", {},
        {"1 у вариантов частичные баллы, а в тесте верен ровно один"}},
+      {"GIFT text with no format mark, which Moodle reads as HTML", BankFormat::Gift,
+       "Who wrote <i>War and Peace</i> &amp; more? {=Tolstoy ~Pushkin ~Gogol ~Chekhov}\n",
+       {"1 Who wrote War and Peace & more?: Tolstoy/Pushkin/Gogol/Chekhov =1"}, {}},
+      {"GIFT in markdown", BankFormat::Gift, "[markdown]Какой *газ* нужен для __дыхания__, 2*3? {=кислород ~азот ~гелий ~неон}\n",
+       {"1 Какой газ нужен для дыхания, 2*3?: кислород/азот/гелий/неон =1"}, {}},
       {"a GIFT matching question still skipped", BankFormat::Gift, "Пары {=a -> 1 =b -> 2 =c -> 3}\n", {},
        {"1 это вопрос на соответствие"}},
       {"an Aiken block without its ANSWER line", BankFormat::Aiken,
@@ -164,6 +170,38 @@ TEST(QuestionBank, ReadsOtherHandsBanksAsMoodleDoes) {
     EXPECT_EQ(taken, c.taken);
     EXPECT_EQ(Whys(bank), c.whys);
   }
+}
+
+// HTML becomes the words a browser shows, and a picture, which the test
+// cannot show, is told.
+TEST(QuestionBank, ReadsHtmlAsABrowserShowsIt) {
+  const struct {
+    std::string html;
+    std::string text;
+    bool picture;
+  } cases[] = {
+      {"<p>Если a < b, то …</p>", "Если a < b, то …", false},
+      {"x &lt; 3 и y < 5 и z > 1", "x < 3 и y < 5 и z > 1", false},
+      {"<div>Прочитайте</div><div>Выберите</div>", "Прочитайте Выберите", false},
+      {"<ul><li>один</li><li>два</li></ul>три<br/>четыре", "один два три четыре", false},
+      {"<b>жирный</b> и <i>курсив</i>, <span class=\"a>b\">в теге</span>", "жирный и курсив, в теге", false},
+      {"<style>p { color: red }</style>Текст<script>if (a < b) alert(1)</script>", "Текст", false},
+      {"<!-- a > b -->Текст<!DOCTYPE html>", "Текст", false},
+      {"&laquo;Война и мир&raquo; &mdash; роман", "«Война и мир» — роман", false},
+      {"&ndash; &hellip; &deg; &times; &minus; &rsquo; &ldquo; &rdquo; &euro; &eacute; &copy;", "– … ° × − ’ “ ” € é ©",
+       false},
+      {"пере&shy;нос, a&nbsp;b, &#x416;&#1046;", "пере\u00adнос, a b, ЖЖ", false},
+      {"&unknown; &amp и &#0;", "&unknown; &amp и &#0;", false},
+      {"<p>Что изображено на рисунке?</p><IMG src='a.png'>", "Что изображено на рисунке?", true},
+  };
+  for (const auto& c : cases) {
+    const BankReading::HtmlText shown = BankReading::PlainFromHtml(c.html);
+    EXPECT_EQ(BankReading::Collapsed(shown.text), c.text) << c.html;
+    EXPECT_EQ(shown.picture, c.picture) << c.html;
+  }
+  const ::Bank bank = ReadBank("[html]<p>Что на рисунке?</p><img src=\"a.png\"> {=а ~б ~в ~г}\n", BankFormat::Gift);
+  EXPECT_TRUE(bank.usable.empty());
+  EXPECT_EQ(Whys(bank), (std::vector<std::string>{"1 в вопросе рисунок, а тест показывает только текст"}));
 }
 
 // Moodle XML as Moodle writes it: HTML, CDATA, entities and character
