@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -285,6 +287,55 @@ TEST(QuestionBank, RoundTripsThroughEachFormat) {
       for (std::size_t i = 0; i < set.size(); ++i) set[i] = {bank.usable[i].text, bank.usable[i].options, bank.usable[i].right};
       EXPECT_EQ(QuestionFileBytesOf(set), bytes) << BankFormatName(in) << "\n" << exported;
     }
+  }
+}
+
+// Any question file an export accepts comes back from the bank to the byte,
+// in each format: files of texts drawn at random from every printable
+// Windows-1251 character and from the formats' own syntax.
+TEST(QuestionBank, EveryAcceptedExportComesBackWhole) {
+  std::vector<std::string> pieces = {"~", "=", "#", "{", "}", ":", "\\", "\\n", "//", "::", "[html]", "[plain]",
+                                     "[markdown]", "%50%", "%100%", "->", "A.", "B)", "ANSWER: A", "<b>", "</p>", "<img>",
+                                     "&amp;", "&lt;", "&laquo;", "<?xml", "<quiz>", "]]>", "$CATEGORY:", "####", "*", "_"};
+  const std::size_t syntax = pieces.size();
+  for (int byte = 0x20; byte <= 0xFF; ++byte) {
+    if (byte != 0x7F && byte != 0x98) pieces.push_back(Cp1251::Decode(std::string(1, static_cast<char>(byte))));
+  }
+  std::mt19937 random(20261224);
+  const auto pick = [&random](std::size_t from, std::size_t to) {
+    return std::uniform_int_distribution<std::size_t>(from, to - 1)(random);
+  };
+  const auto text = [&] {
+    std::string t;
+    for (std::size_t n = pick(1, 8); n > 0; --n) t += pieces[pick(0, 3) == 0 ? pick(0, syntax) : pick(syntax, pieces.size())];
+    return t;
+  };
+  std::map<BankFormat, int> accepted;
+  for (int file = 0; file < 300; ++file) {
+    QuestionSet set;
+    for (EditedQuestion& q : set) q = {text(), {text(), text(), text(), text()}, static_cast<int>(pick(1, 5))};
+    const std::string bytes = QuestionFileBytesOf(set);
+    const QuestionTable table = LoadQuestionBytes(bytes, "vopros.txt");
+    for (const auto& [out, in] : {std::pair(ExportFormat::Gift, BankFormat::Gift), std::pair(ExportFormat::Aiken, BankFormat::Aiken),
+                                  std::pair(ExportFormat::MoodleXml, BankFormat::MoodleXml)}) {
+      std::string exported;
+      try {
+        exported = ExportQuestions(table, out);
+      } catch (const NotExportable&) {
+        continue;  // refused, naming what it cannot carry
+      }
+      ++accepted[in];
+      ASSERT_EQ(BankFormatOf(exported), in) << exported;
+      const ::Bank bank = ReadBank(exported, in);
+      ASSERT_EQ(bank.usable.size(), 10u) << BankFormatName(in) << "\n" << exported;
+      QuestionSet back;
+      for (std::size_t i = 0; i < back.size(); ++i) back[i] = {bank.usable[i].text, bank.usable[i].options, bank.usable[i].right};
+      ASSERT_EQ(QuestionFileBytesOf(back), bytes) << BankFormatName(in) << "\n" << exported;
+    }
+  }
+  // Most files have a text that GIFT or Aiken trims; enough come through to mean something.
+  for (const BankFormat format : {BankFormat::Gift, BankFormat::Aiken, BankFormat::MoodleXml}) {
+    EXPECT_GE(accepted[format], 10) << BankFormatName(format);
   }
 }
 
