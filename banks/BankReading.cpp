@@ -142,22 +142,21 @@ bool IsBlock(std::string_view name) {
   return std::find(std::begin(kBlocks), std::end(kBlocks), name) != std::end(kBlocks);
 }
 
-// Where the tag that starts at `from` ends: the first > outside quotes.
-std::size_t TagEnd(std::string_view html, std::size_t from) {
+}  // namespace
+
+std::size_t TagEnd(std::string_view markup, std::size_t from) {
   char quote = 0;
-  for (std::size_t i = from; i < html.size(); ++i) {
+  for (std::size_t i = from; i < markup.size(); ++i) {
     if (quote != 0) {
-      if (html[i] == quote) quote = 0;
-    } else if (html[i] == '"' || html[i] == '\'') {
-      quote = html[i];
-    } else if (html[i] == '>') {
+      if (markup[i] == quote) quote = 0;
+    } else if (markup[i] == '"' || markup[i] == '\'') {
+      quote = markup[i];
+    } else if (markup[i] == '>') {
       return i;
     }
   }
   return std::string_view::npos;
 }
-
-}  // namespace
 
 HtmlText PlainFromHtml(std::string_view html) {
   HtmlText shown;

@@ -167,27 +167,12 @@ class XmlReader {
 
   static bool NameChar(char c) { return !IsXmlSpace(c) && c != '>' && c != '/' && c != '='; }
 
-  // Where the tag that starts at pos_ ends: the first > outside quotes.
-  std::size_t TagEnd() const {
-    char quote = 0;
-    for (std::size_t i = pos_ + 1; i < text_.size(); ++i) {
-      if (quote != 0) {
-        if (text_[i] == quote) quote = 0;
-      } else if (text_[i] == '"' || text_[i] == '\'') {
-        quote = text_[i];
-      } else if (text_[i] == '>') {
-        return i;
-      }
-    }
-    return std::string_view::npos;
-  }
-
   // An element's start or end, with its attributes: each a name, = with
   // white space about it or not, and a value in quotes.
   XmlEvent Tag() {
     const long line = line_;
     const std::size_t start = pos_;
-    const std::size_t close = TagEnd();
+    const std::size_t close = TagEnd(text_, pos_ + 1);
     if (close == std::string_view::npos) return Broken("не закрыт тег");
     std::string_view inside = text_.substr(pos_ + 1, close - pos_ - 1);
     if (inside.starts_with('/')) {
