@@ -45,6 +45,10 @@ std::optional<std::string> XmlReferences(std::string_view raw, std::string& why,
       why = "управляющий знак (код " + std::to_string(byte) + "), которого не бывает в XML";
       return std::nullopt;
     }
+    if (raw[i] == '<') {  // text ends at one; an attribute's value may hold none
+      why = "знак < в значении атрибута (нужно &lt;)";
+      return std::nullopt;
+    }
     if (raw[i] != '&') {
       out += raw[i];
       continue;

@@ -154,6 +154,8 @@ TEST(QuestionBank, ReadsOtherHandsBanksAsMoodleDoes) {
        {"2 XML нарушен: «&#x110000;» — не знак, который может быть в XML; дальше файл не прочитан"}},
       {"an undeclared entity", BankFormat::MoodleXml, Xml("<question type=\"essay\">&j;</question>"), {},
        {"2 XML нарушен: ссылка «&j;» не объявлена; дальше файл не прочитан"}},
+      {"a < in an attribute's value", BankFormat::MoodleXml, Xml("<question type=\"a<b\">" + XmlBody(4) + "</question>"), {},
+       {"2 XML нарушен: знак < в значении атрибута (нужно &lt;); дальше файл не прочитан"}},
       {"fractions that are not numbers", BankFormat::MoodleXml,
        Xml("<question type=\"multichoice\">" + std::regex_replace(XmlBody(4), std::regex("\"100\""), "\"100abc\"") +
            "</question>\n<question type=\"multichoice\">" + std::regex_replace(XmlBody(4), std::regex("\"100\""), "\"0x64\"") +
