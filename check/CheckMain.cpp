@@ -261,7 +261,7 @@ int ImportBank(const std::string& in, const std::string& out, const Bank& bank, 
   if (const auto at = FindUnencodable(set)) {
     const BankQuestion& q = bank.usable[static_cast<std::size_t>(chosen[static_cast<std::size_t>(at->question - 1)] - 1)];
     report << in << ":" << std::to_string(q.line) << ": символ «" << at->found.character
-           << "» не записывается в Windows-1251: замените его в банке. " << out << " не изменён.\n";
+           << "»: этой буквы нет в кодировке файла (Windows-1251). Замените его в банке. " << out << " не изменён.\n";
     report.Finish();
     return kProblems;
   }

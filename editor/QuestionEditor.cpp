@@ -40,6 +40,7 @@
 #include "PreviewPicture.h"
 #include "QuestionField.h"
 #include "RecoveryCopy.h"
+#include "RussianPlural.h"
 #include "TeacherGuide.h"
 
 // One change to the questions, undone and redone whole.
@@ -87,7 +88,7 @@ struct FieldNote {
 
 FieldNote NoteOn(const std::string& text, int label) {
   if (const auto bad = FirstUnencodable(text)) {
-    return {QString::fromUtf8("Символ «%1» (знак %2) не записывается в Windows-1251: замените его.")
+    return {QString::fromUtf8("Символ «%1» (знак %2): этой буквы нет в кодировке файла (Windows-1251). Замените его.")
                 .arg(Utf8(bad->character))
                 .arg(bad->column),
             true};
@@ -419,7 +420,7 @@ void QuestionEditor::Replace(const QuestionSet& questions, bool everyRow) {
 // and what is wrong, in its tooltip.
 void QuestionEditor::ListRow(int i) {
   const EditedQuestion& q = set_[static_cast<std::size_t>(i)];
-  const QString right = q.right > 0 ? QString::fromUtf8("✓%1").arg(q.right) : QString::fromUtf8("✓?");
+  const QString right = q.right > 0 ? QString::fromUtf8("✓%1").arg(q.right) : QString::fromUtf8("нет верного");
   const QString mark = HasProblem(q) ? QString::fromUtf8("⚠ ошибка: ") : Incomplete(q) ? QString::fromUtf8("⚠ не заполнен: ") : QString();
   QListWidgetItem* item = list_->item(i);
   item->setText(QString::fromUtf8("%1. %2 %3%4").arg(i + 1).arg(right, mark, Utf8(q.text)));
@@ -523,7 +524,12 @@ void QuestionEditor::Refresh() {
   };
   flag(question_, q.text, 2);
   const CaptionLines lines = FieldLines(2, q.text);
-  questionLines_->setText(QString::fromUtf8("В окне ученика строк: %1 из %2").arg(lines.used).arg(lines.room));
+  // Said as a teacher would say it: how much of the room, or by how much too long.
+  questionLines_->setText(lines.used <= lines.room
+                              ? QString::fromUtf8("В окне ученика строк: %1 из %2").arg(lines.used).arg(lines.room)
+                              : QString::fromUtf8("Не поместится: %1, а в окне %2")
+                                    .arg(Utf8(CountWithNoun(lines.used, "строка", "строки", "строк")))
+                                    .arg(lines.room));
   for (int o = 0; o < 4; ++o) flag(options_[static_cast<std::size_t>(o)], q.options[static_cast<std::size_t>(o)], o + 3);
   UpdateTitle();
 }
@@ -584,8 +590,9 @@ bool QuestionEditor::ReadyToSave() {
       select(options_[static_cast<std::size_t>(at->field - 1)]);
     }
     QMessageBox::warning(this, QString::fromUtf8("Файл не сохранён"),
-                         QString::fromUtf8("В вопросе %1, в %2, символ «%3» (знак %4) не записывается в Windows-1251, "
-                                           "а программа читает только её. Замените его; файл не изменён.")
+                         QString::fromUtf8("В вопросе %1, в %2, символ «%3» (знак %4): этой буквы нет в кодировке "
+                                           "файла (Windows-1251), а программа читает файл только в ней. Замените "
+                                           "его; файл не изменён.")
                              .arg(at->question)
                              .arg(QString::fromUtf8(kFieldNames[at->field]), Utf8(at->found.character))
                              .arg(at->found.column));

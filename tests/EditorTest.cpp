@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -203,10 +204,13 @@ TEST_F(EditorTest, TheQuestionFieldWrapsButStaysOneLine) {
   editor_->show();
   QuestionField* question = Question();
   ASSERT_NE(question, nullptr);
-  // "В окне ученика строк: USED из ROOM"
+  // The lines the question takes in the student's window, then the room there.
   const auto lines = [this] {
-    const QStringList words = Said("QuestionLines").split(QLatin1Char(' '));
-    return std::pair(words.at(4).toInt(), words.at(6).toInt());
+    const QString said = Said("QuestionLines");
+    QList<int> numbers;
+    for (const auto& match : QRegularExpression(QStringLiteral("\\d+")).globalMatch(said)) numbers.append(match.captured().toInt());
+    EXPECT_EQ(numbers.size(), 2) << said.toStdString();
+    return numbers.size() == 2 ? std::pair(numbers[0], numbers[1]) : std::pair(0, 0);
   };
   EXPECT_EQ(lines(), std::pair(2, 3));  // as the guide's picture shows it
   question->moveCursor(QTextCursor::End);
@@ -219,6 +223,7 @@ TEST_F(EditorTest, TheQuestionFieldWrapsButStaysOneLine) {
   EXPECT_TRUE(Said("QuestionTextProblem").isEmpty());
   question->setText(question->text().repeated(2));
   EXPECT_GT(lines().first, 3);
+  EXPECT_TRUE(Said("QuestionLines").startsWith(QString::fromUtf8("Не поместится: "))) << Said("QuestionLines").toStdString();
   EXPECT_TRUE(Said("QuestionTextProblem").contains(QString::fromUtf8("конец будет обрезан")));
 }
 
@@ -261,7 +266,7 @@ TEST_F(EditorTest, ACharacterWindows1251LacksStopsTheSaveAndLeavesTheFile) {
   auto* reason = editor_->findChild<QLabel*>(QStringLiteral("Option2Problem"));
   ASSERT_NE(reason, nullptr);
   EXPECT_TRUE(reason->isVisible());
-  EXPECT_TRUE(reason->text().contains(QString::fromUtf8("не записывается в Windows-1251"))) << reason->text().toStdString();
+  EXPECT_TRUE(reason->text().contains(QString::fromUtf8("этой буквы нет в кодировке файла (Windows-1251)"))) << reason->text().toStdString();
   EXPECT_FALSE(editor_->findChild<QLabel*>(QStringLiteral("Option1Problem"))->isVisible());
   std::string said;
   WhenModalOpens([&said](QWidget* modal) { said = qobject_cast<QMessageBox*>(modal)->text().toStdString(); });
@@ -386,6 +391,11 @@ TEST_F(EditorTest, TheListShowsTheRightOptionAndAMarkFirst) {
   emit Field("Option2")->textEdited(QString());  // as the teacher's deleting it would
   EXPECT_TRUE(list->item(0)->text().startsWith(QString::fromUtf8("1. ✓3 ⚠ не заполнен: Сколько"))) << list->item(0)->text().toStdString();
   EXPECT_TRUE(list->item(0)->toolTip().contains(QString::fromUtf8("Сколько будет семь умножить на восемь?")));
+  // A key that names no option is said in words.
+  WriteFile("nokey.txt", QuestionFileBytes("5"));
+  const QuestionEditor noKey(QStringLiteral("nokey.txt"));
+  const QString row = noKey.findChild<QListWidget*>(QStringLiteral("QuestionList"))->item(0)->text();
+  EXPECT_TRUE(row.startsWith(QString::fromUtf8("1. нет верного "))) << row.toStdString();
 }
 
 // Moving a question and swapping two options are one undo step each, and the
