@@ -317,6 +317,21 @@ void QuestionEditor::BuildMenus() {
   edit->addAction(undo);
   edit->addAction(redo);
   edit->addSeparator();
+  // For the mouse: the field with the focus does the work, its own keys too;
+  // where the focus has no such work (the list), nothing happens.
+  const auto onField = [this](const char* slot) {
+    return [this, slot] {
+      QWidget* field = focusWidget();
+      const QByteArray signature = QByteArray(slot) + "()";
+      if (field != nullptr && field->metaObject()->indexOfSlot(signature.constData()) >= 0) {
+        QMetaObject::invokeMethod(field, slot);
+      }
+    };
+  };
+  add(edit, "&Вырезать", QKeySequence::Cut, onField("cut"));
+  add(edit, "&Копировать", QKeySequence::Copy, onField("copy"));
+  add(edit, "Вст&авить", QKeySequence::Paste, onField("paste"));
+  add(edit, "Выделить вс&ё", QKeySequence::SelectAll, onField("selectAll"));
   edit->addSeparator();
   add(edit, "Вопрос &выше", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up), [this] { MoveQuestion(-1); });
   add(edit, "Вопрос н&иже", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down), [this] { MoveQuestion(1); });

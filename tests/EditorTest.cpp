@@ -381,6 +381,33 @@ TEST_F(EditorTest, RedoIsCtrlYAsWellAsTheDesktopsOwn) {
   EXPECT_EQ(redo.size(), 1) << redo.join(QStringLiteral(", ")).toStdString();
 }
 
+// The menu's cut, copy, paste and select-all work on the field being typed
+// in, and a paste there is a change like typing.
+TEST_F(EditorTest, TheEditMenuCutsCopiesAndPastesInTheField) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  QApplication::setActiveWindow(editor_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor_.get()));
+  const auto choose = [this](const char* text) {
+    for (QAction* action : editor_->findChildren<QAction*>()) {
+      if (action->text() == QString::fromUtf8(text)) return action->trigger();
+    }
+    ADD_FAILURE() << "no " << text;
+  };
+  Field("Option1")->setFocus();
+  choose("Выделить вс&ё");
+  choose("&Копировать");
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("54"));
+  Field("Option2")->setFocus();
+  choose("Выделить вс&ё");
+  choose("Вст&авить");
+  EXPECT_EQ(editor_->Questions()[0].options[1], "54");
+  choose("Выделить вс&ё");
+  choose("&Вырезать");
+  EXPECT_EQ(editor_->Questions()[0].options[1], "");
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("54"));
+}
+
 // Each entry shows the right option and, first, what needs doing.
 TEST_F(EditorTest, TheListShowsTheRightOptionAndAMarkFirst) {
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
