@@ -52,6 +52,12 @@ bool BankQuestionModel::setData(const QModelIndex& index, const QVariant& value,
   return true;
 }
 
+void BankQuestionModel::TickAll(bool ticked) {
+  ticked_.clear();
+  for (int row = 0; ticked && row < rowCount(); ++row) ticked_.insert(row);
+  if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
+}
+
 Qt::ItemFlags BankQuestionModel::flags(const QModelIndex& index) const {
   return QAbstractListModel::flags(index) | Qt::ItemIsUserCheckable;
 }

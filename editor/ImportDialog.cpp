@@ -2,10 +2,12 @@
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QStringList>
+#include <utility>
 #include <QVBoxLayout>
 
 #include "BankQuestionModel.h"
@@ -19,14 +21,15 @@ QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-ImportDialog::ImportDialog(const Bank& bank, const QString& fileName, QWidget* parent) : QDialog(parent) {
+ImportDialog::ImportDialog(const Bank& bank, const QString& fileName, int open, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("ImportDialog"));
   setWindowTitle(QString::fromUtf8("Импорт вопросов — %1").arg(QFileInfo(fileName).fileName()));
   auto* layout = new QVBoxLayout(this);
   auto* said = new QLabel(QString::fromUtf8("Банк %1: вопросов для теста %2. Отметьте десять, чтобы заменить все "
-                                            "вопросы, или один, чтобы заменить открытый.")
+                                            "вопросы, или один, чтобы заменить вопрос %3, открытый в редакторе.")
                               .arg(QString::fromUtf8(BankFormatName(bank.format)))
-                              .arg(bank.usable.size()),
+                              .arg(bank.usable.size())
+                              .arg(open),
                           this);
   said->setWordWrap(true);
   said->setTextFormat(Qt::PlainText);
@@ -53,9 +56,22 @@ ImportDialog::ImportDialog(const Bank& bank, const QString& fileName, QWidget* p
     skipped->setTextFormat(Qt::PlainText);
     layout->addWidget(skipped);
   }
+  // How many are ticked, beside the ticking of all or none.
+  auto* ticking = new QHBoxLayout;
+  count_ = new QLabel(this);
+  count_->setObjectName(QStringLiteral("TickedCount"));
+  count_->setTextFormat(Qt::PlainText);
+  ticking->addWidget(count_, 1);
+  for (const auto& [text, all] : {std::pair("Отметить все", true), std::pair("Снять все", false)}) {
+    auto* button = new QPushButton(QString::fromUtf8(text), this);
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this, all = all] { model_->TickAll(all); });
+    ticking->addWidget(button);
+  }
+  layout->addLayout(ticking);
   auto* buttons = new QDialogButtonBox(this);
   all_ = buttons->addButton(QString::fromUtf8("Заменить все десять"), QDialogButtonBox::AcceptRole);
-  one_ = buttons->addButton(QString::fromUtf8("Заменить открытый вопрос"), QDialogButtonBox::AcceptRole);
+  one_ = buttons->addButton(QString::fromUtf8("Заменить вопрос %1").arg(open), QDialogButtonBox::AcceptRole);
   buttons->addButton(QString::fromUtf8("Отмена"), QDialogButtonBox::RejectRole);
   connect(all_, &QPushButton::clicked, this, [this] { replacesAll_ = true; });
   connect(one_, &QPushButton::clicked, this, [this] { replacesAll_ = false; });
@@ -71,6 +87,7 @@ std::vector<int> ImportDialog::Ticked() const { return model_->Ticked(); }
 
 void ImportDialog::UpdateButtons() {
   const std::size_t ticked = model_->TickedCount();
+  count_->setText(QString::fromUtf8("Отмечено %1 из %2").arg(ticked).arg(QuestionTable::kRecords));
   all_->setEnabled(ticked == QuestionTable::kRecords);
   one_->setEnabled(ticked == 1);
 }

@@ -6,6 +6,7 @@
 #include "QuestionBank.h"
 
 class BankQuestionModel;
+class QLabel;
 class QPushButton;
 
 // The questions of a bank to take into the editor: each usable one to tick,
@@ -13,8 +14,9 @@ class QPushButton;
 // all the questions, one ticked the question being written.
 class ImportDialog final : public QDialog {
  public:
-  // The bank must outlive the dialog.
-  ImportDialog(const Bank& bank, const QString& fileName, QWidget* parent);
+  // The bank must outlive the dialog; `open` is the number of the question
+  // being written, from 1.
+  ImportDialog(const Bank& bank, const QString& fileName, int open, QWidget* parent);
 
   // The usable questions ticked, from 0, in the bank's order.
   std::vector<int> Ticked() const;
@@ -26,5 +28,6 @@ class ImportDialog final : public QDialog {
   BankQuestionModel* model_ = nullptr;
   QPushButton* all_ = nullptr;
   QPushButton* one_ = nullptr;
+  QLabel* count_ = nullptr;
   bool replacesAll_ = false;
 };

@@ -391,7 +391,7 @@ void QuestionEditor::ImportQuestions() {
                              .arg(QFileInfo(name).fileName()));
     return;
   }
-  ImportDialog dialog(*bank, name, this);
+  ImportDialog dialog(*bank, name, selected_ + 1, this);
   if (dialog.exec() != QDialog::Accepted) return;
   const std::vector<int> ticked = dialog.Ticked();
   QuestionSet after = set_;

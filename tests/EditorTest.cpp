@@ -649,7 +649,7 @@ TEST_F(EditorTest, ImportsQuestionsFromABank) {
   WriteFile("geography.gift", ReadFile(std::string(BANKS) + "/geography.gift"));
   QString skipped;
   RunWithFile("Импорт &вопросов…", QDir::current().absoluteFilePath(QStringLiteral("geography.gift")), nullptr,
-              tick({1}, "Заменить открытый вопрос", &skipped));
+              tick({1}, "Заменить вопрос 3", &skipped));
   QuestionSet expected = before;
   expected[2] = {"Какая формула у воды?", {"H2O", "CO2", "NaCl", "O2"}, 1};
   EXPECT_EQ(editor_->Questions(), expected);
@@ -668,6 +668,31 @@ TEST_F(EditorTest, ImportsQuestionsFromABank) {
     if (action->text() == QString::fromUtf8("&Отменить")) action->trigger();
   }
   EXPECT_EQ(editor_->Questions(), expected);
+  // How many are ticked is said, and all or none are ticked at a press.
+  std::vector<std::string> counts;
+  RunWithFile("Импорт &вопросов…", QDir::current().absoluteFilePath(QStringLiteral("bank.txt")), nullptr,
+              [&counts](QWidget* modal) {
+                const auto press = [modal](const char* text) {
+                  for (QPushButton* b : modal->findChildren<QPushButton*>()) {
+                    if (b->text() == QString::fromUtf8(text)) b->click();
+                  }
+                };
+                const auto said = [modal, &counts] {
+                  bool replaceable = false;
+                  for (QPushButton* b : modal->findChildren<QPushButton*>()) {
+                    replaceable = replaceable || (b->text().startsWith(QString::fromUtf8("Заменить")) && b->isEnabled());
+                  }
+                  counts.push_back(modal->findChild<QLabel*>(QStringLiteral("TickedCount"))->text().toStdString() +
+                                   (replaceable ? ", можно заменить" : ""));
+                };
+                said();
+                press("Отметить все");
+                said();
+                press("Снять все");
+                said();
+                press("Отмена");
+              });
+  EXPECT_EQ(counts, (std::vector<std::string>{"Отмечено 0 из 10", "Отмечено 12 из 10", "Отмечено 0 из 10"}));
 }
 
 // F1 opens the guide; where there is none, as in a build tree, it says so and
