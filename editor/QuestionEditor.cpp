@@ -87,6 +87,11 @@ struct FieldNote {
 };
 
 FieldNote NoteOn(const std::string& text, int label) {
+  if (text.empty()) {
+    return {label == 2 ? QString::fromUtf8("Вопрос не заполнен: впишите его текст.")
+                       : QString::fromUtf8("Вариант не заполнен: впишите его текст."),
+            false};
+  }
   if (const auto bad = FirstUnencodable(text)) {
     return {QString::fromUtf8("Символ «%1» (знак %2): этой буквы нет в кодировке файла (Windows-1251). Замените его.")
                 .arg(Utf8(bad->character))
@@ -527,13 +532,14 @@ void QuestionEditor::Refresh() {
   const auto flag = [this](QWidget* edit, const std::string& text, int label) {
     const FieldNote note = NoteOn(text, label);
     edit->setToolTip(note.text);
-    edit->setStyleSheet(!note.problem ? QString()
-                                      : QStringLiteral("%1 { border: 2px solid #c62828; }")
-                                            .arg(QString::fromUtf8(edit->metaObject()->className())));
+    // A problem in red, a field to fill or a warning in amber: outline and words alike.
+    const QString colour = note.problem ? QStringLiteral("#c62828") : QStringLiteral("#8a5a00");
+    edit->setStyleSheet(note.text.isEmpty() ? QString()
+                                            : QStringLiteral("%1 { border: 2px solid %2; }")
+                                                  .arg(QString::fromUtf8(edit->metaObject()->className()), colour));
     edit->setAccessibleDescription(note.text);
     QLabel* line = problemLines_.at(edit);
-    line->setStyleSheet(note.problem ? QStringLiteral("QLabel { color: #c62828; }")
-                                     : QStringLiteral("QLabel { color: #8a5a00; }"));
+    line->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colour));
     line->setText(note.text);
     line->setVisible(!note.text.isEmpty());
   };

@@ -417,6 +417,9 @@ TEST_F(EditorTest, TheListShowsTheRightOptionAndAMarkFirst) {
   Field("Option2")->setText(QString());
   emit Field("Option2")->textEdited(QString());  // as the teacher's deleting it would
   EXPECT_TRUE(list->item(0)->text().startsWith(QString::fromUtf8("1. ✓3 ⚠ не заполнен: Сколько"))) << list->item(0)->text().toStdString();
+  // The field itself says so, outlined.
+  EXPECT_TRUE(Said("Option2Problem").contains(QString::fromUtf8("Вариант не заполнен"))) << Said("Option2Problem").toStdString();
+  EXPECT_TRUE(Field("Option2")->styleSheet().contains(QStringLiteral("border"))) << Field("Option2")->styleSheet().toStdString();
   EXPECT_TRUE(list->item(0)->toolTip().contains(QString::fromUtf8("Сколько будет семь умножить на восемь?")));
   // A key that names no option is said in words.
   WriteFile("nokey.txt", QuestionFileBytes("5"));
