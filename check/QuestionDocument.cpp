@@ -78,12 +78,6 @@ void FillFromTable(OpenedQuestions& opened, const QuestionReader& reader) {
                            " по 60 строк. Открыт последний: его и показывает программа; остальные при сохранении "
                            "не записываются.");
   }
-  for (int q = 0; q < QuestionTable::kRecords; ++q) {
-    if (opened.questions[static_cast<std::size_t>(q)].right == 0) {
-      opened.notes.push_back("У вопроса " + std::to_string(q + 1) +
-                             " номер верного ответа не от 1 до 4: выберите верный вариант.");
-    }
-  }
 }
 
 // The checker's problems with `bytes`, each as a note.
@@ -210,4 +204,14 @@ std::string QuestionFileBytesOf(const QuestionSet& questions) {
     for (const std::string& option : q.options) bytes.append(Cp1251::EncodeLine(option));
   }
   return bytes;
+}
+
+std::vector<std::string> KeyNotes(const QuestionSet& questions) {
+  std::vector<std::string> notes;
+  for (std::size_t q = 0; q < questions.size(); ++q) {
+    if (questions[q].right == 0) {
+      notes.push_back("У вопроса " + std::to_string(q + 1) + " номер верного ответа не от 1 до 4: выберите верный вариант.");
+    }
+  }
+  return notes;
 }

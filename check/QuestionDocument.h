@@ -33,7 +33,7 @@ struct OpenedQuestions {
   QuestionSet questions;
   bool loads = true;               // the program would take the file as it stands
   bool inProgramForm = true;       // saving it unchanged would write the same bytes
-  std::vector<std::string> notes;  // what the teacher should know about the file as opened
+  std::vector<std::string> notes;  // what the teacher should know about the file as opened (KeyNotes apart)
 };
 
 // A question file in Windows-1251 or UTF-8 (with or without a byte-order
@@ -75,3 +75,7 @@ std::vector<std::string> ProblemsOnSave(const QuestionSet& questions, const Fits
 // CR LF. Only for a set with every right answer chosen and nothing
 // unencodable.
 std::string QuestionFileBytesOf(const QuestionSet& questions);
+
+// What the questions as they stand call for, beside the file's own notes: a
+// note for each question whose right option is not 1 to 4.
+std::vector<std::string> KeyNotes(const QuestionSet& questions);

@@ -433,6 +433,14 @@ void QuestionEditor::Replace(const QuestionSet& questions, bool everyRow) {
   }
   ShowSelected();
   Refresh();
+  ShowNotes();
+}
+
+// The file's notes, then the questions' as they are now.
+void QuestionEditor::ShowNotes() {
+  QStringList notes = fileNotes_;
+  for (const std::string& note : KeyNotes(set_)) notes << Utf8(note);
+  notes_->setText(notes.join(QLatin1Char('\n')));
 }
 
 // An entry: the number, the right option, a mark where something needs
@@ -570,14 +578,13 @@ bool QuestionEditor::Open(const QString& fileName) {
   needsSave_ = !opened.inProgramForm;
   selected_ = 0;
   undo_.clear();
-  QStringList notes;
+  fileNotes_.clear();
+  if (!opened.loads) fileNotes_ << QString::fromUtf8("Программа этот файл не прочитает.");
   if (LooksLikeJournal(fileName.toStdString())) {
-    notes << QString::fromUtf8("Это журнал, а не файл вопросов: в него программа записывает ответы "
-                               "учеников. Сохранить вопросы поверх него нельзя, только в новый файл.");
+    fileNotes_ << QString::fromUtf8("Это журнал, а не файл вопросов: в него программа записывает ответы "
+                                    "учеников. Сохранить вопросы поверх него нельзя, только в новый файл.");
   }
-  for (const std::string& note : opened.notes) notes << Utf8(note);
-  notes_->setText(opened.loads ? notes.join(QLatin1Char('\n'))
-                               : QString::fromUtf8("Программа этот файл не прочитает.\n") + notes.join(QLatin1Char('\n')));
+  for (const std::string& note : opened.notes) fileNotes_ << Utf8(note);
   Replace(opened.questions, true);
   UpdateTitle();
   OfferRecovery();
@@ -673,6 +680,8 @@ bool QuestionEditor::Write(const QString& fileName) {
   RecoveryCopy(fileName).Remove();
   fileName_ = fileName;
   needsSave_ = false;
+  fileNotes_.clear();  // the file is now what the program reads
+  ShowNotes();
   undo_.setClean();
   UpdateTitle();
   statusBar()->showMessage(problems.empty() ? QString::fromUtf8("Сохранено. Проверка не нашла проблем.")
@@ -705,7 +714,7 @@ void QuestionEditor::NewFile() {
   needsSave_ = false;
   selected_ = 0;
   undo_.clear();
-  notes_->clear();
+  fileNotes_.clear();
   Replace(QuestionSet{}, true);
 }
 

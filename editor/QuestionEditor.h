@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 #include <QTimer>
 #include <QUndoStack>
 #include <array>
@@ -71,6 +72,7 @@ class QuestionEditor final : public QMainWindow {
   void MoveOption(int by);
   void ShowSelected();
   void Refresh();
+  void ShowNotes();
   void TrialRun(int first);
   void About();
   void ImportQuestions();
@@ -98,6 +100,7 @@ class QuestionEditor final : public QMainWindow {
   std::array<QLineEdit*, 4> options_{};
   QButtonGroup* rights_ = nullptr;
   QLabel* notes_ = nullptr;
+  QStringList fileNotes_;  // on the file as opened, until it is saved
   std::map<QWidget*, QLabel*> problemLines_;
   MainWindow* preview_ = nullptr;
   PreviewPicture* picture_ = nullptr;

@@ -85,8 +85,10 @@ TEST(QuestionDocument, OpensWhatTeachersWriteAndSavesTheProgramsFormat) {
     SCOPED_TRACE(c.name);
     const OpenedQuestions opened = OpenQuestionBytes(c.bytes, FieldFits);
     EXPECT_EQ(opened.inProgramForm, c.inProgramForm);
+    // What the teacher sees: the notes on the file, and on its questions as they are.
     std::string notes;
     for (const std::string& note : opened.notes) notes += note + "\n";
+    for (const std::string& note : KeyNotes(opened.questions)) notes += note + "\n";
     if (*c.note == '\0') {
       EXPECT_TRUE(notes.empty()) << notes;
     } else {
@@ -406,6 +408,28 @@ TEST_F(EditorTest, TheEditMenuCutsCopiesAndPastesInTheField) {
   choose("&Вырезать");
   EXPECT_EQ(editor_->Questions()[0].options[1], "");
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("54"));
+}
+
+// The notes under the form follow the questions as they are now: a key
+// chosen takes its note away, and a save the notes on the file as opened.
+TEST_F(EditorTest, TheNotesFollowTheQuestionsAsTheyAreNow) {
+  WriteFile("nokey.txt", ReplaceAll(QuestionFileBytes("5"), "\r\n", "\n"));
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("nokey.txt"));
+  editor_->show();
+  const auto noted = [this](const char* text) { return Said("Notes").contains(QString::fromUtf8(text)); };
+  EXPECT_TRUE(noted("У вопроса 1 номер верного ответа не от 1 до 4")) << Said("Notes").toStdString();
+  EXPECT_TRUE(noted("сохраните его"));
+  for (int q = 0; q < QuestionTable::kRecords; ++q) {
+    editor_->findChild<QListWidget*>(QStringLiteral("QuestionList"))->setCurrentRow(q);
+    editor_->findChild<QRadioButton*>(QStringLiteral("Right2"))->click();
+    EXPECT_FALSE(noted(("У вопроса " + std::to_string(q + 1) + " ").c_str())) << Said("Notes").toStdString();
+    if (q + 1 < QuestionTable::kRecords) {
+      EXPECT_TRUE(noted("У вопроса 10 ")) << Said("Notes").toStdString();
+    }
+  }
+  // Saved as a new file: the guard keeps a key of 5 from being taken for a question file's.
+  ASSERT_TRUE(editor_->SaveAs(QStringLiteral("saved.txt")));
+  EXPECT_TRUE(Said("Notes").isEmpty()) << Said("Notes").toStdString();
 }
 
 // Each entry shows the right option and, first, what needs doing.
