@@ -38,8 +38,11 @@ bool EightHexDigits(const char* text, std::uint32_t& value) {
   return true;
 }
 
-// A number of exactly `digits` (8 or 16) lower-case hexadecimal digits.
-bool HexNumber(std::string_view text, std::size_t digits, std::uint64_t& value) {
+// A number of exactly `digits` (8 or 16) lower-case hexadecimal digits; a
+// constant count lets the two steps unroll, inline in the record's parse.
+template <std::size_t digits>
+bool HexNumber(std::string_view text, std::uint64_t& value) {
+  static_assert(digits % 8 == 0);
   if (text.size() != digits) return false;
   value = 0;
   for (std::size_t at = 0; at < digits; at += 8) {
@@ -61,15 +64,18 @@ std::optional<std::uint8_t> HexByte(std::string_view text) {
   return static_cast<std::uint8_t>(digit(text[0]) << 4 | digit(text[1]));
 }
 
-// A decimal count without a needless leading zero, up to 18 digits.
-bool Count(std::string_view text, long long& value) {
-  if (text.empty() || text.size() > 18 || (text.size() > 1 && text[0] == '0')) return false;
-  value = 0;
-  for (const char c : text) {
-    const auto digit = static_cast<unsigned>(c - '0');
-    if (digit > 9) return false;
-    value = value * 10 + static_cast<long long>(digit);
+// A decimal count without a needless leading zero, up to 18 digits, at the
+// start of `text`, which loses it; the count must be followed by a space,
+// which goes too.
+bool CountThenSpace(std::string_view& text, long long& value) {
+  std::size_t digits = 0;
+  while (digits < text.size() && digits <= 18 && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits == 0 || digits > 18 || (digits > 1 && text[0] == '0') || digits == text.size() || text[digits] != ' ') {
+    return false;
   }
+  value = 0;
+  for (std::size_t i = 0; i < digits; ++i) value = value * 10 + (text[i] - '0');
+  text.remove_prefix(digits + 1);
   return true;
 }
 
@@ -132,16 +138,6 @@ std::optional<std::string> Unescaped(std::string_view field) {
   return name;
 }
 
-// The next field of `line`, which loses it and the space after it.
-std::string_view NextField(std::string_view& line) {
-  const std::size_t space = line.find(' ');
-  const std::string_view field = line.substr(0, space);
-  line.remove_prefix(space == std::string_view::npos ? line.size() : space + 1);
-  return field;
-}
-
-bool IsOperation(std::string_view field) { return field == "H" || field == "A" || field == "F"; }
-
 }  // namespace
 
 std::uint64_t ChainAfter(std::uint64_t previous, std::string_view bytes) { return Hash(previous, bytes); }
@@ -157,28 +153,36 @@ std::string Line(const Record& record) {
   return line.append(" ").append(check).append("\n");
 }
 
+// A report parses one record for every journal operation, so the fields are
+// taken at their known places in one pass rather than split at every space.
 std::optional<Record> Parse(std::string_view line) {
-  const std::size_t lastSpace = line.rfind(' ');
+  constexpr std::size_t kRunStart = 2;
+  constexpr std::size_t kShortest = kRunStart + Digest::kHexSize + 1 + 2 + 2 + Digest::kHexSize + 1 + kCheckDigits;
+  if (line.size() < kShortest || line[1] != ' ' || line[line.size() - kCheckDigits - 1] != ' ') return std::nullopt;
+  const std::string_view body = line.substr(0, line.size() - kCheckDigits - 1);
   std::uint64_t check = 0;
-  if (lastSpace == std::string_view::npos || !HexNumber(line.substr(lastSpace + 1), kCheckDigits, check) ||
-      check != Checksum(line.substr(0, lastSpace))) {
-    return std::nullopt;
-  }
-  std::string_view rest = line.substr(0, lastSpace);
-  const std::string_view operation = NextField(rest);
-  if (!IsOperation(operation)) return std::nullopt;
+  if (!HexNumber<kCheckDigits>(line.substr(body.size() + 1), check) || check != Checksum(body)) return std::nullopt;
+  const char operation = line[0];
+  if (operation != 'H' && operation != 'A' && operation != 'F') return std::nullopt;
   std::optional<Record> record(std::in_place);
-  record->operation = static_cast<Operation>(operation[0]);
-  if (!HexNumber(NextField(rest), Digest::kHexSize, record->run) || !Count(NextField(rest), record->offset) ||
-      !Count(NextField(rest), record->length) || !HexNumber(NextField(rest), Digest::kHexSize, record->chain)) {
+  record->operation = static_cast<Operation>(operation);
+  std::string_view rest = body.substr(kRunStart + Digest::kHexSize + 1);
+  if (!HexNumber<Digest::kHexSize>(body.substr(kRunStart, Digest::kHexSize), record->run) ||
+      body[kRunStart + Digest::kHexSize] != ' ' || !CountThenSpace(rest, record->offset) ||
+      !CountThenSpace(rest, record->length) || rest.size() < Digest::kHexSize ||
+      !HexNumber<Digest::kHexSize>(rest.substr(0, Digest::kHexSize), record->chain)) {
     return std::nullopt;
   }
-  if (record->operation == Operation::Header) {
+  rest.remove_prefix(Digest::kHexSize);
+  if (record->operation != Operation::Header) {
+    if (!rest.empty()) return std::nullopt;
+  } else {
+    // The name follows its own space, even when it is empty.
+    if (rest.empty() || rest[0] != ' ') return std::nullopt;
+    rest.remove_prefix(1);
     std::optional<std::string> name = Unescaped(rest);
     if (!name || rest.find(' ') != std::string_view::npos) return std::nullopt;
     record->name = std::move(*name);
-  } else if (!rest.empty()) {
-    return std::nullopt;
   }
   return record;
 }
