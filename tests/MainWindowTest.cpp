@@ -15,9 +15,12 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -326,21 +329,31 @@ void ExpectRoomForTitle(const QWidget* dialog) {
 }
 
 // What the journal cannot hold is not taken into the name, and the prompt
-// says why; the name journaled is the name typed.
+// says why until the next character is taken, the box staying where it was
+// and as wide; the name journaled is the name typed.
 TEST_F(MainWindowTest, TheNamePromptTakesOnlyWhatTheJournalHolds) {
-  QString hint;
-  WhenModalOpens([&hint](QWidget* modal) {
+  const struct {
+    const char* typed;
+    bool taken;
+  } keys[] = {{"Ғ", false}, {"а", true}, {"л", true}, {"😀", false}, {"ы", true}, {"қ", false}, {"ё", true}};
+  WhenModalOpens([&keys](QWidget* modal) {
     auto* dialog = qobject_cast<QInputDialog*>(modal);
     ASSERT_NE(dialog, nullptr);
-    for (const char* typed : {"Ғ", "а", "л", "😀", "ы", "қ", "ё"}) {
-      QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8(typed));
-      QApplication::sendEvent(dialog->findChild<QLineEdit*>(), &key);
+    const QRect before = dialog->frameGeometry();
+    for (const auto& key : keys) {
+      SCOPED_TRACE(key.typed);
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8(key.typed));
+      QApplication::sendEvent(dialog->findChild<QLineEdit*>(), &press);
+      QCoreApplication::processEvents();  // the layout's request, as the event loop would
+      const QString hint = dialog->labelText();
+      EXPECT_EQ(hint.startsWith(QString::fromUtf8("Ваше имя\n(такой знак в журнал не записать")), !key.taken)
+          << hint.toStdString();
+      EXPECT_EQ(dialog->frameGeometry().width(), before.width());
+      EXPECT_LE((dialog->frameGeometry().center() - before.center()).manhattanLength(), 2);
     }
-    hint = dialog->labelText();
     QTest::keyClick(dialog, Qt::Key_Return);
   });
   ASSERT_TRUE(window_.Load());
-  EXPECT_TRUE(hint.startsWith(QString::fromUtf8("Ваше имя\n(такой знак в журнал не записать"))) << hint.toStdString();
   window_.show();
   PressInMessageBox("Отмена");
   for (int i = 0; i < 10; ++i) Click("Label3");
@@ -362,6 +375,43 @@ TEST(Prompts, AnErrorBoxKeepsItsTextBesideItsIconAndItsTitleWhole) {
   });
   Prompts::ShowError(nullptr, QString::fromUtf8("Не найден файл вопросов «vopros.txt» в папке "
                                                 "«/home/teacher/Документы/Классы/5Б/Контрольная_по_математике»."));
+}
+
+// Every box opens in the middle of the window it belongs to, or of the
+// screen while the window is not yet shown: a box centred on the hidden
+// window opened in the screen's corner.
+TEST_F(MainWindowTest, EveryBoxOpensInTheMiddleOfWhatItBelongsTo) {
+  QRect where;
+  const auto remember = [&where](QWidget* modal) {
+    where = modal->frameGeometry();
+    QTest::keyClick(modal, Qt::Key_Escape);
+  };
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  // Centred on `area` as far as the screen allows: at twice the scale the
+  // window is larger than the test's screen.
+  const auto expectCentredOn = [&where, &screen](const QRect& area, const char* what) {
+    SCOPED_TRACE(what);
+    QRect centred(QPoint(), where.size());
+    centred.moveCenter(area.center());
+    centred.moveLeft(std::clamp(centred.left(), screen.left(), screen.right() + 1 - centred.width()));
+    centred.moveTop(std::clamp(centred.top(), screen.top(), screen.bottom() + 1 - centred.height()));
+    EXPECT_LE((where.topLeft() - centred.topLeft()).manhattanLength(), 4)
+        << where.x() << "," << where.y() << " " << where.width() << "x" << where.height();
+  };
+
+  // The journal cannot be written: the box comes before the window shows.
+  std::filesystem::create_directory("test_rez.txt");
+  AnswerNamePrompt("Ученик");
+  WhenModalOpens(remember);
+  ASSERT_FALSE(window_.Load());
+  expectCentredOn(screen, "an error before the window");
+
+  std::filesystem::remove("test_rez.txt");
+  Start();
+  window_.move(screen.topLeft() + QPoint(20, 30));  // away from the screen's middle
+  WhenModalOpens(remember);
+  for (int i = 0; i < 10; ++i) Click("Label3");
+  expectCentredOn(window_.frameGeometry(), "the repeat box");
 }
 
 TEST_F(MainWindowTest, TheNamePromptIsRussianAndStartsEmpty) {

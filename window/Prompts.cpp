@@ -98,13 +98,16 @@ void LeaveRoomForTitle(QMessageBox& box) {
   grid->addItem(new QSpacerItem(TitleRoom(box), 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), column);
 }
 
+// A box is centred on its parent, and the window before its first showing
+// would put it in the screen's corner, and under Wine create the window early
+// (doubling the time to the name prompt): a box without a shown window to
+// belong to is centred on the screen.
+QWidget* Shown(QWidget* parent) { return parent != nullptr && parent->isVisible() ? parent : nullptr; }
+
 }  // namespace
 
 QString AskText(QWidget* parent, const QString& prompt, const QString& title) {
-  // The name is asked before the window is shown. A hidden parent would only
-  // make the system create the window early, which under Wine doubled the
-  // time to the prompt; it is centred on the screen either way.
-  QInputDialog dialog(parent != nullptr && parent->isVisible() ? parent : nullptr);
+  QInputDialog dialog(Shown(parent));
   dialog.setObjectName(QStringLiteral("NamePrompt"));
   dialog.setInputMode(QInputDialog::TextInput);
   dialog.setWindowTitle(title);
@@ -114,10 +117,22 @@ QString AskText(QWidget* parent, const QString& prompt, const QString& title) {
   dialog.setCancelButtonText(Cancel());
   auto* edit = dialog.findChild<QLineEdit*>();
   edit->setValidator(new NameValidator(&dialog));
-  QObject::connect(edit, &QLineEdit::inputRejected, &dialog, [&dialog, prompt] {
-    dialog.setLabelText(prompt + QString::fromUtf8("\n(такой знак в журнал не записать: пишите русскими или "
-                                                   "латинскими буквами)"));
-  });
+  // A refused character is explained under the prompt until the next one
+  // typed is taken. The box keeps its width, the explanation wrapping inside
+  // it, and grows about its centre, so that it stays in the middle.
+  const auto say = [&dialog](const QString& text) {
+    if (dialog.labelText() == text) return;
+    const QPoint centre = dialog.frameGeometry().center();
+    dialog.setMinimumWidth(dialog.width());
+    if (auto* label = dialog.findChild<QLabel*>()) label->setWordWrap(true);
+    dialog.setLabelText(text);
+    dialog.adjustSize();
+    dialog.move(dialog.pos() + centre - dialog.frameGeometry().center());
+  };
+  const QString refused = prompt + QString::fromUtf8("\n(такой знак в журнал не записать: пишите русскими или "
+                                                     "латинскими буквами)");
+  QObject::connect(edit, &QLineEdit::inputRejected, &dialog, [say, refused] { say(refused); });
+  QObject::connect(edit, &QLineEdit::textEdited, &dialog, [say, prompt] { say(prompt); });
   // The field's own menu (Отменить, Вырезать, Вставить…) in Russian: Qt's
   // translation is loaded when it is first asked for, as few students do.
   edit->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -132,7 +147,7 @@ QString AskText(QWidget* parent, const QString& prompt, const QString& title) {
 }
 
 bool AskOkCancel(QWidget* parent, const QString& prompt, const QString& title) {
-  QMessageBox box(parent);
+  QMessageBox box(Shown(parent));
   box.setObjectName(QStringLiteral("RepeatBox"));
   box.setIcon(QMessageBox::NoIcon);
   box.setWindowTitle(title);
@@ -154,7 +169,7 @@ bool AskOkCancel(QWidget* parent, const QString& prompt, const QString& title) {
 }
 
 void ShowError(QWidget* parent, const QString& message) {
-  QMessageBox box(parent);
+  QMessageBox box(Shown(parent));
   box.setObjectName(QStringLiteral("ErrorBox"));
   box.setIcon(QMessageBox::Critical);
   box.setWindowTitle(QString::fromUtf8(FormLayout::kTitle));
