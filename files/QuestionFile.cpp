@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -38,24 +39,19 @@ std::string Where(const std::string& fileName) {
   throw FileError("Не удалось прочитать файл вопросов " + Where(fileName) + ": " + SystemReason(status) + ".");
 }
 
-// Why the last block came up short, where its lines show it.
-std::string LikelyCause(const QuestionReader& reader) {
+// The lines as a person counts them, counting LF too, if the unfinished block
+// has an LF in it: a file saved with Linux or macOS line ends.
+std::optional<long long> LinesCountingLf(const QuestionReader& reader) {
   const std::vector<std::string_view> lines = reader.UnfinishedLines();
   long long lineFeeds = 0;
   for (const std::string_view line : lines) lineFeeds += std::count(line.begin(), line.end(), '\n');
-  if (lineFeeds > 0) {
-    // The lines as a person counts them; a file that ends in LF has no line after it.
-    const long long counted = reader.LineCount() + lineFeeds - (lines.back().ends_with('\n') ? 1 : 0);
-    return " Строки в файле разделены только символом LF (так сохраняют файлы редакторы Linux и macOS), а "
-           "программа видит конец строки только в CR или CR LF; если считать и LF, строк в нём " +
-           std::to_string(counted) + ". Сохраните файл с концами строк CR LF, как в "
-           "Windows, или перекодируйте его: proverka-check --convert ФАЙЛ ФАЙЛ.";
-  }
-  if (lines.size() == 1 && lines.front().empty()) return " В конце файла лишняя пустая строка: удалите её.";
-  return "";
+  if (lineFeeds == 0) return std::nullopt;
+  // A file that ends in LF has no line after it.
+  return reader.LineCount() + lineFeeds - (lines.back().ends_with('\n') ? 1 : 0);
 }
 
-// The table, or the error that the file as read does not give one.
+// The table, or the error that the file as read does not give one: what is
+// wrong first, then what to do.
 QuestionTable TableOrThrow(const QuestionReader& reader, const std::string& fileName) {
   if (reader.TooLarge()) {
     throw FileError("Файл вопросов " + Where(fileName) +
@@ -63,11 +59,21 @@ QuestionTable TableOrThrow(const QuestionReader& reader, const std::string& file
                     "с вариантами ответов занимают несколько килобайт. Проверьте, что это тот файл.");
   }
   if (reader.Loads()) return reader.Table();
+  if (const std::optional<long long> counted = LinesCountingLf(reader)) {
+    throw FileError("Файл вопросов " + Where(fileName) +
+                    " сохранён с концами строк LF, как их пишут редакторы Linux и macOS, а программа ждёт концы "
+                    "строк Windows (CR LF) и видит в нём " + CountWithNoun(reader.LineCount(), "строку", "строки", "строк") +
+                    ", хотя строк в нём " + std::to_string(*counted) +
+                    ". Откройте его в «Редакторе вопросов» и сохраните: редактор запишет концы строк Windows. Или "
+                    "перекодируйте его командой proverka-check --convert " + fileName + " новый.txt и положите "
+                    "новый файл на место прежнего.");
+  }
+  const bool emptyLast = reader.UnfinishedLines().size() == 1 && reader.UnfinishedLines().front().empty();
   throw FileError("Файл вопросов " + Where(fileName) + " прочитан не до конца: в нём " +
                   CountWithNoun(reader.LineCount(), "строка", "строки", "строк") +
                   ", а число строк должно быть кратно 60 (10 вопросов по 6 строк: номер верного "
                   "ответа, вопрос и четыре варианта ответа)." +
-                  LikelyCause(reader));
+                  (emptyLast ? " В конце файла лишняя пустая строка: удалите её." : ""));
 }
 
 QuestionTable TableOf(const std::vector<std::string_view>& lines) {

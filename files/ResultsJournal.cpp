@@ -29,12 +29,19 @@ std::string ListNumber(long value) {
 // One of the two files an operation appends to, as a message names it. The
 // message is made only when something fails: the folder's path is a system
 // call, and every answer would pay for it.
+// `after` says what the failure means for the test.
 struct Target {
   const char* name;
   const char* noun;
+  const char* after;
 };
-constexpr Target kJournal{kFileName, "журнал"};
-constexpr Target kIndex{RunIndex::kFileName, "индекс журнала"};
+
+// A failure before the test's first line goes to the journal, or after.
+constexpr const char* kNotStarted = "Тест не начат: его ответы некуда записать.";
+constexpr const char* kStopped = "Ответы больше не записываются.";
+
+Target JournalFile(const char* after) { return {kFileName, "журнал", after}; }
+Target IndexFile(const char* after) { return {RunIndex::kFileName, "индекс журнала", after}; }
 
 std::string InFolder(const Target& target) {
   return std::string(target.noun) + " «" + target.name + "» в папке «" + CurrentFolder() + "»";
@@ -55,9 +62,9 @@ const char* Advice(Sys::Reason reason) {
   }
 }
 
-[[noreturn]] void ThrowFailed(const char* step, const Sys::Status& status, const Target& target = kJournal) {
-  throw FileError(std::string("Не удалось ") + step + " " + InFolder(target) + ": " + SystemReason(status) +
-                  ". Ответы больше не записываются." + Advice(status.reason));
+[[noreturn]] void ThrowFailed(const char* step, const Sys::Status& status, const Target& target) {
+  throw FileError(std::string("Не удалось ") + step + " " + InFolder(target) + ": " + SystemReason(status) + ". " +
+                  target.after + Advice(status.reason));
 }
 
 // Another copy of the program, or another program, may hold the journal for a
@@ -88,15 +95,15 @@ Sys::File Open(const Target& target) {
   return file;
 }
 
-void Lock(Sys::File& file) {
+void Lock(Sys::File& file, const Target& target) {
   Patiently(
-      [&file] {
+      [&file, &target] {
         bool taken = false;
-        if (const Sys::Status s = file.TryLock(taken); !s.Ok()) ThrowFailed("заблокировать", s);
+        if (const Sys::Status s = file.TryLock(taken); !s.Ok()) ThrowFailed("заблокировать", s, target);
         return taken;
       },
-      [] {
-        return "Не удалось дописать " + InFolder(kJournal) + ": его больше 5 секунд держит занятым другая программа. "
+      [&target] {
+        return "Не удалось дописать " + InFolder(target) + ": его больше 5 секунд держит занятым другая программа. "
                "Закройте программы, открывшие журнал, и запустите тест снова.";
       });
 }
@@ -112,9 +119,9 @@ std::string ReadBack(Sys::File& file, long long offset, std::size_t size, const 
 
 // What ends a line that a program killed mid-write left unfinished, so that
 // the next line starts on a line of its own.
-std::string EndOfTornLine(Sys::File& file, long long size) {
+std::string EndOfTornLine(Sys::File& file, long long size, const Target& target) {
   if (size == 0) return "";
-  const std::string last = ReadBack(file, size >= 2 ? size - 2 : 0, 2, kJournal);
+  const std::string last = ReadBack(file, size >= 2 ? size - 2 : 0, 2, target);
   if (last == kLineEnd) return "";
   return last.back() == '\r' ? "\n" : std::string(kLineEnd);
 }
@@ -123,16 +130,16 @@ std::string EndOfTornLine(Sys::File& file, long long size) {
 // a new index, or again after one that a killed writer left unfinished; the
 // end of a torn record. A file that starts otherwise is someone else's, and
 // is never written to.
-std::string BeforeRecord(Sys::File& index, long long size) {
+std::string BeforeRecord(Sys::File& index, long long size, const Target& target) {
   const std::string version = std::string(RunIndex::kVersionLine) + "\n";
   if (size == 0) return version;
-  const std::string start = ReadBack(index, 0, RunIndex::kVersionPrefix.size(), kIndex);
+  const std::string start = ReadBack(index, 0, RunIndex::kVersionPrefix.size(), target);
   if (size <= static_cast<long long>(start.size()) && version.starts_with(start)) return "\n" + version;
   if (start != RunIndex::kVersionPrefix) {
-    throw FileError("Не удалось дописать " + InFolder(kIndex) + ": это не индекс журнала, а другой файл с тем же именем. "
+    throw FileError("Не удалось дописать " + InFolder(target) + ": это не индекс журнала, а другой файл с тем же именем. "
                     "Переименуйте его или перенесите в другую папку и запустите тест снова.");
   }
-  return ReadBack(index, size - 1, 1, kIndex) == "\n" ? "" : "\n";
+  return ReadBack(index, size - 1, 1, target) == "\n" ? "" : "\n";
 }
 
 // The run this program started: every record of it carries its number, and
@@ -179,23 +186,26 @@ long long SizeOf(Sys::File& file, const Target& target) {
 // power cut that kept the record but not the line leaves a record that
 // matches no bytes, and is passed over.
 void Append(RunIndex::Operation operation, const std::string& lines, const std::string& name = {}) {
-  Sys::File journal = Open(kJournal);
-  Lock(journal);
-  Sys::File index = Open(kIndex);
-  const long long journalSize = SizeOf(journal, kJournal);
-  const long long indexSize = SizeOf(index, kIndex);
-  const std::string beforeRecord = BeforeRecord(index, indexSize);
-  const std::string mend = EndOfTornLine(journal, journalSize);
-  AppendWhole(journal, journalSize, mend + lines, kJournal);
+  const char* after = operation == RunIndex::Operation::Header ? kNotStarted : kStopped;
+  const Target journalFile = JournalFile(after);
+  const Target indexFile = IndexFile(after);
+  Sys::File journal = Open(journalFile);
+  Lock(journal, journalFile);
+  Sys::File index = Open(indexFile);
+  const long long journalSize = SizeOf(journal, journalFile);
+  const long long indexSize = SizeOf(index, indexFile);
+  const std::string beforeRecord = BeforeRecord(index, indexSize, indexFile);
+  const std::string mend = EndOfTornLine(journal, journalSize, journalFile);
+  AppendWhole(journal, journalSize, mend + lines, journalFile);
   Run& run = Current();
   const RunIndex::Record record{operation, run.number, journalSize + static_cast<long long>(mend.size()),
                                 static_cast<long long>(lines.size()), RunIndex::ChainAfter(run.chain, lines), name};
-  AppendWhole(index, indexSize, beforeRecord + RunIndex::Line(record), kIndex);
+  AppendWhole(index, indexSize, beforeRecord + RunIndex::Line(record), indexFile);
   index.StartFlush();
-  Flush(journal, kJournal);
-  Flush(index, kIndex);
-  Close(index, kIndex);
-  Close(journal, kJournal);
+  Flush(journal, journalFile);
+  Flush(index, indexFile);
+  Close(index, indexFile);
+  Close(journal, journalFile);
   run.chain = record.chain;
 }
 

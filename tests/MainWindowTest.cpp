@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -360,26 +361,46 @@ TEST_F(MainWindowTest, TheNamePromptTakesOnlyWhatTheJournalHolds) {
   EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("1111111111") + Cp1251::Encode("Окончательный результат\r\nалыё 5 \r\n"));
 }
 
-// An error box is as wide as its title, and its text stands beside its
-// icon, as the toolkit lays it out, however long a path it names.
-TEST(Prompts, AnErrorBoxKeepsItsTextBesideItsIconAndItsTitleWhole) {
-  WhenModalOpens([](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    ASSERT_NE(box, nullptr);
-    ExpectRoomForTitle(box);
-    const QLabel* icon = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
-    const QLabel* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    ASSERT_TRUE(icon != nullptr && text != nullptr);
-    EXPECT_LT(text->geometry().left() - icon->geometry().right(), 40) << text->geometry().left();
-    EXPECT_GT(text->width(), 250);
-  });
-  Prompts::ShowError(nullptr, QString::fromUtf8("Не найден файл вопросов «vopros.txt» в папке "
-                                                "«/home/teacher/Документы/Классы/5Б/Контрольная_по_математике»."));
+// The lines a label shows its text in, as its width breaks them.
+QStringList LaidOutLines(const QLabel& label) {
+  QTextLayout layout(label.text(), label.font());
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(label.contentsRect().width());
+    lines << label.text().mid(line.textStart(), line.textLength()).trimmed();
+  }
+  layout.endLayout();
+  return lines;
 }
 
-// Every box opens in the middle of the window it belongs to, or of the
-// screen while the window is not yet shown: a box centred on the hidden
-// window opened in the screen's corner.
+// An error box is as wide as its title, and its text stands beside its
+// icon, as the toolkit lays it out, however long a path it names; a path
+// starts on the line its quotation mark does.
+TEST(Prompts, AnErrorBoxKeepsItsTextBesideItsIconAndItsTitleWhole) {
+  QString folder = QStringLiteral("/home/teacher");
+  for (const char* more : {"/Документы", "/Классы", "/5Б", "/Контрольная_по_математике", "/2026"}) {
+    folder += QString::fromUtf8(more);
+    SCOPED_TRACE(folder.toStdString());
+    WhenModalOpens([](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      ExpectRoomForTitle(box);
+      const QLabel* icon = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+      const QLabel* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      ASSERT_TRUE(icon != nullptr && text != nullptr);
+      EXPECT_LT(text->geometry().left() - icon->geometry().right(), 40) << text->geometry().left();
+      EXPECT_GT(text->width(), 250);
+      for (const QString& line : LaidOutLines(*text)) EXPECT_FALSE(line.endsWith(QString::fromUtf8("«/"))) << line.toStdString();
+    });
+    Prompts::ShowError(nullptr, QString::fromUtf8("Не найден файл вопросов «vopros.txt» в папке «%1». Положите файл "
+                                                  "вопросов в эту папку и запустите программу снова.").arg(folder));
+  }
+}
+
 TEST_F(MainWindowTest, EveryBoxOpensInTheMiddleOfWhatItBelongsTo) {
   QRect where;
   const auto remember = [&where](QWidget* modal) {

@@ -58,7 +58,10 @@ std::vector<LoadCase> LoadCases() {
       {"FiftyNineLines", NumberedLines(59, "L"), {}, {"vopros.txt", "59 строк", "кратно 60"}},
       {"SixtyOneLines", NumberedLines(61, "L"), {}, {"61 строка", "кратно 60"}},
       {"ExtraEmptyLineAtEnd", NumberedLines(60, "L") + "\r\n", {}, {"61 строка", "лишняя пустая строка"}},
-      {"BareLfLineEnds", NumberedLines(60, "L", "\n"), {}, {"1 строка", "LF", "CR LF"}},
+      {"BareLfLineEnds", NumberedLines(60, "L", "\n"), {},
+       {"сохранён с концами строк LF", "видит в нём 1 строку, хотя строк в нём 60", "«Редакторе вопросов»",
+        "proverka-check --convert vopros.txt"}},
+      {"BareLfLineEndsAndALineShort", NumberedLines(59, "L", "\n"), {}, {"хотя строк в нём 59", "«Редакторе вопросов»"}},
   };
 }
 

@@ -88,7 +88,10 @@ TEST(ResultsJournal, WritersAtTheSameTimeKeepEveryLineWhole) {
   EXPECT_EQ(lines[1], kLines);
 }
 
-void ExpectFailureMessage(const std::function<void()>& write, const std::string& reason) {
+// The message names the file and its folder, says why, and says what the
+// failure means for the test: one at its start is not begun.
+void ExpectFailureMessage(const std::function<void()>& write, const std::string& reason,
+                          const char* meaning = "Ответы больше не записываются.") {
   try {
     write();
     FAIL() << "the write should have failed";
@@ -97,6 +100,7 @@ void ExpectFailureMessage(const std::function<void()>& write, const std::string&
     EXPECT_NE(message.find("«test_rez.txt»"), std::string::npos) << message;
     EXPECT_NE(message.find(CurrentFolder()), std::string::npos) << message;
     EXPECT_NE(message.find(reason), std::string::npos) << message;
+    EXPECT_NE(message.find(meaning), std::string::npos) << message;
     EXPECT_EQ(message.find("место"), std::string::npos) << "no disk is full here: " << message;
   }
 }
@@ -104,7 +108,7 @@ void ExpectFailureMessage(const std::function<void()>& write, const std::string&
 TEST(ResultsJournalFailure, AFolderInPlaceOfTheJournal) {
   TempFolder folder;
   std::filesystem::create_directory("test_rez.txt");
-  ExpectFailureMessage([] { ResultsJournal::WriteHeader(""); }, "папка");
+  ExpectFailureMessage([] { ResultsJournal::WriteHeader(""); }, "папка", "Тест не начат: его ответы некуда записать.");
 }
 
 // A folder every student may write to: the journal is never reached through a

@@ -389,7 +389,7 @@ TEST(TeacherCommands, ConvertTakesTenQuestionsFromABank) {
       {kCheck + " --list control.xml", 0, "control.xml:3: пропущен вопрос «»: XML нарушен: «&#27;» — не знак, который может быть в XML"},
       {kCheck + " --list raw-control.xml", 0, "raw-control.xml:3: пропущен вопрос «»: XML нарушен: управляющий знак (код 27), которого не бывает в XML"},
       {kCheck + " control.txt", 1, "control.txt:2: текст вопроса 1 содержит управляющий символ (знак 7)"},
-      {kReport + " --key lf.txt", 2, "если считать и LF, строк в нём 60"},
+      {kReport + " --key lf.txt", 2, "хотя строк в нём 60"},
       {kCheck + " --convert geography.gift few.txt", 1, "в банке пригодных вопросов 4, а в тесте их десять"},
       {kCheck + " --convert geography.gift few.txt", 1, "geography.gift:28: пропущен вопрос «Солнце — звезда. {T}»"},
       {kCheck + " --list geography.gift", 0, "4. Знаки { } ~ # : в тексте (строка 21; верный 1: верно: да)"},

@@ -174,7 +174,9 @@ void ShowError(QWidget* parent, const QString& message) {
   box.setIcon(QMessageBox::Critical);
   box.setWindowTitle(QString::fromUtf8(FormLayout::kTitle));
   box.setTextFormat(Qt::PlainText);
-  box.setText(message);
+  // A line may break after a path's "/", and one after the quotation mark's
+  // would leave «/ alone at a line's end: a word joiner holds it to the path.
+  box.setText(QString(message).replace(QString::fromUtf8("«/"), QString::fromUtf8("«/\u2060")));
   box.setDefaultButton(box.addButton(Ok(), QMessageBox::AcceptRole));
   LeaveRoomForTitle(box);
   box.exec();
