@@ -393,7 +393,9 @@ TEST(Prompts, AnErrorBoxKeepsItsTextBesideItsIconAndItsTitleWhole) {
       const QLabel* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
       ASSERT_TRUE(icon != nullptr && text != nullptr);
       EXPECT_LT(text->geometry().left() - icon->geometry().right(), 40) << text->geometry().left();
-      EXPECT_GT(text->width(), 250);
+      EXPECT_GT(text->width(), box->width() / 2);
+      // Drawn for the screen's density, not a smaller picture enlarged.
+      EXPECT_EQ(icon->pixmap().devicePixelRatio(), box->devicePixelRatio());
       for (const QString& line : LaidOutLines(*text)) EXPECT_FALSE(line.endsWith(QString::fromUtf8("«/"))) << line.toStdString();
     });
     Prompts::ShowError(nullptr, QString::fromUtf8("Не найден файл вопросов «vopros.txt» в папке «%1». Положите файл "

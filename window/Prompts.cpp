@@ -18,8 +18,11 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 #include "FormLayout.h"
@@ -104,6 +107,38 @@ void LeaveRoomForTitle(QMessageBox& box) {
 // belong to is centred on the screen.
 QWidget* Shown(QWidget* parent) { return parent != nullptr && parent->isVisible() ? parent : nullptr; }
 
+// The error box's icon, sharp at the screen's density. The style's own is
+// used where it has a picture that large (an icon theme's, the system's);
+// the toolkit's built-in one is a small picture that a screen of two device
+// pixels a pixel shows enlarged, its edges jagged, so in its place the same
+// red disc with a white cross is drawn at the screen's density.
+void SharpCriticalIcon(QMessageBox& box) {
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+  if (label == nullptr) return;
+  const qreal ratio = box.devicePixelRatio();
+  const QIcon styled = box.style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box);
+  const int metric = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+  const QPixmap given = styled.pixmap(QSize(metric, metric), ratio);
+  if (given.devicePixelRatio() >= ratio) return label->setPixmap(given);
+  const QSizeF size = given.deviceIndependentSize();  // as large as the toolkit shows it
+  QPixmap drawn((size * ratio).toSize());
+  drawn.setDevicePixelRatio(ratio);
+  drawn.fill(Qt::transparent);
+  QPainter painter(&drawn);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal side = std::min(size.width(), size.height());
+  painter.setPen(QPen(QColor(0x8a, 0x12, 0x12), 1));
+  painter.setBrush(QColor(0xd9, 0x21, 0x21));
+  painter.drawEllipse(QRectF(1, 1, side - 2, side - 2));
+  painter.setPen(QPen(Qt::white, side / 8, Qt::SolidLine, Qt::RoundCap));
+  const qreal near = side * 0.32;
+  const qreal far = side * 0.68;
+  painter.drawLine(QPointF(near, near), QPointF(far, far));
+  painter.drawLine(QPointF(near, far), QPointF(far, near));
+  painter.end();
+  label->setPixmap(drawn);
+}
+
 }  // namespace
 
 QString AskText(QWidget* parent, const QString& prompt, const QString& title) {
@@ -178,6 +213,7 @@ void ShowError(QWidget* parent, const QString& message) {
   // would leave «/ alone at a line's end: a word joiner holds it to the path.
   box.setText(QString(message).replace(QString::fromUtf8("«/"), QString::fromUtf8("«/\u2060")));
   box.setDefaultButton(box.addButton(Ok(), QMessageBox::AcceptRole));
+  SharpCriticalIcon(box);
   LeaveRoomForTitle(box);
   box.exec();
 }
