@@ -4,28 +4,33 @@
 #include <vector>
 
 #include "Markup.h"
-#include "Utf8.h"
 
 namespace ResultsPage {
 namespace {
 
 constexpr int kQuestions = QuestionTable::kRecords;
-constexpr int kRowHeight = 26;
-constexpr int kLabelWidth = 150;
 
+// On paper the page's own margins; on a screen, room from the window's edge.
+// A heading stays with what it heads.
 const char* const kStyle = R"(
 @page { size: A4; margin: 12mm; }
 body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 11pt; color: #111; margin: 0;
        print-color-adjust: exact; -webkit-print-color-adjust: exact; }
-h1 { font-size: 16pt; } h2 { font-size: 13pt; margin-top: 1.2em; }
+@media screen { body { margin: 2em 2.5em; } }
+h1 { font-size: 16pt; } h2 { font-size: 13pt; margin-top: 1.2em; break-after: avoid; page-break-after: avoid; }
 table { border-collapse: collapse; font-size: 8pt; max-width: 100%; }
 th, td { border: 1px solid #999; padding: 1px 3px; text-align: center; white-space: nowrap; }
-td.name { text-align: left; white-space: normal; overflow-wrap: anywhere; min-width: 9em; max-width: 16em; }
+td.name { text-align: left; white-space: normal; overflow-wrap: anywhere; min-width: 12em; max-width: 24em; }
 td.note { white-space: normal; overflow-wrap: anywhere; max-width: 10em; }
 td.right { background: #d8f0d8; } td.wrong { background: #f6d5d3; }
 thead { display: table-header-group; }
 tr { break-inside: avoid; }
-svg text { font-size: 12px; fill: #111; }
+table.chart { font-size: 10pt; margin: 0.3em 0; }
+table.chart th, table.chart td { border: none; padding: 2px 6px 2px 0; vertical-align: middle; }
+table.chart th { font-weight: normal; text-align: left; white-space: normal; min-width: 6em; max-width: 22em; }
+table.chart td { text-align: left; }
+.bar { display: inline-block; height: 14px; vertical-align: middle; margin-right: 6px; }
+.grade-bar { background: #3b6fb6; } .question-bar { background: #2e8b57; }
 .note { font-size: 9pt; color: #444; }
 )";
 
@@ -40,23 +45,16 @@ struct Bar {
   std::string text;  // written after the bar
 };
 
-std::string Chart(const std::string& title, const std::string& barClass, const std::string& colour,
-                  const std::vector<Bar>& bars) {
-  const int height = kRowHeight * static_cast<int>(bars.size());
-  const int width = kLabelWidth + kBarWidth + 110;
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) + "\" height=\"" +
-                    Number(height) + "\" role=\"img\" aria-label=\"" + Escape(title) + "\">\n";
-  int y = 0;
+// A table of rows, so that a label as long as a question's whole text wraps
+// beside its bar; a screen reader reads it as the table it is.
+std::string Chart(const std::string& title, const std::string& barClass, const std::vector<Bar>& bars) {
+  std::string chart = "<table class=\"chart\" aria-label=\"" + Escape(title) + "\">\n";
   for (const Bar& bar : bars) {
     const long long length = bar.largest > 0 ? bar.value * kBarWidth / bar.largest : 0;
-    svg += "<text x=\"0\" y=\"" + Number(y + 17) + "\">" + Escape(bar.label) + "</text>";
-    svg += "<rect class=\"" + barClass + "\" x=\"" + Number(kLabelWidth) + "\" y=\"" + Number(y + 4) + "\" width=\"" +
-           Number(length) + "\" height=\"" + Number(kRowHeight - 8) + "\" fill=\"" + colour + "\"/>";
-    svg += "<text x=\"" + Number(kLabelWidth + length + 6) + "\" y=\"" + Number(y + 17) + "\">" + Escape(bar.text) +
-           "</text>\n";
-    y += kRowHeight;
+    chart += "<tr><th scope=\"row\">" + Escape(bar.label) + "</th><td><div class=\"bar " + barClass +
+             "\" style=\"width: " + Number(length) + "px\"></div>" + Escape(bar.text) + "</td></tr>\n";
   }
-  return svg + "</svg>\n";
+  return chart + "</table>\n";
 }
 
 std::string GradeChart(const ClassSummary& summary) {
@@ -68,14 +66,11 @@ std::string GradeChart(const ClassSummary& summary) {
   for (int g = ClassSummary::kHighestGrade; g >= ClassSummary::kLowestGrade; --g) {
     bars.push_back({"оценка " + Number(g), summary.WithGrade(g), largest, Number(summary.WithGrade(g))});
   }
-  return Chart("Сколько тестов получили каждую оценку", "grade-bar", "#3b6fb6", bars);
+  return Chart("Сколько тестов получили каждую оценку", "grade-bar", bars);
 }
 
-// "3. Какая планета…": which question, in few enough letters for a label.
-std::string QuestionLabel(const AnswerKey& key, int question) {
-  constexpr std::size_t kLabelBytes = 30;  // about 15 Cyrillic letters
-  return Number(question) + ". " + Utf8::Shorten(key.Text(question), kLabelBytes);
-}
+// "3. Какая планета ближе всего к Солнцу?": which question, in its own words.
+std::string QuestionLabel(const AnswerKey& key, int question) { return Number(question) + ". " + key.Text(question); }
 
 std::string QuestionChart(const ClassSummary& summary, const AnswerKey& key) {
   std::vector<Bar> bars;
@@ -85,7 +80,7 @@ std::string QuestionChart(const ClassSummary& summary, const AnswerKey& key) {
                                                    Number(q.right) + " из " + Number(q.answered) + ")";
     bars.push_back({QuestionLabel(key, q.number), q.right, q.answered, text});
   }
-  return Chart("Доля верных ответов на каждый вопрос", "question-bar", "#2e8b57", bars);
+  return Chart("Доля верных ответов на каждый вопрос", "question-bar", bars);
 }
 
 // Below this many complete tests the analysis's numbers mean nothing yet.
@@ -164,14 +159,17 @@ std::string Start(const Heading& heading, const ClassSummary& summary, const Ans
     page += "<p class=\"note\">Ответы сверены с файлом вопросов в его нынешнем виде. Если его меняли после "
             "тестов, верные ответы тех тестов могли быть другими.</p>\n";
   }
-  page += "<h2>Тесты</h2>\n<table>\n<thead><tr><th>Запуск</th><th>Тест</th><th>Имя</th>";
+  page += "<h2>Тесты</h2>\n<p class=\"note\">№ — номер запуска программы в журнале, по порядку; тест, который "
+          "ученик повторил, не закрывая программу, стоит под тем же номером с номером повтора после точки: 3.2 — "
+          "второй тест третьего запуска.</p>\n";
+  page += "<table>\n<thead><tr><th>№</th><th>Имя</th>";
   for (int q = 1; q <= kQuestions; ++q) page += "<th>" + Number(q) + "</th>";
   page += "<th>Оценка</th>";
   if (key != nullptr) page += "<th>Верных</th>";
   page += "<th>Замечание</th></tr>\n";
   if (key != nullptr) {
     // Under each question's number, its right option.
-    page += "<tr><th colspan=\"3\">верный ответ</th>";
+    page += "<tr><th colspan=\"2\">верный ответ</th>";
     for (int q = 1; q <= kQuestions; ++q) page += "<th>" + Escape(key->Key(q)) + "</th>";
     page += "<th colspan=\"3\"></th></tr>\n";
   }
@@ -179,7 +177,9 @@ std::string Start(const Heading& heading, const ClassSummary& summary, const Ans
 }
 
 void AppendRow(std::string& page, const JournalTest& test, const AnswerKey* key, Notes& notes) {
-  page.append("<tr><td>").append(Number(test.run)).append("</td><td>").append(Number(test.test)).append("</td>");
+  page.append("<tr><td>").append(Number(test.run));
+  if (test.test > 1) page.append(".").append(Number(test.test));
+  page.append("</td>");
   if (test.name.empty()) {
     page.append("<td class=\"name\"><span class=\"note\">(без имени)</span></td>");
   } else {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ClassResults.h"
+#include "Cp1251.h"
 #include "JournalReport.h"
 #include "QuestionFile.h"
 #include "TestFiles.h"
@@ -29,7 +30,7 @@ JournalTest ATest(const std::string& name, const std::string& options, const std
 // The width attributes of the bars of one chart, top to bottom.
 std::vector<int> BarWidths(const std::string& page, const std::string& barClass) {
   std::vector<int> widths;
-  const std::regex bar("<rect class=\"" + barClass + "\"[^>]* width=\"([0-9]+)\"");
+  const std::regex bar("<div class=\"bar " + barClass + "\" style=\"width: ([0-9]+)px\"");
   for (auto it = std::sregex_iterator(page.begin(), page.end(), bar); it != std::sregex_iterator(); ++it) {
     widths.push_back(std::stoi((*it)[1]));
   }
@@ -151,10 +152,10 @@ TEST(ResultsPage, BarsKeepTheDataInProportion) {
   EXPECT_EQ(BarWidths(page, "question-bar"), (std::vector<int>{w / 6, w * 2 / 6, w * 3 / 6, w * 3 / 6, w * 4 / 6,
                                                                 w * 4 / 6, w * 4 / 6, w * 4 / 6, w * 5 / 6, w * 5 / 6}));
   // The table's head gives each question's right option under its number.
-  EXPECT_NE(page.find("<tr><th colspan=\"3\">верный ответ</th><th>1</th><th>1</th>"), page.npos);
-  // Each bar says which question it is by its start, not only its number.
-  EXPECT_NE(page.find(">10. Вопрос 10</text>"), page.npos);
-  EXPECT_LT(page.find(">10. Вопрос 10</text>"), page.find(">9. Вопрос 9</text>"));
+  EXPECT_NE(page.find("<tr><th colspan=\"2\">верный ответ</th><th>1</th><th>1</th>"), page.npos);
+  // Each bar says which question it is in its words, not only its number.
+  EXPECT_NE(page.find(">10. Вопрос 10</th>"), page.npos);
+  EXPECT_LT(page.find(">10. Вопрос 10</th>"), page.find(">9. Вопрос 9</th>"));
   // The analysis: the right option marked among the counts; too few tests to mean much.
   EXPECT_NE(page.find("<td class=\"name\">1. Вопрос 1</td><td>1</td><td class=\"right\">5 ✓</td><td>1</td>"),
             page.npos);
@@ -179,6 +180,35 @@ TEST(ResultsPage, SaysWhatABlankMeansAndKeepsControlCharactersOut) {
     const std::string row = ResultsPage::Row(c.test, nullptr, notes);
     EXPECT_NE(row.find(c.shows), std::string::npos) << c.name << "\n" << row;
   }
+}
+
+// A teacher reads a test's number as one: the run, and a repeat's place in
+// it after a point; a question is labelled with its whole text, however long.
+TEST(ResultsPage, NumbersATestAsOneAndLabelsAQuestionWhole) {
+  const struct {
+    long run;
+    long test;
+    const char* shows;
+  } numbers[] = {{1, 1, "<tr><td>1</td><td class=\"name\">"}, {12, 1, "<tr><td>12</td><td class=\"name\">"},
+                 {3, 2, "<tr><td>3.2</td><td class=\"name\">"}};
+  for (const auto& n : numbers) {
+    JournalTest test = ATest("Оля", "1", "5");
+    test.run = n.run;
+    test.test = n.test;
+    ResultsPage::Notes notes;
+    const std::string row = ResultsPage::Row(test, nullptr, notes);
+    EXPECT_TRUE(row.starts_with(n.shows)) << row;
+  }
+  std::string bytes = QuestionFileBytes("1");
+  const std::string longest = "При какой температуре по шкале Цельсия замерзает чистая вода при нормальном давлении?";
+  const std::string seventh = Cp1251::Encode("Вопрос 7\r\n");
+  bytes.replace(bytes.find(seventh), seventh.size(), Cp1251::Encode(longest + "\r\n"));
+  const AnswerKey key(LoadQuestionBytes(bytes, "vopros.txt"));
+  ClassSummary summary;
+  summary.Add(ATest("", "1111111111", "5"), &key);
+  const std::string page = ResultsPage::Start({"test_rez.txt", "vopros.txt", "24.12.2026, 10:00"}, summary, &key);
+  EXPECT_NE(page.find(">7. " + longest + "</th>"), page.npos);
+  EXPECT_NE(page.find("<td class=\"name\">7. " + longest + "</td>"), page.npos);
 }
 
 TEST(ResultsPage, MarksAnswersAndLeavesOutThoseThatCannotBePlaced) {
