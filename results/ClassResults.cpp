@@ -161,13 +161,18 @@ std::string CsvLine(const TableRow& row) {
 std::vector<TableRow> QuestionSummaryTable(const ClassSummary& summary, const AnswerKey& key) {
   std::vector<TableRow> table;
   TableRow& header = table.emplace_back();
-  for (const char* column : {"вопрос", "верный ответ", "ответов", "верных", "верных в %", "выбрали 1", "выбрали 2",
-                             "выбрали 3", "выбрали 4", "другой ответ", "различение"}) {
+  for (const char* column : {"вопрос", "текст вопроса", "верный ответ", "ответов", "верных", "верных в %",
+                             "выбрали 1", "выбрали 2", "выбрали 3", "выбрали 4", "другой ответ", "различение"}) {
     header.push_back(Text(column));
   }
   for (const ClassSummary::Question& q : summary.Questions()) {
     TableRow& row = table.emplace_back();
-    row = {Whole(q.number), Text(key.Key(q.number)), Whole(q.answered), Whole(q.right), Percent(q.right, q.answered)};
+    // A key as the program reads one is a number, so that a sheet sets it
+    // apart from the question's number as it does the other counts.
+    const std::string& right = key.Key(q.number);
+    const bool option = right.size() == 1 && right[0] >= '1' && right[0] <= '4';
+    row = {Whole(q.number), Text(key.Text(q.number)), option ? Whole(right[0] - '0') : Text(right), Whole(q.answered),
+           Whole(q.right), Percent(q.right, q.answered)};
     for (const long long chose : q.chose) row.push_back(Whole(chose));
     row.push_back(Whole(q.otherAnswer));
     row.push_back(Fraction(summary.Discrimination(q.number)));

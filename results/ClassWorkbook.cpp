@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,22 @@ bool IsWholeNumber(const std::string& text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A column's name as a sheet's header shows it, its first letter capital
+// (the CSV keeps its own lower-case names).
+std::string Capitalised(std::string text) {
+  if (text.empty()) return text;
+  const auto first = static_cast<unsigned char>(text[0]);
+  if (first >= 'a' && first <= 'z') {
+    text[0] = static_cast<char>(first - 'a' + 'A');
+  } else if (text.size() >= 2 && first == 0xD0 && static_cast<unsigned char>(text[1]) >= 0xB0) {
+    text[1] = static_cast<char>(static_cast<unsigned char>(text[1]) - 0x20);  // а–п
+  } else if (text.size() >= 2 && first == 0xD1 && static_cast<unsigned char>(text[1]) < 0x90) {
+    text[0] = static_cast<char>(0xD0);  // р–я
+    text[1] = static_cast<char>(static_cast<unsigned char>(text[1]) + 0x20);
+  }
+  return text;
+}
+
 // One sheet, written a row at a time from the top, as the library's constant
 // memory mode requires; each column's width follows its widest text.
 class Sheet {
@@ -94,15 +111,22 @@ class Sheet {
   }
   lxw_row_t Rows() const { return row_; }
 
-  // The header stays in view, optionally with a filter over every row.
-  void Finish(bool filter) {
+  // The header stays in view, and the first `frozen` columns beside the
+  // rest; optionally a filter over every row. On paper the sheet is one page
+  // wide, in landscape on A4, the header on every page.
+  void Finish(bool filter, lxw_col_t frozen) {
     for (std::size_t c = 0; c < widths_.size(); ++c) {
       const auto column = static_cast<lxw_col_t>(c);
       Check(worksheet_set_column(sheet_, column, column, static_cast<double>(std::min(widths_[c], kWidestColumn) + 2),
                                  nullptr),
             name_);
     }
-    worksheet_freeze_panes(sheet_, 1, 0);
+    worksheet_freeze_panes(sheet_, 1, frozen);
+    constexpr std::uint8_t kA4 = 9;
+    worksheet_set_paper(sheet_, kA4);
+    worksheet_set_landscape(sheet_);
+    worksheet_fit_to_pages(sheet_, 1, 0);
+    Check(worksheet_repeat_rows(sheet_, 0, 0), name_);
     if (filter && !widths_.empty()) {
       Check(worksheet_autofilter(sheet_, 0, 0, row_ > 0 ? row_ - 1 : 0, static_cast<lxw_col_t>(widths_.size() - 1)),
             name_);
@@ -156,7 +180,11 @@ void WriteQuestions(Sheet& sheet, const std::vector<TableRow>& table, const Form
     for (const TableCell& cell : row) {
       switch (cell.kind) {
         case TableCell::Kind::Text:
-          sheet.Text(cell.text, sheet.Rows() == 0 ? formats.header : nullptr);
+          if (sheet.Rows() == 0) {
+            sheet.Text(Capitalised(cell.text), formats.header);
+          } else {
+            sheet.Text(cell.text);
+          }
           break;
         case TableCell::Kind::Whole: sheet.Number(cell.value, cell.text.size()); break;
         case TableCell::Kind::Fraction: sheet.Number(cell.value, cell.text.size(), formats.fraction); break;
@@ -165,7 +193,7 @@ void WriteQuestions(Sheet& sheet, const std::vector<TableRow>& table, const Form
     }
     sheet.NextRow();
   }
-  sheet.Finish(false);
+  sheet.Finish(false, 2);  // the question's number and text
 }
 
 // Copies the library's workbook into `out`, with the mark as the zip's
@@ -247,7 +275,7 @@ long long WriteClassWorkbook(const std::string& name, const std::string& journal
   format_set_num_format(formats.fraction, "0.00");
 
   Sheet results(book.get(), "Результаты", name);
-  for (const std::string& column : ResultColumns(key != nullptr)) results.Text(column, formats.header);
+  for (const std::string& column : ResultColumns(key != nullptr)) results.Text(Capitalised(column), formats.header);
   results.NextRow();
   ClassSummary summary;
   InputFile input(journal);
@@ -263,7 +291,7 @@ long long WriteClassWorkbook(const std::string& name, const std::string& journal
         WriteTest(results, test, key.get());
       },
       onWarning);
-  results.Finish(true);
+  results.Finish(true, 3);  // run, test and name
   if (key) {
     Sheet questions(book.get(), "Вопросы", name);
     WriteQuestions(questions, QuestionSummaryTable(summary, *key), formats);

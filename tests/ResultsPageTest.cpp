@@ -54,8 +54,8 @@ TEST(ClassResults, CountsGradesAndHowEachQuestionWent) {
   EXPECT_EQ(RightAnswers(tests[1], key), "5");
   EXPECT_EQ(RightAnswers(tests[2], key), "2");
   const std::string csv = QuestionSummaryCsv(summary, key);
-  EXPECT_NE(csv.find("\r\n3,1,2,2,100,"), std::string::npos) << csv;  // Вера's three answers are left out
-  EXPECT_NE(csv.find("\r\n6,1,2,1,50,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\n3,Вопрос 3,1,2,2,100,"), std::string::npos) << csv;  // Вера's three answers are left out
+  EXPECT_NE(csv.find("\r\n6,Вопрос 6,1,2,1,50,"), std::string::npos) << csv;
 }
 
 // The item analysis of twelve tests, worked by hand (key: option 1 for every
@@ -89,7 +89,7 @@ TEST(ClassResults, ItemAnalysisOfTwelveTests) {
   }
   EXPECT_NEAR(summary.Reliability().value(), 0.8847, 0.0001);
   const std::string csv = QuestionSummaryCsv(summary, key);
-  EXPECT_NE(csv.find("\r\n1,1,12,10,83,10,2,0,0,0,0.35\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\n1,Вопрос 1,1,12,10,83,10,2,0,0,0,0.35\r\n"), std::string::npos) << csv;
   EXPECT_TRUE(csv.ends_with("\r\nнадёжность (KR-20),0.88\r\n")) << csv;
 }
 

@@ -186,7 +186,7 @@ TEST(TeacherCommands, ReportWithAKeyAndAsAPage) {
   ::chmod("old.html", 0444);
   ExpectOutcomes({
       {kReport + " --key vopros.txt", 0, ",оценка,верных,замечание\r\n1,1,<Оля>,1,1,1,1,1,2,2,2,2,2,3,5,\r\n"},
-      {kReport + " --key vopros.txt --questions", 0, "\r\n6,1,1,0,0,0,1,0,0,0,0.00\r\n"},
+      {kReport + " --key vopros.txt --questions", 0, "\r\n6,Вопрос 6,1,1,0,0,0,1,0,0,0,0.00\r\n"},
       {kReport + " --questions", 2, "Использование"},
       {kReport + " --key missing.txt", 2, "Не найден файл вопросов «missing.txt»"},
       {kReport + " --html page.html --key vopros.txt", 0, "page.html: страница записана, тестов: 1."},
