@@ -96,7 +96,9 @@ int main(int argc, char** argv) {
   });
   AnswerAll(window);
 
+  // At the size that gives the student's window its own, as a screen with room shows it.
   QuestionEditor editor(QStringLiteral("vopros.txt"));
+  editor.resize(editor.sizeHint());
   editor.show();
   Save(&editor, "editor.png");
   return saved ? 0 : 1;

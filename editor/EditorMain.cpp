@@ -28,6 +28,6 @@ int main(int argc, char* argv[]) {
     if (session.allowsInteraction() && !editor.MayClose()) session.cancel();
     session.release();
   });
-  editor.show();
+  editor.ShowAtBestSize();
   return QApplication::exec();
 }

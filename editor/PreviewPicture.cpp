@@ -1,7 +1,6 @@
 #include "PreviewPicture.h"
 
 #include <QPainter>
-#include <QPixmap>
 
 namespace {
 
@@ -24,15 +23,17 @@ int PreviewPicture::heightForWidth(int width) const {
   return width * window_->height() / window_->width();
 }
 
-void PreviewPicture::paintEvent(QPaintEvent*) {
-  const QPixmap shot = window_->grab();
-  QPainter painter(this);
+QRect PreviewPicture::Shown() const {
   const QSize full = window_->size();
-  if (width() >= full.width() && height() >= full.height()) {
-    painter.drawPixmap(0, 0, shot);
-    return;
-  }
-  const QSize shown = full.scaled(size(), Qt::KeepAspectRatio);
+  const QSize shown = width() >= full.width() && height() >= full.height() ? full : full.scaled(size(), Qt::KeepAspectRatio);
+  return {QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown};
+}
+
+void PreviewPicture::paintEvent(QPaintEvent*) {
+  const QRect shown = Shown();
+  QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawPixmap(QRect(QPoint(0, 0), shown), shot);
+  painter.translate(shown.topLeft());
+  painter.scale(double(shown.width()) / window_->width(), double(shown.height()) / window_->height());
+  window_->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
 }

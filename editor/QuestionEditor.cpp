@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -21,6 +22,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QUndoCommand>
@@ -31,7 +33,9 @@
 #include <utility>
 
 #include "FileError.h"
+#include "FormLayout.h"
 #include "LabelStyle.h"
+#include "MenuStyle.h"
 #include "BankFile.h"
 #include "Convert.h"
 #include "ExportCommand.h"
@@ -70,6 +74,15 @@ class SetQuestions final : public QUndoCommand {
 
 namespace {
 
+// A problem's colour, and a warning's or an empty field's, in the list and
+// in the fields' outlines and words.
+constexpr const char* kProblemColour = "#c62828";
+constexpr const char* kWarningColour = "#8a5a00";
+
+// The list's and the form's widths, in pixels.
+constexpr int kListWidth = 220;
+constexpr int kFormWidth = 360;
+
 const char* const kFieldNames[] = {"вопросе", "варианте 1", "варианте 2", "варианте 3", "варианте 4"};
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
@@ -93,7 +106,7 @@ FieldNote NoteOn(const std::string& text, int label) {
             false};
   }
   if (const auto bad = FirstUnencodable(text)) {
-    return {QString::fromUtf8("Символ «%1» (знак %2): этой буквы нет в кодировке файла (Windows-1251). Замените его.")
+    return {QString::fromUtf8("«%1» (знак %2): этой буквы нет в кодировке файла (Windows-1251). Замените её.")
                 .arg(Utf8(bad->character))
                 .arg(bad->column),
             true};
@@ -101,8 +114,7 @@ FieldNote NoteOn(const std::string& text, int label) {
   switch (FieldFit(label, text)) {
     case Fit::CutOff: return {QString::fromUtf8("Текст не поместится в окне ученика: конец будет обрезан."), true};
     case Fit::Tight:
-      return {QString::fromUtf8("Текст едва помещается в окне ученика: на компьютере с другими шрифтами конец может "
-                                "оказаться обрезан."),
+      return {QString::fromUtf8("Текст едва помещается в окне ученика: с другими шрифтами конец может быть обрезан."),
               false};
     case Fit::Whole: break;
   }
@@ -147,6 +159,18 @@ QuestionEditor::QuestionEditor(const QString& fileName) {
     fileName_ = fileName;
     UpdateTitle();
     OfferRecovery();
+  }
+}
+
+void QuestionEditor::ShowAtBestSize() {
+  const QRect room = screen()->availableGeometry();
+  const QSize wanted = sizeHint();
+  if (wanted.width() + FormLayout::kScreenFrame <= room.width() &&
+      wanted.height() + FormLayout::kScreenFrameHeight <= room.height()) {
+    resize(wanted);
+    show();
+  } else {
+    showMaximized();
   }
 }
 
@@ -203,15 +227,21 @@ void QuestionEditor::BuildForm() {
   list_->setObjectName(QStringLiteral("QuestionList"));
   list_->setAccessibleName(QString::fromUtf8("Вопросы"));
   for (int q = 1; q <= QuestionTable::kRecords; ++q) list_->addItem(QString());
-  list_->setMinimumWidth(240);
-  list_->setMaximumWidth(320);
+  list_->setFixedWidth(kListWidth);
+  list_->setSpacing(2);  // wrapped entries apart from one another
   // Entries wrap instead of hiding behind a scroll bar.
   list_->setWordWrap(true);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setResizeMode(QListView::Adjust);
   columns->addWidget(list_);
-  auto* right = new QVBoxLayout;
-  columns->addLayout(right, 1);
+  // The form is as wide whatever is said in it, so that nothing moves as
+  // the teacher types; on a screen of 1280×720 the list, the form and the
+  // student's window at its own size fit side by side.
+  auto* pane = new QWidget(central);
+  pane->setFixedWidth(kFormWidth);
+  auto* right = new QVBoxLayout(pane);
+  right->setContentsMargins(0, 0, 0, 0);
+  columns->addWidget(pane);
   auto* form = new QGridLayout;
   right->addLayout(form);
   question_ = new QuestionField(central);
@@ -230,6 +260,8 @@ void QuestionEditor::BuildForm() {
     auto* option = new QLineEdit(central);
     option->setObjectName(QStringLiteral("Option%1").arg(o + 1));
     option->setAccessibleName(QString::fromUtf8("Вариант %1").arg(o + 1));
+    // The outline a note gives it must not make it taller.
+    option->setFixedHeight(option->sizeHint().height());
     auto* label = new QLabel(QString::fromUtf8("Вариант &%1:").arg(o + 1), central);
     label->setBuddy(option);
     auto* isRight = new QRadioButton(QString::fromUtf8("верный"), central);
@@ -253,7 +285,9 @@ void QuestionEditor::BuildForm() {
   notes_->setObjectName(QStringLiteral("Notes"));
   notes_->setTextFormat(Qt::PlainText);
   notes_->setWordWrap(true);
+  notes_->setMinimumHeight(notes_->fontMetrics().height());
   right->addWidget(notes_);
+  right->addStretch(1);
   // The student's window itself, never shown: the editor shows a picture of
   // it, so nothing typed or clicked can reach the test's logic, which would
   // write a journal.
@@ -267,7 +301,9 @@ void QuestionEditor::BuildForm() {
   preview_->setAttribute(Qt::WA_TransparentForMouseEvents);
   picture_ = new PreviewPicture(preview_, central);
   picture_->setObjectName(QStringLiteral("PreviewPicture"));
-  right->addWidget(picture_, 1);
+  // Beside the form, not under it: on a screen of 1280×720 the student's
+  // window then has its own size.
+  columns->addWidget(picture_, 1);
   setCentralWidget(central);
   connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row < 0 || row == selected_) return;
@@ -349,6 +385,9 @@ void QuestionEditor::BuildMenus() {
   QMenu* help = menuBar()->addMenu(QString::fromUtf8("&Справка"));
   add(help, "&Руководство учителя", QKeySequence::HelpContents, [this] { OpenTeacherGuide(this); });
   add(help, "&О программе", QKeySequence(), [this] { About(); });
+  auto* roomy = new MenuStyle;
+  roomy->setParent(this);
+  for (QMenu* menu : {file, edit, help}) menu->setStyle(roomy);
 }
 
 // Questions from a Moodle bank, ticked in a list: ten replace them all, one
@@ -449,10 +488,18 @@ void QuestionEditor::ShowNotes() {
 void QuestionEditor::ListRow(int i) {
   const EditedQuestion& q = set_[static_cast<std::size_t>(i)];
   const QString right = q.right > 0 ? QString::fromUtf8("✓%1").arg(q.right) : QString::fromUtf8("нет верного");
-  const QString mark = HasProblem(q) ? QString::fromUtf8("⚠ ошибка: ") : Incomplete(q) ? QString::fromUtf8("⚠ не заполнен: ") : QString();
+  const bool problem = HasProblem(q);
+  const bool incomplete = !problem && Incomplete(q);
+  const QString mark = problem      ? QString::fromUtf8("⚠ ошибка: ")
+                       : incomplete ? QString::fromUtf8("⚠ не заполнен: ")
+                                    : QString();
   QListWidgetItem* item = list_->item(i);
   item->setText(QString::fromUtf8("%1. %2 %3%4").arg(i + 1).arg(right, mark, Utf8(q.text)));
   item->setToolTip(mark + Utf8(q.text));
+  // In the colour of the fields' outlines: red for a problem, amber for what is to be filled.
+  item->setData(Qt::ForegroundRole, problem      ? QVariant(QColor(kProblemColour))
+                                    : incomplete ? QVariant(QColor(kWarningColour))
+                                                 : QVariant());
 }
 
 // The selected question moves `by` places, and stays selected.
@@ -519,13 +566,17 @@ void QuestionEditor::ShowSelected() {
   showing_ = false;
 }
 
-// Under a field, what is wrong with it, in words; hidden while nothing is.
+// Under a field, what is wrong with it, in words. Its two lines are kept
+// while nothing is, so that the form and the preview stay put as the teacher
+// types.
 void QuestionEditor::AddProblemLine(QGridLayout* form, int row, QWidget* field) {
   auto* line = new QLabel(field->parentWidget());
   line->setObjectName(field->objectName() + QStringLiteral("Problem"));
   line->setTextFormat(Qt::PlainText);
   line->setWordWrap(true);
-  line->hide();
+  line->setMinimumHeight(2 * line->fontMetrics().height());
+  line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
   form->addWidget(line, row, 1, 1, 2);
   problemLines_[field] = line;
 }
@@ -541,7 +592,7 @@ void QuestionEditor::Refresh() {
     const FieldNote note = NoteOn(text, label);
     edit->setToolTip(note.text);
     // A problem in red, a field to fill or a warning in amber: outline and words alike.
-    const QString colour = note.problem ? QStringLiteral("#c62828") : QStringLiteral("#8a5a00");
+    const QString colour = QString::fromLatin1(note.problem ? kProblemColour : kWarningColour);
     edit->setStyleSheet(note.text.isEmpty() ? QString()
                                             : QStringLiteral("%1 { border: 2px solid %2; }")
                                                   .arg(QString::fromUtf8(edit->metaObject()->className()), colour));
@@ -549,7 +600,6 @@ void QuestionEditor::Refresh() {
     QLabel* line = problemLines_.at(edit);
     line->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colour));
     line->setText(note.text);
-    line->setVisible(!note.text.isEmpty());
   };
   flag(question_, q.text, 2);
   const CaptionLines lines = FieldLines(2, q.text);

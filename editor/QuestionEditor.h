@@ -36,6 +36,10 @@ class QuestionEditor final : public QMainWindow {
   ~QuestionEditor() override;
 
   // Each returns false when it did not happen; why has been shown.
+  // Shown at the size that gives the student's window its own, where the
+  // screen has room for that; on a smaller screen, maximised.
+  void ShowAtBestSize();
+
   bool Open(const QString& fileName);
   bool Save();
   bool SaveAs(const QString& fileName);

@@ -13,12 +13,15 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -38,6 +41,7 @@
 #include "LabelStyle.h"
 #include "ModalScript.h"
 #include "QuestionDocument.h"
+#include "PreviewPicture.h"
 #include "QuestionEditor.h"
 #include "RecoveryCopy.h"
 #include "QuestionField.h"
@@ -169,33 +173,69 @@ TEST_F(EditorTest, ThePreviewIsTheStudentsWindowShowingTheQuestionAsTyped) {
 }
 
 // On a 1280×720 screen, less a taskbar and the title bar, the editor fits:
-// there the student's window is shown scaled down as a whole, each option
+// there the student's window is drawn scaled down as a whole, each option
 // where the scaled window has it; given room, it is the window itself, pixel
-// for pixel.
+// for pixel. Either way it stands in the middle of its area.
 TEST_F(EditorTest, FitsASmallScreenWithThePreviewScaledAsAWhole) {
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
   editor_->show();
   const QSize smallest = editor_->minimumSizeHint();
   EXPECT_LE(smallest.width(), 1280);
   EXPECT_LE(smallest.height(), 720 - 48 - 32) << smallest.height();
-  auto* picture = editor_->findChild<QWidget*>(QStringLiteral("PreviewPicture"));
+  auto* picture = editor_->findChild<PreviewPicture*>(QStringLiteral("PreviewPicture"));
   auto* preview = editor_->findChild<QWidget*>(QStringLiteral("Preview"));
   ASSERT_NE(picture, nullptr);
-  editor_->resize(editor_->sizeHint());
+  const auto expectCentred = [picture] {
+    const QRect shown = picture->Shown();
+    EXPECT_LE(std::abs(shown.center().x() - picture->rect().center().x()), 1) << shown.x();
+    EXPECT_LE(std::abs(shown.center().y() - picture->rect().center().y()), 1) << shown.y();
+  };
+  editor_->resize(editor_->sizeHint() + QSize(200, 0));
   QCoreApplication::processEvents();
   ASSERT_GE(picture->width(), preview->width());
-  EXPECT_EQ(picture->grab().toImage().copy(QRect(QPoint(0, 0), preview->size())), preview->grab().toImage());
+  EXPECT_EQ(picture->Shown().size(), preview->size());
+  expectCentred();
+  EXPECT_EQ(picture->grab().toImage().copy(picture->Shown()), preview->grab().toImage());
   editor_->resize(smallest);
   QCoreApplication::processEvents();
   ASSERT_LT(picture->width(), preview->width());
+  expectCentred();
   const QImage shown = picture->grab().toImage();
-  const double scale = std::min(double(picture->width()) / preview->width(), double(picture->height()) / preview->height());
+  const QRect where = picture->Shown();
+  const double scale = double(where.width()) / preview->width();
   const FormLayout::Rgb fill = *FieldLabel(3).fill;
   for (int field = 3; field <= 6; ++field) {
-    const QPointF centre = QRectF(ToPixels(FieldLabel(field).rect)).center() * scale;
+    const QPointF centre = QRectF(ToPixels(FieldLabel(field).rect)).center() * scale + where.topLeft();
     const QColor seen = shown.pixelColor(centre.toPoint());
     EXPECT_LT(std::abs(seen.red() - fill.red) + std::abs(seen.green() - fill.green) + std::abs(seen.blue() - fill.blue), 30)
         << "option " << field - 2 << " at " << centre.x() << "," << centre.y();
+  }
+}
+
+// A screen too small for the student's window at its own size gets the
+// editor maximised; the form and the preview stay where they are as a
+// field's warning comes and goes.
+TEST_F(EditorTest, OpensAsLargeAsTheScreenAndStaysPutAsWarningsComeAndGo) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  const QSize screen = editor_->screen()->availableGeometry().size();
+  ASSERT_GT(editor_->sizeHint().width() + 16, screen.width()) << screen.width() << "x" << screen.height();
+  editor_->ShowAtBestSize();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(editor_->isMaximized());
+  auto* picture = editor_->findChild<PreviewPicture*>(QStringLiteral("PreviewPicture"));
+  const auto where = [this, picture] { return std::pair(Field("Option4")->geometry(), picture->geometry()); };
+  const auto before = where();
+  const struct {
+    const char* typed;
+    bool warned;
+  } edits[] = {{"ŋ", true}, {"сорок", false}, {"", true}, {"54", false}};
+  for (const auto& edit : edits) {
+    SCOPED_TRACE(edit.typed);
+    Field("Option1")->setText(QString::fromUtf8(edit.typed));
+    emit Field("Option1")->textEdited(Field("Option1")->text());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(!Said("Option1Problem").isEmpty(), edit.warned);
+    EXPECT_EQ(where(), before);
   }
 }
 
@@ -269,7 +309,7 @@ TEST_F(EditorTest, ACharacterWindows1251LacksStopsTheSaveAndLeavesTheFile) {
   ASSERT_NE(reason, nullptr);
   EXPECT_TRUE(reason->isVisible());
   EXPECT_TRUE(reason->text().contains(QString::fromUtf8("этой буквы нет в кодировке файла (Windows-1251)"))) << reason->text().toStdString();
-  EXPECT_FALSE(editor_->findChild<QLabel*>(QStringLiteral("Option1Problem"))->isVisible());
+  EXPECT_TRUE(editor_->findChild<QLabel*>(QStringLiteral("Option1Problem"))->text().isEmpty());
   std::string said;
   WhenModalOpens([&said](QWidget* modal) { said = qobject_cast<QMessageBox*>(modal)->text().toStdString(); });
   EXPECT_FALSE(editor_->Save());
@@ -432,6 +472,44 @@ TEST_F(EditorTest, TheNotesFollowTheQuestionsAsTheyAreNow) {
   EXPECT_TRUE(Said("Notes").isEmpty()) << Said("Notes").toStdString();
 }
 
+// In every menu an item's keys stand apart from its words, by at least two
+// letters' room, as drawn.
+TEST_F(EditorTest, AMenuItemsKeysStandApartFromItsWords) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  for (QAction* title : editor_->menuBar()->actions()) {
+    QMenu* menu = title->menu();
+    menu->popup(QPoint(0, 0));
+    QCoreApplication::processEvents();
+    const QImage drawn = menu->grab().toImage();
+    const int room = 2 * menu->fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator() || action->shortcut().isEmpty()) continue;
+      SCOPED_TRACE(action->text().toStdString());
+      // The widest run of columns with no ink between two with ink.
+      const qreal ratio = menu->devicePixelRatio();
+      const QRectF logical = menu->actionGeometry(action);
+      // Inside the item, clear of the menu's frame.
+      const QRect row = QRectF(logical.topLeft() * ratio, logical.size() * ratio).toRect().adjusted(3, 3, -3, -3);
+      const QColor paper = drawn.pixelColor(row.left() + 2, row.top() + 2);
+      int last = -1;
+      int widest = 0;
+      for (int x = row.left(); x <= row.right(); ++x) {
+        bool ink = false;
+        for (int y = row.top(); y <= row.bottom() && !ink; ++y) {
+          const QColor c = drawn.pixelColor(x, y);
+          ink = std::abs(c.lightness() - paper.lightness()) > 60;
+        }
+        if (!ink) continue;
+        if (last >= 0) widest = std::max(widest, x - last - 1);
+        last = x;
+      }
+      EXPECT_GE(widest / ratio, room) << "the widest gap is " << widest << " px";
+    }
+    menu->hide();
+  }
+}
+
 // Each entry shows the right option and, first, what needs doing.
 TEST_F(EditorTest, TheListShowsTheRightOptionAndAMarkFirst) {
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
@@ -445,6 +523,28 @@ TEST_F(EditorTest, TheListShowsTheRightOptionAndAMarkFirst) {
   EXPECT_TRUE(Said("Option2Problem").contains(QString::fromUtf8("Вариант не заполнен"))) << Said("Option2Problem").toStdString();
   EXPECT_TRUE(Field("Option2")->styleSheet().contains(QStringLiteral("border"))) << Field("Option2")->styleSheet().toStdString();
   EXPECT_TRUE(list->item(0)->toolTip().contains(QString::fromUtf8("Сколько будет семь умножить на восемь?")));
+  // The mark in the colour of the field's outline: amber for what is to be
+  // filled, red for a problem, the list's own colour once all is well.
+  const struct {
+    const char* typed;
+    const char* mark;
+  } marks[] = {{"", "⚠ не заполнен: "}, {"ŋ", "⚠ ошибка: "}, {"58", ""}};
+  for (const auto& m : marks) {
+    SCOPED_TRACE(m.typed);
+    Field("Option2")->setText(QString::fromUtf8(m.typed));
+    emit Field("Option2")->textEdited(Field("Option2")->text());
+    const QListWidgetItem* item = list->item(0);
+    EXPECT_TRUE(item->text().startsWith(QString::fromUtf8("1. ✓3 %1Сколько").arg(QString::fromUtf8(m.mark))))
+        << item->text().toStdString();
+    const QVariant colour = item->data(Qt::ForegroundRole);
+    if (*m.mark == '\0') {
+      EXPECT_FALSE(colour.isValid());
+      EXPECT_TRUE(Field("Option2")->styleSheet().isEmpty());
+    } else {
+      EXPECT_TRUE(Field("Option2")->styleSheet().contains(colour.value<QColor>().name()))
+          << Field("Option2")->styleSheet().toStdString() << " " << colour.value<QColor>().name().toStdString();
+    }
+  }
   // A key that names no option is said in words.
   WriteFile("nokey.txt", QuestionFileBytes("5"));
   const QuestionEditor noKey(QStringLiteral("nokey.txt"));

@@ -91,6 +91,9 @@ inline constexpr int kDrawnTitleFrame = 3;
 // No dialog is wider than the screen's free width less this, for the frame
 // the window system adds: a title too long for that is cut in its middle.
 inline constexpr int kScreenFrame = 16;
+// What the window system adds above and below a window: its title bar and
+// the frame's lower edge.
+inline constexpr int kScreenFrameHeight = 40;
 
 // Both pictures are also drawn at twice the size, for screens of two device
 // pixels a pixel (named as Qt names such files, "@2x").
