@@ -5,11 +5,16 @@
 //   guide_pictures FOLDER SAMPLE
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -26,9 +31,30 @@ constexpr int kAnswers = 10;
 QString outputFolder;
 bool saved = true;
 
+// The window framed with a title bar, as a desktop shows it, so that the
+// guide's reader sees which window it is by its title: the offscreen
+// platform draws no frames of its own.
+QImage Framed(QWidget* widget) {
+  constexpr int kBar = 26;
+  constexpr int kEdge = 1;
+  const QImage inside = widget->grab().toImage();
+  QImage framed(inside.width() + 2 * kEdge, inside.height() + kBar + kEdge, QImage::Format_RGB32);
+  framed.fill(QColor(0x3c, 0x55, 0x7a));
+  QPainter painter(&framed);
+  painter.drawImage(kEdge, kBar, inside);
+  QFont font = QApplication::font();
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  const QRect bar(8, 0, framed.width() - 16, kBar);
+  painter.drawText(bar, Qt::AlignCenter,
+                   QFontMetrics(font).elidedText(widget->windowTitle(), Qt::ElideMiddle, bar.width()));
+  return framed;
+}
+
 void Save(QWidget* widget, const char* name) {
   const QString file = QDir(outputFolder).filePath(QString::fromUtf8(name));
-  if (!widget->grab().save(file)) {
+  if (!Framed(widget).save(file)) {
     std::fprintf(stderr, "guide_pictures: cannot write %s\n", qPrintable(file));
     saved = false;
   }
