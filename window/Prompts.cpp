@@ -158,10 +158,15 @@ QString AskText(QWidget* parent, const QString& prompt, const QString& title) {
   const auto say = [&dialog](const QString& text) {
     if (dialog.labelText() == text) return;
     const QPoint centre = dialog.frameGeometry().center();
-    dialog.setMinimumWidth(dialog.width());
+    const int width = dialog.width();
     if (auto* label = dialog.findChild<QLabel*>()) label->setWordWrap(true);
     dialog.setLabelText(text);
-    dialog.adjustSize();
+    // Only as tall as the text now needs at this width; no size limits are
+    // set, since on Windows a fixed width also changes the window's frame.
+    QLayout* layout = dialog.layout();
+    layout->activate();
+    const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+    dialog.resize(width, std::max(height, layout->totalMinimumSize().height()));
     dialog.move(dialog.pos() + centre - dialog.frameGeometry().center());
   };
   const QString refused = prompt + QString::fromUtf8("\n(такой знак в журнал не записать: пишите русскими или "
