@@ -576,7 +576,6 @@ void QuestionEditor::AddProblemLine(QGridLayout* form, int row, QWidget* field) 
   line->setWordWrap(true);
   line->setMinimumHeight(2 * line->fontMetrics().height());
   line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
   form->addWidget(line, row, 1, 1, 2);
   problemLines_[field] = line;
 }
