@@ -22,8 +22,12 @@ std::string Now() {
   return text;
 }
 
+[[noreturn]] void ThrowCannotWrite(const std::string& name, const std::string& why) {
+  throw FileError("не удалось записать страницу «" + name + "»: " + why + ". Файл не изменён.");
+}
+
 [[noreturn]] void ThrowCannotWrite(const std::string& name, const Sys::Status& status) {
-  throw FileError("не удалось записать страницу «" + name + "»: " + WriteFailure(name, status) + ". Файл не изменён.");
+  ThrowCannotWrite(name, WriteFailure(name, status));
 }
 
 }  // namespace
@@ -87,42 +91,51 @@ std::unique_ptr<AnswerKey> KeyForOutput(const std::string& name, const OwnKind& 
   return key;
 }
 
-// Written in pieces: the summary needs the whole journal, so it is read
-// twice, the second time only as far as the first got.
+// One reading of the journal and its index: the rows go to a scratch file as
+// they come, while the summary that stands above them on the page is made;
+// then the page is written, its head and charts first, the rows copied after.
 long long WriteClassPage(const std::string& name, const std::string& journal, const std::optional<std::string>& keyFile,
                          const JournalReader::OnWarning& onWarning, const std::string& retry) {
   const std::unique_ptr<AnswerKey> key = KeyForOutput(name, PageKind(), journal, keyFile, retry);
   Sys::Replacement page;
   if (const Sys::Status s = page.Begin(name); !s.Ok()) ThrowCannotWrite(name, s);
-  InputFile input(journal);
-  ClassSummary summary;
-  const long long size = ReadTests(input, [&](const JournalTest& test) { summary.Add(test, key.get()); }, onWarning);
-  std::string buffer = ResultsPage::Start({journal, keyFile.value_or(""), Now()}, summary, key.get());
-  Digest digest;
-  const auto drain = [&](std::size_t atLeast) {
+  Sys::ScratchFolder scratch;
+  Sys::File rows;
+  Sys::Status made = scratch.Make();
+  if (made.Ok()) made = Sys::File::OpenForAppending(scratch.Path() + "/rows.html", rows);
+  if (!made.Ok()) ThrowCannotWrite(name, "не удалось создать временный файл для сборки страницы: " + SystemReason(made));
+  std::string buffer;
+  const auto spill = [&](std::size_t atLeast) {
     if (buffer.size() < atLeast) return;
-    digest.Add(buffer);
-    if (const Sys::Status s = page.Write(buffer); !s.Ok()) ThrowCannotWrite(name, s);
+    if (const Sys::Status s = rows.Write(buffer); !s.Ok()) {
+      ThrowCannotWrite(name, "не удалось записать временный файл для сборки страницы: " + SystemReason(s));
+    }
     buffer.clear();
   };
-  long long rows = 0;
+  ClassSummary summary;
   ResultsPage::Notes notes;
-  const long long again = ReadTests(
+  InputFile input(journal);
+  ReadTests(
       input,
       [&](const JournalTest& test) {
-        ++rows;
+        summary.Add(test, key.get());
         ResultsPage::AppendRow(buffer, test, key.get(), notes);
-        drain(kPageChunk);
+        spill(kPageChunk);
       },
-      [](const JournalWarning&) {}, size);
-  if (again < size || rows != summary.Tests()) {
-    throw FileError("журнал «" + journal + "» изменился, пока по нему писали страницу: " + name +
-                    " не изменён. Запустите отчёт ещё раз.");
-  }
-  buffer += ResultsPage::End(notes);
-  drain(0);
-  buffer = kPageMark.For(digest);
-  drain(0);
+      onWarning);
+  spill(0);
+  Digest digest;
+  const auto write = [&](std::string_view bytes) {
+    digest.Add(bytes);
+    if (const Sys::Status s = page.Write(bytes); !s.Ok()) ThrowCannotWrite(name, s);
+  };
+  write(ResultsPage::Start({journal, keyFile.value_or(""), Now()}, summary, key.get()));
+  long long copied = 0;
+  Sys::Status read = rows.Rewind();
+  if (read.Ok()) read = Sys::ReadChunks(rows, [&](std::string_view chunk) { write(chunk); return true; }, copied);
+  if (!read.Ok()) ThrowCannotWrite(name, "не удалось прочитать временный файл сборки страницы: " + SystemReason(read));
+  write(ResultsPage::End(notes));
+  if (const Sys::Status s = page.Write(kPageMark.For(digest)); !s.Ok()) ThrowCannotWrite(name, s);
   if (const Sys::Status s = page.Commit(); !s.Ok()) ThrowCannotWrite(name, s);
-  return rows;
+  return summary.Tests();
 }

@@ -29,8 +29,9 @@ OwnKind PageKind();
 // The results page of a journal, written whole or not at all in `page`,
 // which may replace only an earlier page of its own (never the journal, the
 // key or another kind of file); `retry` is the command a refusal suggests.
-// The journal is read twice, for the summary and then for the rows; what is
-// added to it meanwhile is left for the next page. Returns how many tests
-// the page shows. Failures are FileErrors.
+// The journal and its index are read once, the rows held in a scratch file
+// of the system's temporary folder until the summary above them is known;
+// what is added to the journal meanwhile is left for the next page. Returns
+// how many tests the page shows. Failures are FileErrors.
 long long WriteClassPage(const std::string& page, const std::string& journal, const std::optional<std::string>& key,
                          const JournalReader::OnWarning& onWarning, const std::string& retry);
