@@ -202,35 +202,46 @@ TEST(TeacherCommands, ReportWithAKeyAndAsAPage) {
   EXPECT_EQ(ReadFile("old.html"), oldPage);
 }
 
-// The workbook is put together in a scratch folder of its own, which goes
-// with whatever it held, written or not.
-TEST(TeacherCommands, AWorkbookLeavesNothingInTheTemporaryFolder) {
+// The workbook and the page are put together in a scratch folder of their
+// own, which goes with whatever it held, written or not.
+TEST(TeacherCommands, AWorkbookOrAPageLeavesNothingInTheTemporaryFolder) {
   TempFolder folder;
   WriteFile("test_rez.txt", JournalHeader() + AnswerLines("1111122222") + FinalLines("Оля", 3));
   std::filesystem::create_directory("tmp");
   const std::string withTmp = "TMPDIR=" + std::filesystem::absolute("tmp").string() + " ";
-  ExpectOutcomes({
-      {withTmp + kReport + " --xlsx book.xlsx", 0, "book.xlsx: таблица записана, тестов: 1."},
-      {withTmp + kReport + " --xlsx other.xlsx missing.txt", 2, "missing.txt"},
-  });
-  EXPECT_TRUE(std::filesystem::is_empty("tmp"));
-  EXPECT_FALSE(std::filesystem::exists("other.xlsx"));
-  // Stopped while the workbook is put together, a journal large enough for that to take a while.
+  // A journal large enough for its output to take a while.
   ASSERT_EQ(RunCommand("for i in $(seq 20); do cat test_rez.txt; done > part.txt; for i in $(seq 5000); do "
                        "cat part.txt; done > big.txt").status, 0);
-  const auto stopped = [&withTmp](const std::string& signal, const std::string& once) {
-    RunCommand(withTmp + kReport + " --xlsx big.xlsx big.txt & for i in $(seq 2000); do [ -n \"$(ls " + once +
-               ")\" ] && break; sleep 0.005; done; kill -" + signal + " $!; wait");
-  };
-  // Once the folder is made, when seconds of work are left.
-  for (const char* signal : {"INT", "TERM", "HUP"}) {
-    stopped(signal, "tmp");
-    EXPECT_TRUE(std::filesystem::is_empty("tmp")) << signal << ": " << RunCommand("ls -R tmp").output;
-    EXPECT_FALSE(std::filesystem::exists("big.xlsx")) << signal;
+  const struct {
+    const char* option;
+    const char* output;
+    const char* said;
+  } outputs[] = {{"--xlsx", "book.xlsx", "book.xlsx: таблица записана, тестов: 1."},
+                 {"--html", "page.html", "page.html: страница записана, тестов: 1."}};
+  for (const auto& o : outputs) {
+    SCOPED_TRACE(o.option);
+    const std::string command = withTmp + kReport + " " + o.option + " ";
+    ExpectOutcomes({
+        {command + o.output, 0, o.said},
+        {command + "other.out missing.txt", 2, "missing.txt"},
+    });
+    EXPECT_TRUE(std::filesystem::is_empty("tmp"));
+    EXPECT_FALSE(std::filesystem::exists("other.out"));
+    const auto stopped = [&command](const std::string& signal, const std::string& once) {
+      RunCommand(command + "big.out big.txt & for i in $(seq 2000); do [ -n \"$(ls " + once +
+                 ")\" ] && break; sleep 0.005; done; kill -" + signal + " $!; wait");
+    };
+    // Once the folder is made, when seconds of work are left.
+    for (const char* signal : {"INT", "TERM", "HUP"}) {
+      stopped(signal, "tmp");
+      EXPECT_TRUE(std::filesystem::is_empty("tmp")) << signal << ": " << RunCommand("ls -R tmp").output;
+      EXPECT_FALSE(std::filesystem::exists("big.out")) << signal;
+    }
+    // Once a file is being written in it: the tool may have finished first.
+    stopped("TERM", "tmp/*");
+    EXPECT_TRUE(std::filesystem::is_empty("tmp")) << RunCommand("ls -R tmp").output;
+    std::filesystem::remove("big.out");
   }
-  // Once the zip is being written, near the end: the tool may have finished first.
-  stopped("TERM", "tmp/*");
-  EXPECT_TRUE(std::filesystem::is_empty("tmp")) << RunCommand("ls -R tmp").output;
 }
 
 // A slip in the arguments never costs the file named by mistake: a tool
