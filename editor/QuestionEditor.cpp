@@ -80,7 +80,7 @@ constexpr const char* kProblemColour = "#c62828";
 constexpr const char* kWarningColour = "#8a5a00";
 
 // The list's and the form's widths, in pixels.
-constexpr int kListWidth = 220;
+constexpr int kListWidth = 200;
 constexpr int kFormWidth = 360;
 
 const char* const kFieldNames[] = {"вопросе", "варианте 1", "варианте 2", "варианте 3", "варианте 4"};

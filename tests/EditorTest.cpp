@@ -195,7 +195,10 @@ TEST_F(EditorTest, FitsASmallScreenWithThePreviewScaledAsAWhole) {
   ASSERT_GE(picture->width(), preview->width());
   EXPECT_EQ(picture->Shown().size(), preview->size());
   expectCentred();
-  EXPECT_EQ(picture->grab().toImage().copy(picture->Shown()), preview->grab().toImage());
+  // In the device's pixels, which at twice the density are twice as many.
+  const qreal ratio = picture->devicePixelRatio();
+  const auto inPixels = [ratio](const QRect& r) { return QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toRect(); };
+  EXPECT_EQ(picture->grab().toImage().copy(inPixels(picture->Shown())), preview->grab().toImage());
   editor_->resize(smallest);
   QCoreApplication::processEvents();
   ASSERT_LT(picture->width(), preview->width());
@@ -206,7 +209,7 @@ TEST_F(EditorTest, FitsASmallScreenWithThePreviewScaledAsAWhole) {
   const FormLayout::Rgb fill = *FieldLabel(3).fill;
   for (int field = 3; field <= 6; ++field) {
     const QPointF centre = QRectF(ToPixels(FieldLabel(field).rect)).center() * scale + where.topLeft();
-    const QColor seen = shown.pixelColor(centre.toPoint());
+    const QColor seen = shown.pixelColor((centre * ratio).toPoint());
     EXPECT_LT(std::abs(seen.red() - fill.red) + std::abs(seen.green() - fill.green) + std::abs(seen.blue() - fill.blue), 30)
         << "option " << field - 2 << " at " << centre.x() << "," << centre.y();
   }
