@@ -1,6 +1,5 @@
 #include "PreviewPicture.h"
 
-#include <QImage>
 #include <QPainter>
 
 namespace {
@@ -30,19 +29,11 @@ QRect PreviewPicture::Shown() const {
   return {QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown};
 }
 
-// Drawn into a picture of the size shown, then that picture onto the widget:
-// a widget drawn straight through another's scaled painter came out at its
-// own size under Windows at twice the density, overflowing its area.
 void PreviewPicture::paintEvent(QPaintEvent*) {
   const QRect shown = Shown();
-  const qreal ratio = devicePixelRatioF();
-  QImage drawn((QSizeF(shown.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-  drawn.setDevicePixelRatio(ratio);
-  drawn.fill(Qt::transparent);
-  QPainter onPicture(&drawn);
-  onPicture.setRenderHint(QPainter::SmoothPixmapTransform);
-  onPicture.scale(double(shown.width()) / window_->width(), double(shown.height()) / window_->height());
-  window_->render(&onPicture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-  onPicture.end();
-  QPainter(this).drawImage(shown.topLeft(), drawn);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.translate(shown.topLeft());
+  painter.scale(double(shown.width()) / window_->width(), double(shown.height()) / window_->height());
+  window_->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
 }
