@@ -127,10 +127,13 @@ std::pair<std::string, std::size_t> Reference(std::string_view s) {
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-std::string Lowered(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
+// Where `</name` first starts at or after `from`, the name in any case; npos
+// where it does not. Only the few letters after each </ are compared.
+std::size_t ClosingTag(std::string_view html, std::size_t from, std::string_view name) {
+  for (std::size_t at = html.find("</", from); at != std::string_view::npos; at = html.find("</", at + 2)) {
+    if (Lowered(html.substr(at + 2, name.size())) == name) return at;
+  }
+  return std::string_view::npos;
 }
 
 // Elements a browser shows apart from the words about them.
@@ -143,6 +146,12 @@ bool IsBlock(std::string_view name) {
 }
 
 }  // namespace
+
+std::string Lowered(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
 
 std::size_t TagEnd(std::string_view markup, std::size_t from) {
   char quote = 0;
@@ -196,9 +205,8 @@ HtmlText PlainFromHtml(std::string_view html) {
       if (!closing && name == "img") shown.picture = true;
       if (!closing && (name == "style" || name == "script")) {
         // Their content is no text; it ends at the first </style or </script.
-        const std::string lowered = Lowered(html.substr(i));
-        const std::size_t close = lowered.find("</" + name);
-        i = close == std::string::npos ? html.size() : i + close;
+        const std::size_t close = ClosingTag(html, i, name);
+        i = close == std::string_view::npos ? html.size() : close;
       }
     }
   }

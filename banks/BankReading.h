@@ -41,6 +41,10 @@ std::string Collapsed(std::string_view s);
 // beside a space already there), spaces within kept, the ends trimmed.
 std::string JoinedLines(std::string_view s);
 
+// `s` with its ASCII letters in lower case, as markup's names and words
+// are compared.
+std::string Lowered(std::string_view s);
+
 // Where a tag of XML or HTML whose name starts at `from` ends: the first >
 // outside quotes, as a quoted value may hold one; npos where none does.
 std::size_t TagEnd(std::string_view markup, std::size_t from);

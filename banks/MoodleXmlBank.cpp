@@ -2,7 +2,6 @@
 // input, and only what Moodle writes needs reading (elements, attributes,
 // text, CDATA, comments, the five entities and character references).
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -284,8 +283,7 @@ const char* WhyNotMultichoice(const std::string& type) {
 // the element is missing, "true" or "false" in any case, else a number.
 bool SingleAnswer(const std::optional<std::string>& single) {
   if (!single) return true;
-  std::string word = *single;
-  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string word = Lowered(*single);
   if (word == "true" || word == "false") return word == "true";
   return std::strtol(word.c_str(), nullptr, 10) != 0;
 }

@@ -108,6 +108,15 @@ void BM_GiftManyAnswers(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ReadBank(bank, BankFormat::Gift));
 }
 
+// A question whose HTML holds many scripts: each script's end was once
+// looked for in a lower-case copy of all the rest of the question.
+void BM_GiftManyScripts(benchmark::State& state) {
+  std::string bank = "Вопрос ";
+  while (bank.size() < (4u << 20)) bank += "<script>x</script>";
+  bank += "? {=да ~нет ~может быть ~не знаю}\n";
+  for (auto _ : state) benchmark::DoNotOptimize(ReadBank(bank, BankFormat::Gift));
+}
+
 long PeakResidentKiB() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -149,6 +158,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("JournalLine/alone", BM_JournalLineAlone)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("JournalLine/with index", BM_JournalLineWithIndex)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("ReadBank/GIFT 4 MiB of ~ answers", BM_GiftManyAnswers)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ReadBank/GIFT 4 MiB of scripts", BM_GiftManyScripts)
+      ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -39,10 +39,9 @@ std::string Where(const std::string& fileName) {
   throw FileError("Не удалось прочитать файл вопросов " + Where(fileName) + ": " + SystemReason(status) + ".");
 }
 
-// The lines as a person counts them, counting LF too, if the unfinished block
-// has an LF in it: a file saved with Linux or macOS line ends.
-std::optional<long long> LinesCountingLf(const QuestionReader& reader) {
-  const std::vector<std::string_view> lines = reader.UnfinishedLines();
+// The lines as a person counts them, counting LF too, if the unfinished
+// block's `lines` have an LF in them: a file saved with Linux or macOS line ends.
+std::optional<long long> LinesCountingLf(const QuestionReader& reader, const std::vector<std::string_view>& lines) {
   long long lineFeeds = 0;
   for (const std::string_view line : lines) lineFeeds += std::count(line.begin(), line.end(), '\n');
   if (lineFeeds == 0) return std::nullopt;
@@ -59,7 +58,8 @@ QuestionTable TableOrThrow(const QuestionReader& reader, const std::string& file
                     "с вариантами ответов занимают несколько килобайт. Проверьте, что это тот файл.");
   }
   if (reader.Loads()) return reader.Table();
-  if (const std::optional<long long> counted = LinesCountingLf(reader)) {
+  const std::vector<std::string_view> lines = reader.UnfinishedLines();
+  if (const std::optional<long long> counted = LinesCountingLf(reader, lines)) {
     throw FileError("Файл вопросов " + Where(fileName) +
                     " сохранён с концами строк LF, как их пишут редакторы Linux и macOS, а программа ждёт концы "
                     "строк Windows (CR LF) и видит в нём " + CountWithNoun(reader.LineCount(), "строку", "строки", "строк") +
@@ -68,7 +68,7 @@ QuestionTable TableOrThrow(const QuestionReader& reader, const std::string& file
                     "перекодируйте его командой proverka-check --convert " + fileName + " новый.txt и положите "
                     "новый файл на место прежнего.");
   }
-  const bool emptyLast = reader.UnfinishedLines().size() == 1 && reader.UnfinishedLines().front().empty();
+  const bool emptyLast = lines.size() == 1 && lines.front().empty();
   throw FileError("Файл вопросов " + Where(fileName) + " прочитан не до конца: в нём " +
                   CountWithNoun(reader.LineCount(), "строка", "строки", "строк") +
                   ", а число строк должно быть кратно 60 (10 вопросов по 6 строк: номер верного "

@@ -190,6 +190,7 @@ TEST(QuestionBank, ReadsHtmlAsABrowserShowsIt) {
       {"<ul><li>один</li><li>два</li></ul>три<br/>четыре", "один два три четыре", false},
       {"<b>жирный</b> и <i>курсив</i>, <span class=\"a>b\">в теге</span>", "жирный и курсив, в теге", false},
       {"<style>p { color: red }</style>Текст<script>if (a < b) alert(1)</script>", "Текст", false},
+      {"<SCRIPT>x = '</p>'</Script>Текст<script>не закрыт", "Текст", false},
       {"<!-- a > b -->Текст<!DOCTYPE html>", "Текст", false},
       {"&laquo;Война и мир&raquo; &mdash; роман", "«Война и мир» — роман", false},
       {"&ndash; &hellip; &deg; &times; &minus; &rsquo; &ldquo; &rdquo; &euro; &eacute; &copy;", "– … ° × − ’ “ ” € é ©",
