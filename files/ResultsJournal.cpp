@@ -195,14 +195,15 @@ void Append(RunIndex::Operation operation, const std::string& lines, const std::
   const long long journalSize = SizeOf(journal, journalFile);
   const long long indexSize = SizeOf(index, indexFile);
   const std::string beforeRecord = BeforeRecord(index, indexSize, indexFile);
-  const std::string mend = EndOfTornLine(journal, journalSize, journalFile);
-  AppendWhole(journal, journalSize, mend + lines, journalFile);
+  // A close writes no line, so it leaves a torn one to the next writer.
+  const std::string mend = lines.empty() ? "" : EndOfTornLine(journal, journalSize, journalFile);
+  if (!lines.empty()) AppendWhole(journal, journalSize, mend + lines, journalFile);
   Run& run = Current();
   const RunIndex::Record record{operation, run.number, journalSize + static_cast<long long>(mend.size()),
                                 static_cast<long long>(lines.size()), RunIndex::ChainAfter(run.chain, lines), name};
   AppendWhole(index, indexSize, beforeRecord + RunIndex::Line(record), indexFile);
   index.StartFlush();
-  Flush(journal, journalFile);
+  if (!lines.empty()) Flush(journal, journalFile);
   Flush(index, indexFile);
   Close(index, indexFile);
   Close(journal, journalFile);
@@ -225,5 +226,7 @@ void WriteFinal(const std::string& name, int grade) {
   Append(RunIndex::Operation::Final,
          Cp1251::EncodeLine("Окончательный результат") + Cp1251::EncodeLine(name + ListNumber(grade)));
 }
+
+void WriteClosed() { Append(RunIndex::Operation::Closed, ""); }
 
 }  // namespace ResultsJournal

@@ -28,4 +28,9 @@ void WriteAnswer(std::int16_t n, const std::string& option);
 // "Окончательный результат", then the student's name and the grade.
 void WriteFinal(const std::string& name, int grade);
 
+// The student closed the window before the test's end: a record in the
+// index alone, so that a teacher following the lesson sees it. The journal
+// gets nothing, as a closed window has always left it.
+void WriteClosed();
+
 }  // namespace ResultsJournal

@@ -163,7 +163,7 @@ std::optional<Record> Parse(std::string_view line) {
   std::uint64_t check = 0;
   if (!HexNumber<kCheckDigits>(line.substr(body.size() + 1), check) || check != Checksum(body)) return std::nullopt;
   const char operation = line[0];
-  if (operation != 'H' && operation != 'A' && operation != 'F') return std::nullopt;
+  if (operation != 'H' && operation != 'A' && operation != 'F' && operation != 'C') return std::nullopt;
   std::optional<Record> record(std::in_place);
   record->operation = static_cast<Operation>(operation);
   std::string_view rest = body.substr(kRunStart + Digest::kHexSize + 1);

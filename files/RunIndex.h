@@ -20,8 +20,10 @@ inline constexpr const char* kFileName = "test_rez.idx";
 inline constexpr std::string_view kVersionLine = "proverka-index 1";
 inline constexpr std::string_view kVersionPrefix = "proverka-index ";
 
-// The journal operation a record stands for, by its letter in the file.
-enum class Operation : char { Header = 'H', Answer = 'A', Final = 'F' };
+// The journal operation a record stands for, by its letter in the file. A
+// close is the one record with no journal lines: the student closed the
+// window with a test unfinished, which the journal itself never says.
+enum class Operation : char { Header = 'H', Answer = 'A', Final = 'F', Closed = 'C' };
 
 struct Record {
   Operation operation = Operation::Answer;

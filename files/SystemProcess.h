@@ -40,4 +40,19 @@ class PointNumbers {
   [[maybe_unused]] void* previous_ = nullptr;  // and the one before it
 };
 
+// While one lives, Ctrl+C (and on POSIX the signals that ask a program to
+// end: TERM, HUP) asks the program to stop instead of ending it at once, so
+// that a tool that runs until told can end with its work said and status 0.
+// One at a time.
+class StopRequest {
+ public:
+  StopRequest();
+  StopRequest(const StopRequest&) = delete;
+  StopRequest& operator=(const StopRequest&) = delete;
+  ~StopRequest();
+
+  // Waits `milliseconds`, or less once asked; true when asked to stop.
+  bool Wait(int milliseconds);
+};
+
 }  // namespace Sys

@@ -44,4 +44,32 @@ Utf8Console::~Utf8Console() {
 PointNumbers::PointNumbers() = default;
 PointNumbers::~PointNumbers() = default;
 
+namespace {
+
+// Set by the console's handler, on a thread of its own, when Ctrl+C or
+// Ctrl+Break is pressed or the console is closed.
+HANDLE stopAsked = nullptr;
+
+BOOL WINAPI AskStop(DWORD) {
+  ::SetEvent(stopAsked);
+  return TRUE;
+}
+
+}  // namespace
+
+StopRequest::StopRequest() {
+  stopAsked = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ::SetConsoleCtrlHandler(AskStop, TRUE);
+}
+
+StopRequest::~StopRequest() {
+  ::SetConsoleCtrlHandler(AskStop, FALSE);
+  ::CloseHandle(stopAsked);
+  stopAsked = nullptr;
+}
+
+bool StopRequest::Wait(int milliseconds) {
+  return ::WaitForSingleObject(stopAsked, static_cast<DWORD>(milliseconds)) == WAIT_OBJECT_0;
+}
+
 }  // namespace Sys

@@ -1,5 +1,7 @@
 #include "Form1.h"
 
+#include <utility>
+
 #include "FormSurface.h"
 #include "QuestionFile.h"
 #include "ResultsJournal.h"
@@ -30,6 +32,11 @@ void Form1::Label3_Click() { OptionClick("1"); }
 void Form1::Label4_Click() { OptionClick("2"); }
 void Form1::Label5_Click() { OptionClick("3"); }
 void Form1::Label6_Click() { OptionClick("4"); }
+
+void Form1::Form_Unload() {
+  if (!std::exchange(waiting_, false)) return;
+  ResultsJournal::WriteClosed();
+}
 
 // Until the handler is through, and for good if it fails, the question on
 // screen is not waiting: a click that reaches the logic meanwhile (a screen

@@ -22,6 +22,10 @@ class Form1 {
   void Label5_Click();
   void Label6_Click();
 
+  // The window is being closed. A test left with a question waiting is
+  // recorded as closed, in the run index only.
+  void Form_Unload();
+
   // Whether a question is on screen waiting for its answer: not before the
   // first is shown, not while a box is open, not after a failure. A click at
   // any other time does nothing.

@@ -48,18 +48,18 @@ StandardOutput::StandardOutput() : file_(Sys::File::StandardOutput()) {}
 
 StandardOutput& StandardOutput::operator<<(std::string_view text) {
   buffer_.append(text);
-  if (buffer_.size() >= kChunk) Drain();
+  if (buffer_.size() >= kChunk) Flush();
   return *this;
 }
 
-void StandardOutput::Drain() {
+void StandardOutput::Flush() {
   const Sys::Status s = file_.Write(buffer_);
   buffer_.clear();
   if (!s.Ok()) FailOutput(s);
 }
 
 void StandardOutput::Finish() {
-  Drain();
+  Flush();
   if (const Sys::Status s = file_.Close(); !s.Ok()) FailOutput(s);
 }
 

@@ -42,12 +42,13 @@ class StandardOutput {
 
   StandardOutput& operator<<(std::string_view text);
 
+  // Writes what is buffered, for output that must not wait.
+  void Flush();
+
   // Writes what is buffered and closes the stream; a lost last write shows here.
   void Finish();
 
  private:
-  void Drain();
-
   Sys::File file_;
   std::string buffer_;
 };

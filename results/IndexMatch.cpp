@@ -65,14 +65,9 @@ std::optional<std::string> IndexFile::Trouble() {
   return "не удалось прочитать индекс журнала «" + name_ + "»: " + *unread_ + kWithout;
 }
 
-IndexRecords::IndexRecords(NextChunk next, std::string name)
-    : next_(std::move(next)),
-      name_(std::move(name)),
-      lines_(kMaxRecord, [this](const LineSplitter::Line& line) { TakeLine(line); }, LineSplitter::Ends::AlsoLf) {}
-
-std::optional<std::string> IndexRecords::Trouble(const IndexUse& use) const {
-  const std::string index = "индекс журнала «" + name_ + "»";
-  if (use.foreign) return "«" + name_ + "» — не индекс журнала, а другой файл с тем же именем: он не учтён" + kWithout;
+std::optional<std::string> IndexTrouble(const std::string& name, const IndexUse& use) {
+  const std::string index = "индекс журнала «" + name + "»";
+  if (use.foreign) return "«" + name + "» — не индекс журнала, а другой файл с тем же именем: он не учтён" + kWithout;
   if (use.lineEndsChanged) {
     return "журнал копировали с заменой концов строк, и " + index + " к нему не подходит: он не учтён" + kWithout;
   }
@@ -84,6 +79,28 @@ std::optional<std::string> IndexRecords::Trouble(const IndexUse& use) const {
   return std::nullopt;
 }
 
+IndexLines::IndexLines(OnRecord onRecord)
+    : onRecord_(std::move(onRecord)),
+      lines_(kMaxRecord, [this](const LineSplitter::Line& line) { TakeLine(line); }, LineSplitter::Ends::AlsoLf) {}
+
+void IndexLines::TakeLine(const LineSplitter::Line& line) {
+  if (foreign_) return;
+  if (first_) {
+    // The version line, after any that a killed writer left unfinished.
+    if (line.text.starts_with(RunIndex::kVersionPrefix)) first_ = false;
+    else if (!RunIndex::kVersionLine.starts_with(line.text)) foreign_ = true;
+    return;
+  }
+  std::optional<RunIndex::Record> record;
+  if (line.length == line.text.size()) record = RunIndex::Parse(line.text);
+  if (!record) {
+    ++torn_;
+    return;
+  }
+  record->name.resize(Utf8::CompletePrefix(std::string_view(record->name).substr(0, kMaxName)));
+  onRecord_(std::move(*record));
+}
+
 namespace {
 // Records a batch holds, and batches parsed ahead at most: with the one being
 // made and the one being taken, a few thousand records, under 4 MiB even if
@@ -91,6 +108,12 @@ namespace {
 constexpr std::size_t kBatch = 512;
 constexpr std::size_t kBatchesAhead = 4;
 }  // namespace
+
+IndexRecords::IndexRecords(NextChunk next, std::string name)
+    : next_(std::move(next)), name_(std::move(name)), lines_([this](RunIndex::Record&& record) {
+        making_.records.push_back(std::move(record));
+        if (making_.records.size() == kBatch) Hand(false);
+      }) {}
 
 IndexRecords::~IndexRecords() { Stop(); }
 
@@ -145,8 +168,8 @@ void IndexRecords::ReadAhead() {
 // wait for it; a reader that stopped takes none.
 void IndexRecords::Hand(bool last) {
   making_.last = last;
-  making_.torn = tornSeen_;
-  making_.foreign = foreignSeen_;
+  making_.torn = lines_.Torn();
+  making_.foreign = lines_.Foreign();
   {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return stop_ || ready_.size() < kBatchesAhead; });
@@ -157,30 +180,28 @@ void IndexRecords::Hand(bool last) {
   making_.records.reserve(kBatch);
 }
 
-void IndexRecords::TakeLine(const LineSplitter::Line& line) {
-  if (foreignSeen_) return;
-  if (first_) {
-    // The version line, after any that a killed writer left unfinished.
-    if (line.text.starts_with(RunIndex::kVersionPrefix)) first_ = false;
-    else if (!RunIndex::kVersionLine.starts_with(line.text)) foreignSeen_ = true;
-    return;
+GrowingIndex::GrowingIndex(NextChunk next, std::string name)
+    : next_(std::move(next)),
+      name_(std::move(name)),
+      lines_([this](RunIndex::Record&& record) { parsed_.push_back(std::move(record)); }) {}
+
+std::optional<RunIndex::Record> GrowingIndex::Next() {
+  while (parsed_.empty()) {
+    const std::string_view chunk = next_();
+    if (chunk.empty()) return std::nullopt;
+    lines_.Feed(chunk);
   }
-  std::optional<RunIndex::Record> record;
-  if (line.length == line.text.size()) record = RunIndex::Parse(line.text);
-  if (!record) {
-    ++tornSeen_;
-    return;
-  }
-  record->name.resize(Utf8::CompletePrefix(std::string_view(record->name).substr(0, kMaxName)));
-  making_.records.push_back(std::move(*record));
-  if (making_.records.size() == kBatch) Hand(false);
+  RunIndex::Record record = std::move(parsed_.front());
+  parsed_.pop_front();
+  return record;
 }
 
-IndexMatcher::IndexMatcher(IndexRecords& records, OnChanged onChanged)
-    : records_(records), onChanged_(std::move(onChanged)) {}
+IndexMatcher::IndexMatcher(RecordSource& records, OnChanged onChanged, OnClosed onClosed)
+    : records_(records), onChanged_(std::move(onChanged)), onClosed_(std::move(onClosed)) {}
 
 IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long offset, std::string_view bytes) {
   Fill();
+  TellClosed(offset);
   // The records whose places the journal has reached, as far as it is known
   // to be moved; lines before the next place have no record.
   std::size_t here = 0;
@@ -222,6 +243,22 @@ long long IndexMatcher::Unmatched(long long journalEnd) {
   return unmatched_;
 }
 
+void IndexMatcher::ClosedUpTo(long long journalEnd) {
+  Fill();
+  TellClosed(journalEnd);
+}
+
+// A close names the journal's size when it was written: every line before it
+// has been read once the journal is read that far.
+void IndexMatcher::TellClosed(long long journalEnd) {
+  while (!window_.empty() && window_.front().record.operation == RunIndex::Operation::Closed &&
+         window_.front().record.offset + shift_ <= journalEnd) {
+    IndexedRun& run = *window_.front().run;
+    window_.pop_front();
+    onClosed_(run);
+  }
+}
+
 void IndexMatcher::Fill() {
   while (window_.size() < kWindow) {
     std::optional<RunIndex::Record> record = records_.Next();
@@ -252,9 +289,16 @@ IndexedRun& IndexMatcher::Run(std::uint64_t id) {
 // they were written, nor found anywhere near.
 void IndexMatcher::Lost(std::size_t count) {
   if (count == 0) return;
-  for (std::size_t i = 0; i < count; ++i) onChanged_(*window_[i].run);
+  for (std::size_t i = 0; i < count; ++i) {
+    // A close has no lines to lose: it is told as it stands.
+    if (window_[i].record.operation == RunIndex::Operation::Closed) {
+      onClosed_(*window_[i].run);
+    } else {
+      onChanged_(*window_[i].run);
+      ++unmatched_;
+    }
+  }
   window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(count));
-  unmatched_ += static_cast<long long>(count);
   shiftExplained_ = true;
 }
 

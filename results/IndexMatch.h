@@ -26,35 +26,73 @@ struct IndexUse {
   bool lineEndsChanged = false;  // the journal was copied with other line ends: the index was not used
 };
 
-// The records of a run index, read a chunk at a time as the journal's reading
-// asks for them. A line that is not a whole record (torn, or not ours) is
-// counted and passed over; an index that does not start as one gives none.
-// A thread of its own reads and parses the records a few batches ahead, so
-// that the index costs the journal's reading little more than the matching.
-class IndexRecords {
+// The lines of a run index as records: the version line first, after any a
+// killed writer left unfinished; a line that is not one whole record (torn,
+// or not ours) is counted and passed over; a file that does not start as an
+// index gives none.
+class IndexLines {
+ public:
+  using OnRecord = std::function<void(RunIndex::Record&&)>;
+  explicit IndexLines(OnRecord onRecord);
+
+  void Feed(std::string_view chunk) { lines_.Feed(chunk); }
+  void Finish() { lines_.Finish(); }
+
+  long long Torn() const { return torn_; }
+  bool Foreign() const { return foreign_; }
+
+ private:
+  void TakeLine(const LineSplitter::Line& line);
+
+  OnRecord onRecord_;
+  LineSplitter lines_;
+  bool first_ = true;
+  bool foreign_ = false;
+  long long torn_ = 0;
+};
+
+// Where the journal's reading takes the records of its run index from.
+class RecordSource {
+ public:
+  virtual ~RecordSource() = default;
+  // The next record, in the order of the file; nothing when there is none,
+  // or, for an index still being written, none yet.
+  virtual std::optional<RunIndex::Record> Next() = 0;
+  // Of the records handed out so far.
+  virtual long long Torn() const = 0;
+  virtual bool Foreign() const = 0;
+  // The index's file name, for messages.
+  virtual const std::string& Name() const = 0;
+};
+
+// One line on what was wrong with the index `name`, if anything was, once a
+// reading of its journal has shown what it gave: it was passed over, wholly
+// or in part.
+std::optional<std::string> IndexTrouble(const std::string& name, const IndexUse& use);
+
+// The records of a whole run index, read a chunk at a time as the journal's
+// reading asks for them. A thread of its own reads and parses the records a
+// few batches ahead, so that the index costs the journal's reading little
+// more than the matching.
+class IndexRecords final : public RecordSource {
  public:
   // The next piece of the file; empty at its end. Called from the thread
   // that reads ahead, one call after another.
   using NextChunk = std::function<std::string_view()>;
 
   IndexRecords(NextChunk next, std::string name);
-  ~IndexRecords();
+  ~IndexRecords() override;
   IndexRecords(const IndexRecords&) = delete;
   IndexRecords& operator=(const IndexRecords&) = delete;
 
-  std::optional<RunIndex::Record> Next();
+  std::optional<RunIndex::Record> Next() override;
 
   // Ends the reading ahead: NextChunk is not called again.
   void Stop();
 
-  // One line on what was wrong with the index, if anything was, once a
-  // reading of its journal has shown what it gave: it was passed over,
-  // wholly or in part.
-  std::optional<std::string> Trouble(const IndexUse& use) const;
-
-  // Of the records handed out so far.
-  long long Torn() const { return torn_; }
-  bool Foreign() const { return foreign_; }
+  long long Torn() const override { return torn_; }
+  bool Foreign() const override { return foreign_; }
+  const std::string& Name() const override { return name_; }
 
  private:
   // Records parsed ahead, with what was seen of the file up to their end.
@@ -67,7 +105,6 @@ class IndexRecords {
 
   // The thread's.
   void ReadAhead();
-  void TakeLine(const LineSplitter::Line& line);
   void Hand(bool last);
   // The reader's.
   void TakeBatch();
@@ -76,11 +113,8 @@ class IndexRecords {
   std::string name_;
 
   // Only the thread that reads ahead touches these.
-  LineSplitter lines_;
+  IndexLines lines_;
   Batch making_;
-  bool first_ = true;
-  bool foreignSeen_ = false;
-  long long tornSeen_ = 0;
 
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -94,6 +128,28 @@ class IndexRecords {
   bool foreign_ = false;
   long long torn_ = 0;
   std::thread thread_;  // started by the first Next
+};
+
+// The records of an index that is still being written, for following a
+// lesson: each Next parses what NextChunk gives of the bytes appended since,
+// a line cut short by the writer kept until its end comes.
+class GrowingIndex final : public RecordSource {
+ public:
+  // The next piece of what has been appended; empty when there is no more yet.
+  using NextChunk = std::function<std::string_view()>;
+
+  GrowingIndex(NextChunk next, std::string name);
+
+  std::optional<RunIndex::Record> Next() override;
+  long long Torn() const override { return lines_.Torn(); }
+  bool Foreign() const override { return lines_.Foreign(); }
+  const std::string& Name() const override { return name_; }
+
+ private:
+  NextChunk next_;
+  std::string name_;
+  std::deque<RunIndex::Record> parsed_;
+  IndexLines lines_;
 };
 
 // The run index beside a journal, if there is one to read: its records, and
@@ -142,8 +198,11 @@ class IndexMatcher {
  public:
   // A run some of whose lines were changed or removed after they were written.
   using OnChanged = std::function<void(IndexedRun&)>;
+  // A run whose student closed the window, once the journal has been read up
+  // to the place of the close.
+  using OnClosed = std::function<void(IndexedRun&)>;
 
-  IndexMatcher(IndexRecords& records, OnChanged onChanged);
+  IndexMatcher(RecordSource& records, OnChanged onChanged, OnClosed onClosed);
 
   struct Owner {
     IndexedRun* run = nullptr;  // nothing: no record, the journal alone tells; valid until the next call
@@ -152,6 +211,10 @@ class IndexMatcher {
   // The operation `operation` whose lines, CR LF ends included, are `bytes`,
   // starting at `offset` in the journal.
   Owner Match(RunIndex::Operation operation, long long offset, std::string_view bytes);
+
+  // The journal has been read up to `journalEnd`: the closes it has reached
+  // are told.
+  void ClosedUpTo(long long journalEnd);
 
   // At the end, with the journal read up to `journalEnd`: how many records
   // matched nothing, those whose lines would lie inside it given up as removed.
@@ -169,12 +232,14 @@ class IndexMatcher {
   void Fill();
   IndexedRun& Run(std::uint64_t id);
   void Lost(std::size_t count);
+  void TellClosed(long long journalEnd);
   bool Fits(std::size_t at, RunIndex::Operation operation, std::string_view bytes) const;
   Owner Found(std::size_t at, long long offset, bool away);
   Owner ChangedInPlace(long long offset, std::string_view bytes);
 
-  IndexRecords& records_;
+  RecordSource& records_;
   OnChanged onChanged_;
+  OnClosed onClosed_;
   std::deque<Pending> window_;
   std::list<IndexedRun> runs_;  // the most recently seen first
   std::unordered_map<std::uint64_t, std::list<IndexedRun>::iterator> byId_;

@@ -42,17 +42,20 @@ const std::string kHeaderBytes = kRule + kLineEnd + kColumnsBytes + kLineEnd;
 
 }  // namespace
 
-JournalReader::JournalReader(OnTest onTest, OnWarning onWarning, IndexRecords* index)
+JournalReader::JournalReader(OnTest onTest, OnWarning onWarning, RecordSource* index)
     : onTest_(std::move(onTest)),
       onWarning_(std::move(onWarning)),
       lines_(kMaxLine, [this](const LineSplitter::Line& line) { TakeLine(line); }, LineSplitter::Ends::AlsoLf),
       index_(index) {
-  if (index_ != nullptr) matcher_.emplace(*index_, [this](IndexedRun& run) { Changed(run); });
+  if (index_ != nullptr) {
+    matcher_.emplace(*index_, [this](IndexedRun& run) { Changed(run); }, [this](IndexedRun& run) { Closed(run); });
+  }
 }
 
 void JournalReader::Feed(std::string_view chunk) {
   fed_ += static_cast<long long>(chunk.size());
   lines_.Feed(chunk);
+  if (matcher_) matcher_->ClosedUpTo(fed_);
 }
 
 void JournalReader::Finish() {
@@ -65,7 +68,7 @@ void JournalReader::Finish() {
     indexUse_.foreign = index_->Foreign();
   }
   if (index_ != nullptr) {
-    if (const std::optional<std::string> trouble = index_->Trouble(indexUse_)) Warn(0, *trouble);
+    if (const std::optional<std::string> trouble = IndexTrouble(index_->Name(), indexUse_)) Warn(0, *trouble);
   }
   for (Live* live : open_) live->closed = true;
   open_.clear();
@@ -122,10 +125,21 @@ void JournalReader::StartRun() {
   ++run_;
   testInRun_ = 0;
   const IndexMatcher::Owner owner = OwnerOf(RunIndex::Operation::Header, heldStart_, kHeaderBytes);
-  if (owner.run == nullptr) return;
-  owner.run->number = run_;
-  owner.run->tests = 0;
-  owner.run->changedNext = owner.run->changedNext || owner.changed;
+  if (owner.run != nullptr) {
+    owner.run->number = run_;
+    owner.run->tests = 0;
+    owner.run->changedNext = owner.run->changedNext || owner.changed;
+  }
+  if (!onStep_) return;
+  JournalTest first;
+  first.run = run_;
+  first.test = 1;
+  if (owner.run != nullptr) first.name = owner.run->name;
+  Step(JournalStep::Kind::Started, first);
+}
+
+void JournalReader::Step(JournalStep::Kind kind, const JournalTest& test, int question) {
+  if (onStep_) onStep_({kind, test, question});
 }
 
 // A test placed by the journal alone becomes the one on screen; one placed by
@@ -183,6 +197,16 @@ JournalReader::Live* JournalReader::IndexedTest(const IndexMatcher::Owner& owner
   return live;
 }
 
+// The student closed the window: the test the run has open will get no more lines.
+void JournalReader::Closed(IndexedRun& run) {
+  const auto open = testOfRun_.find(run.id);
+  if (open == testOfRun_.end()) return;
+  Live& live = *open->second;
+  testOfRun_.erase(open);
+  Step(JournalStep::Kind::Closed, live.test);
+  Close(live);
+}
+
 // Lines of `run` were changed or removed: its open test is marked, or else the next.
 void JournalReader::Changed(IndexedRun& run) {
   if (const auto open = testOfRun_.find(run.id); open != testOfRun_.end()) open->second->changed = true;
@@ -225,6 +249,7 @@ bool JournalReader::Answer(long long line, long long start, std::string_view tex
   }
   live->answered = static_cast<int>(question);
   if (!live->ambiguous) live->test.answers.push_back(Cp1251::Decode(text.substr(digitsEnd + kGap)));
+  Step(JournalStep::Kind::Answered, live->test, static_cast<int>(question));
   return true;
 }
 
@@ -237,6 +262,7 @@ void JournalReader::IndexedAnswer(Live& live, std::size_t at, std::string_view o
   else answers.resize(at + 1);
   answers[at] = Cp1251::Decode(option);
   live.answered = static_cast<int>(at + 1);
+  Step(JournalStep::Kind::Answered, live.test, live.answered);
 }
 
 // "NAME G ": the name as typed, then the grade as a list item.
@@ -252,6 +278,7 @@ bool JournalReader::Final(long long line, std::string_view text) {
   if (live->indexed) testOfRun_.erase(live->run);
   live->test.name = Cp1251::Decode(text.substr(0, space));
   live->test.grade = text.substr(space + 1, text.size() - space - 2);
+  Step(JournalStep::Kind::Finished, live->test);
   if (live == current_) current_ = nullptr;
   Close(*live);
   return true;

@@ -21,6 +21,20 @@ struct JournalTest {
   std::string note;                  // why answers are missing, when they are
 };
 
+// A line of the journal as it is given to a test, for following a lesson:
+// the test as far as it is known then.
+struct JournalStep {
+  enum class Kind {
+    Started,   // a program start took a name; `test` is the first it will run
+    Answered,  // `question` was answered: the test's answers so far end with it
+    Finished,  // with its name and grade
+    Closed,    // the window was closed before the test's end
+  };
+  Kind kind = Kind::Started;
+  const JournalTest& test;
+  int question = 0;
+};
+
 // A journal line the report could not place.
 struct JournalWarning {
   long long line;
@@ -47,14 +61,18 @@ class JournalReader {
  public:
   using OnTest = std::function<void(const JournalTest&)>;
   using OnWarning = std::function<void(const JournalWarning&)>;
+  using OnStep = std::function<void(const JournalStep&)>;
 
   // `index`, if given, is the journal's run index, read alongside.
-  JournalReader(OnTest onTest, OnWarning onWarning, IndexRecords* index = nullptr);
+  JournalReader(OnTest onTest, OnWarning onWarning, RecordSource* index = nullptr);
   JournalReader(const JournalReader&) = delete;
   JournalReader& operator=(const JournalReader&) = delete;
 
   void Feed(std::string_view chunk);
   void Finish();
+
+  // Each line is also told as it is given to a test.
+  void FollowSteps(OnStep onStep) { onStep_ = std::move(onStep); }
 
   // After Finish.
   IndexUse Index() const { return indexUse_; }
@@ -79,6 +97,8 @@ class JournalReader {
   IndexMatcher::Owner OwnerOf(RunIndex::Operation operation, long long start, std::string_view bytes);
   Live* IndexedTest(const IndexMatcher::Owner& owner, long long line, bool starts);
   void Changed(IndexedRun& run);
+  void Closed(IndexedRun& run);
+  void Step(JournalStep::Kind kind, const JournalTest& test, int question = 0);
   void Warn(long long line, std::string message);
   void StartRun();
   bool Answer(long long line, long long start, std::string_view text);
@@ -95,6 +115,7 @@ class JournalReader {
 
   OnTest onTest_;
   OnWarning onWarning_;
+  OnStep onStep_;
   LineSplitter lines_;
   long long lineNumber_ = 0;
   bool lfSeen_ = false;  // a line has been ended by a lone LF: warned once
@@ -103,7 +124,7 @@ class JournalReader {
   bool heldFinalTitle_ = false;
   std::optional<IndexMatcher> matcher_;
   std::unordered_map<std::uint64_t, Live*> testOfRun_;  // the test each indexed run has open
-  IndexRecords* index_ = nullptr;
+  RecordSource* index_ = nullptr;
   IndexUse indexUse_;
   long long fed_ = 0;
   std::string bytes_;  // an operation's lines, for its record's digest

@@ -1,5 +1,6 @@
 // proverka-report: the journal as a table, one row per test, as a
 // summary per question, or as a page to look at and print.
+#include <ctime>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "FileError.h"
 #include "FileStream.h"
 #include "JournalReport.h"
+#include "LessonFollow.h"
 #include "SystemProcess.h"
 
 namespace {
@@ -26,6 +28,7 @@ const char* const kHelp =
     "  proverka-report --key ВОПРОСЫ --questions [ЖУРНАЛ]    таблица CSV, строка на каждый вопрос\n"
     "  proverka-report --html СТРАНИЦА [--key ВОПРОСЫ] [ЖУРНАЛ]  страница с итогами\n"
     "  proverka-report --xlsx ТАБЛИЦА [--key ВОПРОСЫ] [ЖУРНАЛ]   таблица Excel (.xlsx)\n"
+    "  proverka-report --follow [--key ВОПРОСЫ] [ЖУРНАЛ]     урок по ходу: кто начал, ответил, закончил\n"
     "Читает журнал (по умолчанию test_rez.txt). Таблица CSV в UTF-8: строка\n"
     "заголовков, затем по строке на каждый тест — номер запуска программы, номер\n"
     "теста в запуске, имя, десять ответов, оценку и замечание. У незаконченного теста\n"
@@ -52,7 +55,14 @@ const char* const kHelp =
     "можно только таблицу, записанную этой программой.\n"
     "Существующий файл страницы или таблицы заменяется, только если его записала эта\n"
     "программа и с тех пор его не меняли; любой другой файл остаётся как был (код 2).\n"
-    "Строки журнала, которые не удалось разобрать, перечисляются в stderr с номерами.\n";
+    "Строки журнала, которые не удалось разобрать, перечисляются в stderr с номерами.\n"
+    "--follow следит за журналом во время урока: сначала выводит тесты, которые идут,\n"
+    "затем по строке на каждое событие, как только оно записано (проверка дважды в секунду,\n"
+    "так что видны и ученики на других компьютерах сетевой папки): время, событие (идёт,\n"
+    "начат, ответ, закончен, закрыт), номер теста, имя и подробности, через табуляцию; с --key\n"
+    "сказано, верен ли ответ. Журнал можно создать, заменить или укоротить во время\n"
+    "слежения: об этом сказано в stderr, и он читается заново. Ничего не записывает.\n"
+    "Заканчивается по Ctrl+C с кодом 0.\n";
 
 struct Options {
   std::string journal = "test_rez.txt";
@@ -60,6 +70,7 @@ struct Options {
   std::optional<std::string> page;
   std::optional<std::string> workbook;
   bool questions = false;
+  bool follow = false;
   bool help = false;
 };
 
@@ -80,6 +91,8 @@ std::optional<Options> Parse(const std::vector<std::string>& args) {
       options.workbook = args[++i];
     } else if (arg == "--questions") {
       options.questions = true;
+    } else if (arg == "--follow") {
+      options.follow = true;
     } else if (arg.rfind("--", 0) == 0 || journalGiven) {
       return std::nullopt;
     } else {
@@ -89,6 +102,7 @@ std::optional<Options> Parse(const std::vector<std::string>& args) {
   }
   if (options.page && options.workbook) return std::nullopt;
   if (options.questions && (!options.key || options.page || options.workbook)) return std::nullopt;
+  if (options.follow && (options.questions || options.page || options.workbook)) return std::nullopt;
   return options;
 }
 
@@ -163,6 +177,35 @@ int Document(const Options& options) {
   return 0;
 }
 
+// The local time of day, for each line of the lesson.
+std::string Now() {
+  const std::time_t now = std::time(nullptr);
+  char text[16] = {};
+  if (const std::tm* local = std::localtime(&now); local != nullptr) std::strftime(text, sizeof text, "%H:%M:%S", local);
+  return text;
+}
+
+// Until Ctrl+C: a look twice a second, each event printed and sent at once.
+int Follow(const Options& options) {
+  constexpr int kLookMs = 500;
+  const std::unique_ptr<AnswerKey> key = LoadKey(options.key);
+  Sys::StopRequest stop;
+  StandardOutput out;
+  const auto print = [&out](const std::string& line) {
+    out << Now() << "\t" << line << "\n";
+    out.Flush();
+  };
+  LessonFollower follower(
+      options.journal, [&](const LessonEvent& event) { print(FollowLine(event, key.get())); },
+      [](const std::string& notice) { std::cerr << notice << "\n" << std::flush; });
+  do {
+    if (!follower.Look()) continue;
+    for (const LessonTest* test : follower.Open()) print(InProgressLine(*test, key.get()));
+  } while (!stop.Wait(kLookMs));
+  out.Finish();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -174,6 +217,7 @@ int main(int argc, char* argv[]) {
   }
   if (options->help) return PrintHelp(kHelp) ? 0 : 2;
   try {
+    if (options->follow) return Follow(*options);
     return options->page || options->workbook ? Document(*options) : Table(*options);
   } catch (const FileError& e) {
     std::cerr << e.what() << "\n";

@@ -19,6 +19,8 @@ void ClassFolderFiles::Answer(int run, int question, char option) { Write(run, '
 
 void ClassFolderFiles::Final(int run, const std::string& name, int grade) { Write(run, 'F', FinalLines(name, grade)); }
 
+void ClassFolderFiles::Closed(int run) { Write(run, 'C', ""); }
+
 void ClassFolderFiles::Write(int run, char operation, const std::string& bytes, const std::string& name) {
   Run& r = runs_[static_cast<std::size_t>(run)];
   r.chain = RunIndex::ChainAfter(r.chain, bytes);

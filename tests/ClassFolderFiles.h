@@ -14,6 +14,8 @@ class ClassFolderFiles {
   int Start(const std::string& name);
   void Answer(int run, int question, char option);
   void Final(int run, const std::string& name, int grade);
+  // The student closed the window mid-test: a record, and no line.
+  void Closed(int run);
 
   std::string journal;
   std::string index = "proverka-index 1\n";

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "FakeSurface.h"
 #include "FileError.h"
+#include "RunIndex.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 
@@ -159,6 +161,84 @@ TEST_F(Form1Test, NothingAnswersUnlessAQuestionIsWaiting) {
   Answer(form_, "3333");
   const std::string journal = JournalHeader() + AnswerLines("1111111111") + FinalLines("", 5) + AnswerLines("2");
   EXPECT_EQ(ReadFile("test_rez.txt"), journal);
+}
+
+// The index's records of the operations after its version line, as their letters.
+std::string IndexOperations() {
+  std::string operations;
+  const std::string index = ReadFile("test_rez.idx");
+  for (std::size_t start = index.find('\n') + 1; start < index.size(); start = index.find('\n', start) + 1) {
+    operations += index[start];
+  }
+  return operations;
+}
+
+// One program start, for a test that needs several in turn.
+struct Student {
+  FakeSurface surface;
+  Form1 form{surface};
+};
+
+// A window closed while a question waits leaves a close in the index, at
+// the journal's end, and nothing in the journal; closed at any other
+// moment, nothing at all.
+TEST(Form1Closing, AWindowClosedMidTestIsRecordedInTheIndexAlone) {
+  const auto closed = [](Form1& form) {
+    const std::string journal = ReadFile("test_rez.txt");
+    form.Form_Unload();
+    form.Form_Unload();  // the window tells its closing once, but a second is harmless
+    EXPECT_EQ(ReadFile("test_rez.txt"), journal);
+  };
+  const auto closeAfter = [closed](const char* clicks) {
+    return [closed, clicks](Student& s) {
+      s.form.Form_Load();
+      Answer(s.form, clicks);
+      closed(s.form);
+    };
+  };
+  struct Case {
+    const char* when;
+    std::function<void(Student&)> run;
+    const char* operations;
+  };
+  const Case cases[] = {
+      {"at the first question", closeAfter(""), "HC"},
+      {"after three answers", closeAfter("123"), "HAAAC"},
+      {"in the repeat, before its first answer", [closeAfter](Student& s) {
+         s.surface.repeatReplies = {kReplyOk};
+         closeAfter("1111111111")(s);
+       }, "HAAAAAAAAAAFC"},
+      {"from the name prompt", [](Student& s) {
+         s.surface.onNamePrompt = [&s] { s.form.Form_Unload(); };
+         s.form.Form_Load();
+       }, "H"},
+      {"from the repeat box", [closed](Student& s) {
+         s.surface.onRepeatBox = [&s, closed] { closed(s.form); };
+         s.form.Form_Load();
+         Answer(s.form, "1111111111");
+       }, "HAAAAAAAAAAF"},
+      {"after a failure", [closed](Student& s) {
+         s.form.Form_Load();
+         std::remove("vopros.txt");
+         EXPECT_THROW(Click(s.form, '2'), FileError);
+         closed(s.form);
+       }, "HA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    TempFolder folder;
+    WriteFile("vopros.txt", QuestionFileBytes("1"));
+    Student student;
+    c.run(student);
+    EXPECT_EQ(IndexOperations(), c.operations);
+    if (!std::string_view(c.operations).ends_with("C")) continue;
+    const std::string index = ReadFile("test_rez.idx");
+    const std::size_t last = index.rfind('\n', index.size() - 2) + 1;
+    const auto record = RunIndex::Parse(std::string_view(index).substr(last, index.size() - last - 1));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->offset, static_cast<long long>(ReadFile("test_rez.txt").size()));
+    EXPECT_EQ(record->length, 0);
+  }
 }
 
 }  // namespace

@@ -160,19 +160,23 @@ TEST(IndexedReport, AClassAnsweringInRandomTurnsKeepsEveryAnswer) {
 }
 
 // A test left unfinished has its student's name all the same: the index
-// took it down when the run started.
+// took it down when the run started. A window's close, recorded in the
+// index alone, is no line missing.
 TEST(IndexedReport, AnUnfinishedTestKeepsItsName) {
   ClassFolderFiles folder;
   const int gleb = folder.Start("Глеб");
   const int dina = folder.Start("Дина");
   for (int q = 1; q <= 3; ++q) folder.Answer(gleb, q, '4'), folder.Answer(dina, q, '1');
+  folder.Closed(gleb);
   // A name no student has is kept to its first KiB, whole letters, so that
   // the runs remembered stay small.
   std::string name(1023, 'x');
   for (int i = 0; i < 1000; ++i) name += "ж";
   const int long_ = folder.Start(name);
   folder.Answer(long_, 1, '2');
+  folder.Closed(long_);
   const JournalReading reading = ReadJournal(folder.journal, folder.index);
+  EXPECT_TRUE(reading.warnings.empty()) << reading.warnings.front().message;
   EXPECT_EQ(Rows(reading), (std::vector<std::string>{"1,1,Глеб,4,4,4,,,,,,,,,", "2,1,Дина,1,1,1,,,,,,,,,",
                                                       "3,1," + std::string(1023, 'x') + ",2,,,,,,,,,,,"}));
 }

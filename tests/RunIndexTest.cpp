@@ -29,6 +29,7 @@ TEST(RunIndex, ARecordReadsBackAsItWasWritten) {
       {Operation::Header, 1, 12, 53, 2, "100% a\tb\r\nc  d\x7f"},
       {Operation::Answer, ~0ULL, 1234567890123LL, 11, 0, ""},
       {Operation::Final, 5, 64, 37, 6, ""},
+      {Operation::Closed, 5, 101, 0, 7, ""},
   };
   for (const Record& record : records) {
     const std::string line = RunIndex::Line(record);

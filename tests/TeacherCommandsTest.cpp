@@ -163,6 +163,37 @@ TEST(TeacherCommands, EveryOutputTellsAClassAnsweringTogetherApart) {
   EXPECT_NE(RunCommand(kReport + " 2>/dev/null").output.find("тест шёл одновременно с другим"), std::string::npos);
 }
 
+// The lesson as it goes: each event is out as soon as it is seen, even to a
+// file, and Ctrl+C ends the following with status 0. A journal given where
+// the key goes, or the key where the journal goes, is said at once.
+TEST(TeacherCommands, TheLessonIsFollowedUntilCtrlC) {
+  TempFolder folder;
+  WriteFile("vopros.txt", QuestionFileBytes("1"));
+  const Outcome lesson = RunCommand(
+      kReport + " --follow --key vopros.txt > lesson.txt 2> notices.txt & follow=$!; " + JOURNAL_WRITER +
+      " student Анна 1 > /dev/null & sleep 1; touch go; "
+      "for i in $(seq 100); do grep -q закончен lesson.txt && break; sleep 0.1; done; "
+      "kill -INT $follow; wait $follow; echo status $?");
+  EXPECT_EQ(lesson.output, "status 0\n");
+  const std::string lines = ReadFile("lesson.txt");
+  std::string events;
+  int answers = 0;
+  for (std::size_t at = 0; at < lines.size(); at = lines.find('\n', at) + 1) {
+    const std::string line = lines.substr(at, lines.find('\n', at) - at);
+    ASSERT_EQ(line.find('\t'), 8u) << line;  // after the time, HH:MM:SS
+    if (line.find("\tответ\t1.1\tАнна\tвопрос ") != std::string::npos) ++answers;
+    else events += line.substr(9) + "\n";
+  }
+  EXPECT_EQ(answers, 10) << lines;
+  EXPECT_NE(events.find("начат\t1.1\tАнна\t\n"), std::string::npos) << lines;
+  EXPECT_NE(events.find("закончен\t1.1\tАнна\tоценка 3, верно "), std::string::npos) << lines;
+  EXPECT_NE(ReadFile("notices.txt").find("журнала «test_rez.txt» пока нет"), std::string::npos);
+  // The question file followed as a journal: said when it is first read.
+  const Outcome wrong = RunCommand("timeout --preserve-status -s INT 2 " + kReport + " --follow vopros.txt; echo status $?");
+  EXPECT_NE(wrong.output.find("не разобрано строк журнала: 60"), std::string::npos) << wrong.output;
+  EXPECT_NE(wrong.output.find("status 0"), std::string::npos) << wrong.output;
+}
+
 // Nothing that is not a regular file is read, and refusing it never waits.
 TEST(TeacherCommands, RefuseWhatIsNotAPlainFileAtOnce) {
   TempFolder folder;
@@ -194,6 +225,8 @@ TEST(TeacherCommands, ReportWithAKeyAndAsAPage) {
       {kReport + " --xlsx book.xlsx --key vopros.txt", 0, "book.xlsx: таблица записана, тестов: 1."},
       {kReport + " --xlsx book.xlsx --html page.html", 2, "Использование"},
       {kReport + " --xlsx book.xlsx --key vopros.txt --questions", 2, "Использование"},
+      {kReport + " --follow --html page.html", 2, "Использование"},
+      {kReport + " --follow --key test_rez.txt vopros.txt", 2, "test_rez.txt"},
       {"TMPDIR=/nonexistent " + kReport + " --xlsx new.xlsx", 2,
        "не удалось записать таблицу «new.xlsx»: не удалось создать временную папку для сборки таблицы: "},
   });

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImageReader>
@@ -217,6 +218,13 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   const int option = OptionOfKey(*event);
   if (event->isAutoRepeat() || option < 1 || option > 4) return QWidget::keyPressEvent(event);
   Answer(kOptionClicks.at(static_cast<std::size_t>(option - 1)), event->timestamp(), kKeyBounceMs);
+}
+
+// However the window goes, from its frame or by Unload, the logic hears of
+// it once; a failure to record it is shown, and the program ends with it.
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!Forward(&Form1::Form_Unload)) QCoreApplication::exit(1);
+  QWidget::closeEvent(event);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -15,7 +15,7 @@ class OptionLabel;
 class QLabel;
 
 // The test's window: draws what Form1 decides and forwards the load event and
-// the four option clicks to it; the keys 1 to 4 answer as those clicks do. A failure from Form1 is caught where it is
+// the four option clicks to it, and its closing; the keys 1 to 4 answer as those clicks do. A failure from Form1 is caught where it is
 // called, shown, and ends the program with a non-zero status.
 class MainWindow final : public QWidget, public FormSurface {
  public:
@@ -38,6 +38,7 @@ class MainWindow final : public QWidget, public FormSurface {
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void CreateLabels();
