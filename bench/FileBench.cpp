@@ -1,7 +1,8 @@
 // LoadQuestions against a floor that only opens, reads and closes the same
 // file and counts its CRs; one answer click through a fake surface; an
 // answer's journal line with its index record against the line alone, as it
-// was written before there was an index; a bank's worst case; and how much
+// was written before there was an index; a bank's worst case; a look of the
+// lesson's following on a small journal and on a large one; and how much
 // peak memory a very large question file adds.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -13,14 +14,18 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "Cp1251.h"
 #include "FakeSurface.h"
 #include "Form1.h"
+#include "LessonFollow.h"
 #include "QuestionBank.h"
 #include "QuestionDocument.h"
 #include "QuestionFile.h"
 #include "ResultsJournal.h"
+#include "RunIndex.h"
 #include "SystemFile.h"
 #include "TempFolder.h"
 
@@ -117,6 +122,93 @@ void BM_GiftManyScripts(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ReadBank(bank, BankFormat::Gift));
 }
 
+// A class folder's journal and index grown an operation at a time, as the
+// program appends them: a student starts, answers ten questions and
+// finishes, then the next.
+class GrowingFolder {
+ public:
+  explicit GrowingFolder(const std::string& name)
+      : journal_(name + ".txt", std::ios::binary | std::ios::trunc), index_(name + ".idx", std::ios::binary | std::ios::trunc) {
+    index_ << RunIndex::kVersionLine << '\n';
+  }
+
+  void Next() {
+    if (step_ == 0) {
+      chain_ = ++run_;
+      Write(RunIndex::Operation::Header,
+            Cp1251::EncodeLine("---------------------------") + Cp1251::EncodeLine("№ вопроса    -   ответ"), "Ученик");
+    } else if (step_ <= 10) {
+      Write(RunIndex::Operation::Answer, std::string(" ").append(std::to_string(step_)).append("      2\r\n"));
+    } else {
+      Write(RunIndex::Operation::Final, Cp1251::EncodeLine("Окончательный результат") + Cp1251::EncodeLine("Ученик 2 "));
+    }
+    step_ = (step_ + 1) % 12;
+  }
+
+  void Flush() {
+    journal_.flush();
+    index_.flush();
+  }
+
+  long long Size() const { return size_; }
+
+ private:
+  void Write(RunIndex::Operation operation, const std::string& bytes, const std::string& name = {}) {
+    chain_ = RunIndex::ChainAfter(chain_, bytes);
+    journal_ << bytes;
+    index_ << RunIndex::Line({operation, run_, size_, static_cast<long long>(bytes.size()), chain_, name});
+    size_ += static_cast<long long>(bytes.size());
+  }
+
+  std::ofstream journal_;
+  std::ofstream index_;
+  long long size_ = 0;
+  std::uint64_t run_ = 0x9e3779b97f4a7c15ULL;
+  std::uint64_t chain_ = 0;
+  int step_ = 0;
+};
+
+// A folder of a given size with a teacher following it, caught up; made
+// once, and kept for every repetition, as a lesson keeps its follower.
+struct FollowedFolder {
+  explicit FollowedFolder(long long mebibytes)
+      : name("lesson-" + std::to_string(mebibytes)), folder(name),
+        follower(name + ".txt", [this](const LessonEvent&) { ++events; }, [](const std::string&) {}) {
+    while (folder.Size() < mebibytes << 20) folder.Next();
+    folder.Flush();
+    while (!follower.Look()) {
+    }
+  }
+
+  std::string name;
+  GrowingFolder folder;
+  long long events = 0;
+  LessonFollower follower;
+};
+
+FollowedFolder& Followed(long long mebibytes) {
+  static std::map<long long, std::unique_ptr<FollowedFolder>> made;
+  std::unique_ptr<FollowedFolder>& folder = made[mebibytes];
+  if (!folder) folder = std::make_unique<FollowedFolder>(mebibytes);
+  return *folder;
+}
+
+// One look, with an operation appended before it: the look tells the one
+// appended before the last. Its cost must not depend on how long the
+// journal already is.
+void BM_LessonLook(benchmark::State& state, long long mebibytes) {
+  FollowedFolder& followed = Followed(mebibytes);
+  const long long before = followed.events;
+  for (auto _ : state) {
+    state.PauseTiming();
+    followed.folder.Next();
+    followed.folder.Flush();
+    state.ResumeTiming();
+    followed.follower.Look();
+  }
+  if (followed.events - before + 1 < static_cast<long long>(state.iterations())) state.SkipWithError("a look told no event");
+}
+
 long PeakResidentKiB() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -160,6 +252,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("ReadBank/GIFT 4 MiB of ~ answers", BM_GiftManyAnswers)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("ReadBank/GIFT 4 MiB of scripts", BM_GiftManyScripts)
       ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("LessonLook/1 MiB journal", BM_LessonLook, 1)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("LessonLook/256 MiB journal", BM_LessonLook, 256)->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -184,6 +278,8 @@ int main(int argc, char** argv) {
     std::printf("Answer click with the index / the click with the journal alone: %.2f (target at most 1.5)\n",
                 t.at("AnswerClick") / before);
   }
+  std::printf("A look of the lesson, 256 MiB journal / 1 MiB journal: %.2f (target at most 1.5)\n",
+              ratio("LessonLook/256 MiB journal", "LessonLook/1 MiB journal"));
   std::printf("Peak resident memory: %ld KiB after the sample, %ld KiB after the 64 MiB file: +%ld KiB (target at most 2048)\n",
               sampleKiB, largeKiB, largeKiB - sampleKiB);
   return 0;

@@ -43,8 +43,13 @@ void LessonFollower::Restart() {
   reader_ = std::make_unique<JournalReader>(
       [](const JournalTest&) {},
       [this](const JournalWarning& w) {
-        if (!caughtUp_) ++unsaid_;
-        else Notice(journal_.name + (w.line != 0 ? ":" + std::to_string(w.line) : "") + ": " + w.message);
+        if (!caughtUp_) {
+          ++unsaid_;
+          return;
+        }
+        std::string where = journal_.name;
+        if (w.line != 0) where.append(":").append(std::to_string(w.line));
+        Notice(where.append(": ").append(w.message));
       },
       records_.get());
   reader_->FollowSteps([this](const JournalStep& step) { Step(step); });

@@ -163,16 +163,6 @@ TEST_F(Form1Test, NothingAnswersUnlessAQuestionIsWaiting) {
   EXPECT_EQ(ReadFile("test_rez.txt"), journal);
 }
 
-// The index's records of the operations after its version line, as their letters.
-std::string IndexOperations() {
-  std::string operations;
-  const std::string index = ReadFile("test_rez.idx");
-  for (std::size_t start = index.find('\n') + 1; start < index.size(); start = index.find('\n', start) + 1) {
-    operations += index[start];
-  }
-  return operations;
-}
-
 // One program start, for a test that needs several in turn.
 struct Student {
   FakeSurface surface;
@@ -230,7 +220,7 @@ TEST(Form1Closing, AWindowClosedMidTestIsRecordedInTheIndexAlone) {
     WriteFile("vopros.txt", QuestionFileBytes("1"));
     Student student;
     c.run(student);
-    EXPECT_EQ(IndexOperations(), c.operations);
+    EXPECT_EQ(IndexOperations(ReadFile("test_rez.idx")), c.operations);
     if (!std::string_view(c.operations).ends_with("C")) continue;
     const std::string index = ReadFile("test_rez.idx");
     const std::size_t last = index.rfind('\n', index.size() - 2) + 1;

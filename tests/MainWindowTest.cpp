@@ -505,6 +505,18 @@ TEST_F(MainWindowTest, ATestWithARepeatGoesToTheJournal) {
   EXPECT_FALSE(window_.isVisible());
   EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("1213141111") + FinalLines("Мария", 4) +
                                           AnswerLines("4444444444") + FinalLines("Мария", 2));
+  EXPECT_EQ(IndexOperations(ReadFile("test_rez.idx")), "H" + std::string(10, 'A') + "F" + std::string(10, 'A') + "F");
+}
+
+// Closed from its frame with a question waiting, the window leaves a close
+// in the index for a teacher following the lesson, and the journal as it was.
+TEST_F(MainWindowTest, AWindowClosedMidTestSaysSoInTheIndexAlone) {
+  Start("Мария");
+  Click("Label4");
+  Click("Label5");
+  window_.close();
+  EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("23"));
+  EXPECT_EQ(IndexOperations(ReadFile("test_rez.idx")), "HAAC");
 }
 
 // A double click on the tenth answer: its second press lands on the box that

@@ -60,3 +60,11 @@ std::string Utf16File(const std::string& utf8, Endian endian) {
   }
   return out;
 }
+
+std::string IndexOperations(const std::string& index) {
+  std::string operations;
+  for (std::size_t start = index.find('\n') + 1; start > 0 && start < index.size(); start = index.find('\n', start) + 1) {
+    operations += index[start];
+  }
+  return operations;
+}

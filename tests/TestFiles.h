@@ -15,6 +15,9 @@ std::string AnswerLines(const std::string& options);
 
 std::string FinalLines(const std::string& name, int grade);
 
+// The letters of a run index's records (H, A, F, C), in order.
+std::string IndexOperations(const std::string& index);
+
 // `text` with every `from` replaced by `to`, as when an editor changes line ends.
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to);
 
