@@ -21,7 +21,7 @@ struct Form {
   const char* file;
   const char* openIt;  // when the desktop cannot open the file itself
   long long (*write)(const std::string&, const std::string&, const std::optional<std::string>&,
-                     const JournalReader::OnWarning&, const std::string&);
+                     const JournalReader::OnWarning&, const std::string&, const TestFilter&);
 };
 
 const Form& FormOf(ResultsForm form) {
@@ -34,21 +34,26 @@ const Form& FormOf(ResultsForm form) {
 }  // namespace
 
 QString ShowClassResults(QWidget* parent, const QString& keyFile, ResultsForm results) {
-  const Form& form = FormOf(results);
-  const QString title = QString::fromUtf8(form.title);
   const QString folder = keyFile.isEmpty() ? QDir::currentPath() : QFileInfo(keyFile).absolutePath();
   const QString journal = QFileDialog::getOpenFileName(parent, QString::fromUtf8("Журнал класса"),
                                                        QDir(folder).filePath(QStringLiteral("test_rez.txt")),
                                                        QString::fromUtf8("Журнал (*.txt);;Все файлы (*)"));
   if (journal.isEmpty()) return {};
-  const QString written = QFileInfo(journal).dir().filePath(QString::fromUtf8(form.file));
+  const QString written = QFileInfo(journal).dir().filePath(QString::fromUtf8(FormOf(results).file));
+  return WriteResults(parent, journal, written, keyFile, results, nullptr);
+}
+
+QString WriteResults(QWidget* parent, const QString& journal, const QString& written, const QString& keyFile,
+                     ResultsForm results, const TestFilter& include) {
+  const Form& form = FormOf(results);
+  const QString title = QString::fromUtf8(form.title);
   std::optional<std::string> key;
   if (!keyFile.isEmpty() && QFileInfo(keyFile).isFile()) key = keyFile.toStdString();
   long long rows = 0;
   long long unread = 0;
   try {
     rows = form.write(written.toStdString(), journal.toStdString(), key, [&unread](const JournalWarning&) { ++unread; },
-                      "Переименуйте или уберите тот файл и выберите журнал снова.");
+                      "Переименуйте или уберите тот файл и выберите журнал снова.", include);
   } catch (const FileError& e) {
     QMessageBox::warning(parent, title, QString::fromUtf8(e.what()));
     return {};

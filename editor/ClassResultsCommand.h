@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ClassPage.h"
+
 class QString;
 class QWidget;
 
@@ -14,3 +16,9 @@ enum class ResultsForm {
 // them. Says what went wrong in a box; returns the status line's text when
 // they were written, or empty text when they were not.
 QString ShowClassResults(QWidget* parent, const QString& keyFile, ResultsForm form);
+
+// Writes the results of `journal`'s tests that `include` takes in `form` to
+// `written`, with `keyFile` as the key if it is a file, and opens them; the
+// same boxes and status line as above.
+QString WriteResults(QWidget* parent, const QString& journal, const QString& written, const QString& keyFile,
+                     ResultsForm form, const TestFilter& include);

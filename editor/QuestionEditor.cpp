@@ -32,6 +32,7 @@
 #include <future>
 #include <utility>
 
+#include "EditorColours.h"
 #include "FileError.h"
 #include "FormLayout.h"
 #include "LabelStyle.h"
@@ -40,6 +41,7 @@
 #include "Convert.h"
 #include "ExportCommand.h"
 #include "ImportDialog.h"
+#include "LessonWindow.h"
 #include "MainWindow.h"
 #include "PreviewPicture.h"
 #include "QuestionField.h"
@@ -73,11 +75,6 @@ class SetQuestions final : public QUndoCommand {
 };
 
 namespace {
-
-// A problem's colour, and a warning's or an empty field's, in the list and
-// in the fields' outlines and words.
-constexpr const char* kProblemColour = "#c62828";
-constexpr const char* kWarningColour = "#8a5a00";
 
 // The list's and the form's widths, in pixels.
 constexpr int kListWidth = 200;
@@ -340,6 +337,7 @@ void QuestionEditor::BuildMenus() {
   add(file, "Пробный запуск с &этого вопроса", QKeySequence(Qt::SHIFT | Qt::Key_F5), [this] { TrialRun(selected_); });
   add(file, "&Итоги класса…", QKeySequence(), [this] { ClassResults(ResultsForm::Page); });
   add(file, "Сохранить в &Excel…", QKeySequence(), [this] { ClassResults(ResultsForm::Workbook); });
+  add(file, "&Урок…", QKeySequence(), [this] { FollowLesson(); });
   add(file, "Импорт &вопросов…", QKeySequence(), [this] { ImportQuestions(); });
   add(file, "Экспорт для &Moodle…", QKeySequence(), [this] {
     const QString said = ExportForMoodle(this, set_, fileName_);
@@ -390,11 +388,19 @@ void QuestionEditor::BuildMenus() {
   for (QMenu* menu : {file, edit, help}) menu->setStyle(roomy);
 }
 
-// Questions from a Moodle bank, ticked in a list: ten replace them all, one
-// the question open; either is one undoable change, to be saved as any other.
 void QuestionEditor::ClassResults(ResultsForm form) {
   const QString said = ShowClassResults(this, fileName_, form);
   if (!said.isEmpty()) statusBar()->showMessage(said);
+}
+
+// A window of its own over the class folder chosen, the open file's by
+// default; several lessons can be followed at once.
+void QuestionEditor::FollowLesson() {
+  const QString start = fileName_.isEmpty() ? QDir::currentPath() : QFileInfo(fileName_).absolutePath();
+  const QString folder = QFileDialog::getExistingDirectory(this, QString::fromUtf8("Папка класса"), start);
+  if (folder.isEmpty()) return;
+  auto* lesson = new LessonWindow(folder, this);
+  lesson->show();
 }
 
 // The bank is read aside, so that the window stays alive; one that takes
@@ -416,6 +422,8 @@ std::optional<Bank> QuestionEditor::ReadBankShowingProgress(const QString& name)
   return reading.get();
 }
 
+// Questions from a Moodle bank, ticked in a list: ten replace them all, one
+// the question open; either is one undoable change, to be saved as any other.
 void QuestionEditor::ImportQuestions() {
   const QString name = QFileDialog::getOpenFileName(
       this, QString::fromUtf8("Импорт вопросов"), QString(),
@@ -497,8 +505,8 @@ void QuestionEditor::ListRow(int i) {
   item->setText(QString::fromUtf8("%1. %2 %3%4").arg(i + 1).arg(right, mark, Utf8(q.text)));
   item->setToolTip(mark + Utf8(q.text));
   // In the colour of the fields' outlines: red for a problem, amber for what is to be filled.
-  item->setData(Qt::ForegroundRole, problem      ? QVariant(QColor(kProblemColour))
-                                    : incomplete ? QVariant(QColor(kWarningColour))
+  item->setData(Qt::ForegroundRole, problem      ? QVariant(QColor(EditorColours::kProblem))
+                                    : incomplete ? QVariant(QColor(EditorColours::kWarning))
                                                  : QVariant());
 }
 
@@ -591,7 +599,7 @@ void QuestionEditor::Refresh() {
     const FieldNote note = NoteOn(text, label);
     edit->setToolTip(note.text);
     // A problem in red, a field to fill or a warning in amber: outline and words alike.
-    const QString colour = QString::fromLatin1(note.problem ? kProblemColour : kWarningColour);
+    const QString colour = QString::fromLatin1(note.problem ? EditorColours::kProblem : EditorColours::kWarning);
     edit->setStyleSheet(note.text.isEmpty() ? QString()
                                             : QStringLiteral("%1 { border: 2px solid %2; }")
                                                   .arg(QString::fromUtf8(edit->metaObject()->className()), colour));

@@ -82,6 +82,7 @@ class QuestionEditor final : public QMainWindow {
   void ImportQuestions();
   std::optional<Bank> ReadBankShowingProgress(const QString& name);
   void ClassResults(ResultsForm form);
+  void FollowLesson();
   void NewFile();
   bool MayDiscard();
   bool Unsaved() const;

@@ -36,20 +36,20 @@ std::unique_ptr<AnswerKey> LoadKey(const std::optional<std::string>& name) {
   return name ? std::make_unique<AnswerKey>(LoadQuestions(*name)) : nullptr;
 }
 
-long long ReadTests(InputFile& input, const JournalReader::OnTest& onTest, const JournalReader::OnWarning& onWarning,
-                    long long limit) {
+void ReadTests(InputFile& input, const JournalReader::OnTest& onTest, const JournalReader::OnWarning& onWarning,
+               const TestFilter& include) {
   IndexFile index(input.Name());
-  JournalReader reader(onTest, onWarning, index.Records());
-  long long read = 0;
+  JournalReader reader(
+      [&](const JournalTest& test) {
+        if (!include || include(test)) onTest(test);
+      },
+      onWarning, index.Records());
   input.Read([&](std::string_view chunk) {
-    if (limit >= 0 && read + static_cast<long long>(chunk.size()) > limit) chunk = chunk.substr(0, limit - read);
-    read += static_cast<long long>(chunk.size());
     reader.Feed(chunk);
-    return limit < 0 || read < limit;
+    return true;
   });
   reader.Finish();
   if (const std::optional<std::string> trouble = index.Trouble()) onWarning({0, *trouble});
-  return read;
 }
 
 namespace {
@@ -95,7 +95,7 @@ std::unique_ptr<AnswerKey> KeyForOutput(const std::string& name, const OwnKind& 
 // they come, while the summary that stands above them on the page is made;
 // then the page is written, its head and charts first, the rows copied after.
 long long WriteClassPage(const std::string& name, const std::string& journal, const std::optional<std::string>& keyFile,
-                         const JournalReader::OnWarning& onWarning, const std::string& retry) {
+                         const JournalReader::OnWarning& onWarning, const std::string& retry, const TestFilter& include) {
   const std::unique_ptr<AnswerKey> key = KeyForOutput(name, PageKind(), journal, keyFile, retry);
   Sys::Replacement page;
   if (const Sys::Status s = page.Begin(name); !s.Ok()) ThrowCannotWrite(name, s);
@@ -122,7 +122,7 @@ long long WriteClassPage(const std::string& name, const std::string& journal, co
         ResultsPage::AppendRow(buffer, test, key.get(), notes);
         spill(kPageChunk);
       },
-      onWarning);
+      onWarning, include);
   spill(0);
   Digest digest;
   const auto write = [&](std::string_view bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,10 +13,13 @@
 // The answer key of the question file `name`, or none without one.
 std::unique_ptr<AnswerKey> LoadKey(const std::optional<std::string>& name);
 
-// Reads the journal through a reader that hands each test to `onTest`, up to
-// `limit` bytes if one is given; returns how many bytes it read.
-long long ReadTests(InputFile& input, const JournalReader::OnTest& onTest, const JournalReader::OnWarning& onWarning,
-                    long long limit = -1);
+// Which of a journal's tests an output shows; all of them without one.
+using TestFilter = std::function<bool(const JournalTest&)>;
+
+// Reads the journal through a reader that hands each test that `include`
+// takes, or every test, to `onTest`.
+void ReadTests(InputFile& input, const JournalReader::OnTest& onTest, const JournalReader::OnWarning& onWarning,
+               const TestFilter& include = nullptr);
 
 // Throws FileError, as GuardOutput does, when `name`, a file of `kind` made
 // from `journal` and `key`, may not be written; returns the key.
@@ -31,7 +35,9 @@ OwnKind PageKind();
 // key or another kind of file); `retry` is the command a refusal suggests.
 // The journal and its index are read once, the rows held in a scratch file
 // of the system's temporary folder until the summary above them is known;
-// what is added to the journal meanwhile is left for the next page. Returns
-// how many tests the page shows. Failures are FileErrors.
+// what is added to the journal meanwhile is left for the next page. Only the
+// tests `include` takes are shown, if it is given. Returns how many tests the
+// page shows. Failures are FileErrors.
 long long WriteClassPage(const std::string& page, const std::string& journal, const std::optional<std::string>& key,
-                         const JournalReader::OnWarning& onWarning, const std::string& retry);
+                         const JournalReader::OnWarning& onWarning, const std::string& retry,
+                         const TestFilter& include = nullptr);

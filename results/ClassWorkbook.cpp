@@ -244,7 +244,7 @@ std::optional<std::string> NotOurWorkbook(Sys::File& file, long long size) {
 OwnKind WorkbookKind() { return {"таблица итогов, записанная proverka-report", NotOurWorkbook}; }
 
 long long WriteClassWorkbook(const std::string& name, const std::string& journal, const std::optional<std::string>& keyFile,
-                             const JournalReader::OnWarning& onWarning, const std::string& retry) {
+                             const JournalReader::OnWarning& onWarning, const std::string& retry, const TestFilter& include) {
   // The library prints its numbers with printf.
   const Sys::PointNumbers points;
   const std::unique_ptr<AnswerKey> key = KeyForOutput(name, WorkbookKind(), journal, keyFile, retry);
@@ -290,7 +290,7 @@ long long WriteClassWorkbook(const std::string& name, const std::string& journal
         summary.Add(test, key.get());
         WriteTest(results, test, key.get());
       },
-      onWarning);
+      onWarning, include);
   results.Finish(true, 3);  // run, test and name
   if (key) {
     Sheet questions(book.get(), "Вопросы", name);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "ClassPage.h"
 #include "JournalReport.h"
 #include "OutputGuard.h"
 
@@ -13,10 +14,12 @@
 // text is a text cell (never a formula). Written whole or not at all in
 // `name`, which may replace only an earlier workbook of the report's own
 // (never the journal, the key or another file); `retry` is the command a
-// refusal suggests. The journal is read once. Returns how many tests the
-// workbook holds. Failures are FileErrors.
+// refusal suggests. The journal is read once; only the tests `include` takes
+// are written, if it is given. Returns how many tests the workbook holds.
+// Failures are FileErrors.
 long long WriteClassWorkbook(const std::string& name, const std::string& journal, const std::optional<std::string>& key,
-                             const JournalReader::OnWarning& onWarning, const std::string& retry);
+                             const JournalReader::OnWarning& onWarning, const std::string& retry,
+                             const TestFilter& include = nullptr);
 
 // The comment that ends every workbook the report writes, by which it knows
 // its own: a spreadsheet that saves the workbook again drops it, and the

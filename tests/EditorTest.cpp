@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTableView>
 #include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
@@ -39,6 +41,8 @@
 #include "Cp1251.h"
 #include "FormLayout.h"
 #include "LabelStyle.h"
+#include "LessonModel.h"
+#include "LessonWindow.h"
 #include "ModalScript.h"
 #include "QuestionDocument.h"
 #include "PreviewPicture.h"
@@ -727,6 +731,123 @@ TEST_F(EditorTest, ClassResultsOfAClassAnsweringTogetherCountEveryAnswer) {
   RunWithFile("&Итоги класса…", journal, nullptr);
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   EXPECT_NE(ReadFile("5б/итоги.html").find("нет ответов"), std::string::npos);
+}
+
+// The lesson's window over a class folder: a row for each test as the class
+// answers, those under way first, those under way before it opened only when
+// asked; a table a screen reader reads; results saved of its tests alone.
+TEST_F(EditorTest, TheLessonWindowFollowsTheClassAndSavesItsTestsAlone) {
+  QDir().mkpath(QString::fromUtf8("5б"));
+  WriteFile("5б/vopros.txt", QuestionFileBytes("1"));
+  ClassFolderFiles class5b;
+  const auto publish = [&class5b] {
+    WriteFile("5б/test_rez.txt", class5b.journal);
+    WriteFile("5б/test_rez.idx", class5b.index);
+  };
+  const int anna = class5b.Start("Анна");
+  for (int q = 1; q <= 10; ++q) class5b.Answer(anna, q, '1');
+  class5b.Final(anna, "Анна", 5);
+  const int boris = class5b.Start("Борис");
+  for (int q = 1; q <= 3; ++q) class5b.Answer(boris, q, '2');
+  publish();
+  editor_ = std::make_unique<QuestionEditor>(QString::fromUtf8("5б/vopros.txt"));
+  editor_->show();
+  RunWithFile("&Урок…", QDir::current().absoluteFilePath(QString::fromUtf8("5б")), nullptr);
+  // Found by name: the window has no meta-object of its own to be cast by.
+  auto* lesson = dynamic_cast<LessonWindow*>(editor_->findChild<QWidget*>(QStringLiteral("LessonWindow")));
+  ASSERT_NE(lesson, nullptr);
+  auto* table = lesson->findChild<QTableView*>(QStringLiteral("LessonTable"));
+  const auto rows = [lesson, table] {
+    lesson->Refresh();
+    lesson->Refresh();
+    std::vector<std::string> shown;
+    for (int r = 0; r < table->model()->rowCount(); ++r) {
+      QStringList cells;
+      for (int c = 0; c < table->model()->columnCount(); ++c) cells << table->model()->index(r, c).data().toString();
+      shown.push_back(cells.join(QLatin1Char('|')).toStdString());
+    }
+    return shown;
+  };
+  EXPECT_EQ(rows(), std::vector<std::string>{});
+  auto* underWay = lesson->findChild<QCheckBox*>(QStringLiteral("ShowUnderWay"));
+  underWay->setChecked(true);
+  EXPECT_EQ(rows(), std::vector<std::string>{"2.1|Борис|3 из 10|0|до открытия окна|"});
+  underWay->setChecked(false);
+
+  const int vera = class5b.Start("Вера");
+  for (int q = 1; q <= 10; ++q) class5b.Answer(vera, q, q % 2 == 0 ? '1' : '3');
+  class5b.Final(vera, "Вера", 3);
+  const int gleb = class5b.Start("Глеб");
+  class5b.Answer(gleb, 1, '1');
+  publish();
+  EXPECT_EQ(rows(), (std::vector<std::string>{"4.1|Глеб|1 из 10|1|только что|", "3.1|Вера|10 из 10|5|тест закончен|3"}));
+  EXPECT_TRUE(lesson->findChild<QLabel*>(QStringLiteral("LessonStatus"))->text().startsWith(
+      QString::fromUtf8("Тестов урока: 2, идут: 1, закончены: 1.")));
+
+  QAccessibleInterface* read = QAccessible::queryAccessibleInterface(table);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->text(QAccessible::Name), QString::fromUtf8("Тесты урока"));
+  ASSERT_NE(read->tableInterface(), nullptr);
+  EXPECT_EQ(read->tableInterface()->cellAt(0, 1)->text(QAccessible::Name), QString::fromUtf8("Глеб"));
+  EXPECT_EQ(read->tableInterface()->columnDescription(4), QString::fromUtf8("Последний ответ"));
+
+  const QString page = QDir::current().absoluteFilePath(QString::fromUtf8("5б/урок.html"));
+  WhenModalOpens([page](QWidget* modal) {
+    auto* chooser = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(chooser, nullptr);
+    chooser->selectFile(page);
+    QMetaObject::invokeMethod(chooser, "accept");
+  });
+  QTextBrowser browser;  // standing in for the desktop's
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "setSource");
+  lesson->findChild<QPushButton*>(QStringLiteral("SaveLesson"))->click();
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  const std::string saved = ReadFile(page.toStdString());
+  EXPECT_NE(saved.find("Вера"), std::string::npos);
+  EXPECT_NE(saved.find("Глеб"), std::string::npos);
+  EXPECT_EQ(saved.find("Анна"), std::string::npos);
+  EXPECT_EQ(saved.find("Борис"), std::string::npos);
+}
+
+// A test that has sent nothing for five minutes is marked silent, in words
+// as well as colour; one finished or closed goes below those under way.
+TEST(LessonModel, MarksTheSilentAndPutsTheFinishedLast) {
+  LessonModel model(nullptr);
+  const auto tell = [&model](JournalStep::Kind kind, long run, const char* name, int reached, qint64 at) {
+    LessonTest test;
+    test.run = run;
+    test.test = 1;
+    test.name = name;
+    test.reached = reached;
+    test.closed = kind == JournalStep::Kind::Closed;
+    model.Take({kind, test}, at);
+  };
+  const auto column = [&model](int c) {
+    QStringList cells;
+    for (int r = 0; r < model.rowCount(); ++r) cells << model.index(r, c).data().toString();
+    return cells.join(QLatin1Char('|')).toStdString();
+  };
+  tell(JournalStep::Kind::Started, 1, "Анна", 0, 0);
+  tell(JournalStep::Kind::Answered, 2, "Борис", 1, 1000);
+  tell(JournalStep::Kind::Answered, 3, "Вера", 4, 2000);
+  struct Moment {
+    qint64 at;
+    std::string last;
+  };
+  for (const Moment& m : {Moment{5000, "только что|только что|только что"}, Moment{61000, "1 мин назад|1 мин назад|59 с назад"},
+                          Moment{300500, "5 мин назад, молчит|4 мин назад|4 мин назад"}}) {
+    model.Tick(m.at);
+    EXPECT_EQ(column(LessonModel::kLast), m.last) << m.at;
+  }
+  EXPECT_TRUE(model.index(0, LessonModel::kName).data(Qt::ForegroundRole).isValid());
+  EXPECT_FALSE(model.index(1, LessonModel::kName).data(Qt::ForegroundRole).isValid());
+  EXPECT_FALSE(model.index(0, LessonModel::kName).data(Qt::ToolTipRole).toString().isEmpty());
+  tell(JournalStep::Kind::Closed, 1, "Анна", 0, 302000);
+  EXPECT_EQ(column(LessonModel::kName), "Борис|Вера|Анна");
+  EXPECT_EQ(column(LessonModel::kLast), "5 мин назад, молчит|5 мин назад|окно закрыто");
+  EXPECT_EQ(column(LessonModel::kGrade), "||не закончен");
+  EXPECT_EQ(column(LessonModel::kRight), "—|—|—");
+  EXPECT_EQ(model.Finished(), 1);
 }
 
 // "Экспорт для Moodle…" writes the questions as they stand in the format of

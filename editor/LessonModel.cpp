@@ -1,0 +1,146 @@
+#include "LessonModel.h"
+
+#include <QColor>
+#include <algorithm>
+
+#include "EditorColours.h"
+
+namespace {
+
+constexpr qint64 kSilentMs = 5 * 60 * 1000;
+
+// A lesson of a few classes at once is a few hundred rows; a journal that
+// makes more (a script, a test of years) keeps the newest.
+constexpr std::size_t kMaxRows = 2000;
+
+const char* const kHeaders[] = {"№", "Ученик", "Отвечено", "Верно", "Последний ответ", "Оценка"};
+
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+QString Since(qint64 ms) {
+  const qint64 seconds = ms / 1000;
+  if (seconds < 10) return QString::fromUtf8("только что");
+  if (seconds < 60) return QString::fromUtf8("%1 с назад").arg(seconds);
+  return QString::fromUtf8("%1 мин назад").arg(seconds / 60);
+}
+
+}  // namespace
+
+LessonModel::LessonModel(const AnswerKey* key, QObject* parent) : QAbstractTableModel(parent), key_(key) {}
+
+LessonModel::Row& LessonModel::RowOf(const LessonTest& test) {
+  const auto found = std::find_if(rows_.begin(), rows_.end(),
+                                  [&](const Row& row) { return row.test.run == test.run && row.test.test == test.test; });
+  if (found != rows_.end()) return *found;
+  if (rows_.size() >= kMaxRows) rows_.erase(rows_.begin());
+  return rows_.emplace_back();
+}
+
+void LessonModel::Take(const LessonEvent& event, qint64 now) {
+  Row& row = RowOf(event.test);
+  row.test = event.test;
+  row.last = now;
+  now_ = now;
+  Reorder();
+}
+
+void LessonModel::TakeUnderWay(const LessonTest& test, qint64 now) {
+  Row& row = RowOf(test);
+  row.test = test;
+  row.underWay = true;
+  now_ = now;
+  Reorder();
+}
+
+void LessonModel::ShowUnderWay(bool shown) {
+  showUnderWay_ = shown;
+  Reorder();
+}
+
+void LessonModel::Clear() {
+  rows_.clear();
+  Reorder();
+}
+
+void LessonModel::Tick(qint64 now) {
+  now_ = now;
+  if (!order_.empty()) emit dataChanged(index(0, kLast), index(static_cast<int>(order_.size()) - 1, kLast));
+}
+
+// The table is made again whole: a lesson's rows are few, and a screen
+// reader is told the table changed rather than a row moved.
+void LessonModel::Reorder() {
+  std::vector<int> order;
+  for (const bool done : {false, true}) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      const Row& row = rows_[i];
+      if (row.Done() == done && (showUnderWay_ || !row.underWay)) order.push_back(static_cast<int>(i));
+    }
+  }
+  if (order == order_) {
+    if (!order_.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(order_.size()) - 1, kColumns - 1));
+    return;
+  }
+  beginResetModel();
+  order_ = std::move(order);
+  endResetModel();
+}
+
+bool LessonModel::Shows(long run, long test) const {
+  return std::any_of(order_.begin(), order_.end(), [&](int i) {
+    return rows_[static_cast<std::size_t>(i)].test.run == run && rows_[static_cast<std::size_t>(i)].test.test == test;
+  });
+}
+
+int LessonModel::Finished() const {
+  return static_cast<int>(
+      std::count_if(order_.begin(), order_.end(), [this](int i) { return rows_[static_cast<std::size_t>(i)].Done(); }));
+}
+
+bool LessonModel::Silent(const Row& row) const { return !row.Done() && row.last >= 0 && now_ - row.last > kSilentMs; }
+
+QString LessonModel::Cell(const Row& row, int column) const {
+  const LessonTest& test = row.test;
+  switch (column) {
+    case kNumber: return QStringLiteral("%1.%2").arg(test.run).arg(test.test);
+    case kName: return test.name.empty() ? QString::fromUtf8("(без имени)") : Utf8(test.name);
+    case kAnswered: return QString::fromUtf8("%1 из 10").arg(test.reached);
+    case kRight: {
+      if (key_ == nullptr) return QString::fromUtf8("—");
+      int right = 0;
+      for (std::size_t q = 0; q < test.answers.size(); ++q) right += key_->IsRight(static_cast<int>(q) + 1, test.answers[q]) ? 1 : 0;
+      return QString::number(right);
+    }
+    case kLast:
+      if (!test.grade.empty()) return QString::fromUtf8("тест закончен");
+      if (test.closed) return QString::fromUtf8("окно закрыто");
+      if (row.last < 0) return QString::fromUtf8("до открытия окна");
+      return Since(now_ - row.last) + (Silent(row) ? QString::fromUtf8(", молчит") : QString());
+    case kGrade: return test.closed ? QString::fromUtf8("не закончен") : Utf8(test.grade);
+  }
+  return {};
+}
+
+int LessonModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(order_.size()); }
+
+int LessonModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+
+QVariant LessonModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= static_cast<int>(order_.size())) return {};
+  const Row& row = rows_[static_cast<std::size_t>(order_[static_cast<std::size_t>(index.row())])];
+  switch (role) {
+    case Qt::DisplayRole: return Cell(row, index.column());
+    case Qt::ForegroundRole: return Silent(row) ? QVariant(QColor(QString::fromLatin1(EditorColours::kWarning))) : QVariant();
+    case Qt::ToolTipRole:
+      return Silent(row) ? QVariant(QString::fromUtf8("Больше пяти минут без ответа: подойдите к ученику")) : QVariant();
+    case Qt::TextAlignmentRole:
+      return index.column() == kName || index.column() == kLast ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                                                                 : QVariant(Qt::AlignCenter);
+  }
+  return {};
+}
+
+QVariant LessonModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumns) return {};
+  return QString::fromUtf8(kHeaders[section]);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <vector>
+
+#include "ClassResults.h"
+#include "LessonFollow.h"
+
+// The tests of a lesson as a table, a row a test: those under way first, in
+// the order they started, then those finished or closed. Times are the
+// milliseconds of one steady clock, given with each change; a test that has
+// sent nothing for five minutes is marked silent, in words as well as colour.
+class LessonModel final : public QAbstractTableModel {
+ public:
+  enum Column { kNumber, kName, kAnswered, kRight, kLast, kGrade, kColumns };
+
+  // `key`, if given, outlives the model.
+  explicit LessonModel(const AnswerKey* key, QObject* parent = nullptr);
+
+  // An event the follower told at `now`.
+  void Take(const LessonEvent& event, qint64 now);
+  // A test that was under way when the following began; shown only while
+  // ShowUnderWay is on, as it may have started before the lesson.
+  void TakeUnderWay(const LessonTest& test, qint64 now);
+  void ShowUnderWay(bool shown);
+  // The journal was read again from its start: its tests are counted anew.
+  void Clear();
+  // The clock has moved on: the times since each answer and the silent marks.
+  void Tick(qint64 now);
+
+  // Whether the test is one of the lesson's rows, for its results.
+  bool Shows(long run, long test) const;
+  int Tests() const { return static_cast<int>(order_.size()); }
+  int Finished() const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  struct Row {
+    LessonTest test;
+    qint64 last = -1;  // when its last event was seen; -1: before the window opened
+    bool underWay = false;
+    bool Done() const { return !test.grade.empty() || test.closed; }
+  };
+
+  Row& RowOf(const LessonTest& test);
+  void Reorder();
+  bool Silent(const Row& row) const;
+  QString Cell(const Row& row, int column) const;
+
+  const AnswerKey* key_;
+  std::vector<Row> rows_;    // in the order they started
+  std::vector<int> order_;   // the rows shown, as shown
+  bool showUnderWay_ = false;
+  qint64 now_ = 0;
+};

@@ -1,0 +1,136 @@
+#include "LessonWindow.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "ClassResultsCommand.h"
+#include "FileError.h"
+#include "LessonModel.h"
+#include "QuestionFile.h"
+#include "ResultsJournal.h"
+
+namespace {
+
+constexpr int kLookMs = 500;
+
+}  // namespace
+
+LessonWindow::LessonWindow(const QString& folder, QWidget* parent)
+    : QWidget(parent, Qt::Window), folder_(folder), keyFile_(QDir(folder).filePath(QStringLiteral("vopros.txt"))) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(QStringLiteral("LessonWindow"));
+  setWindowTitle(QString::fromUtf8("Урок — %1").arg(QDir::toNativeSeparators(folder_)));
+  clock_.start();
+  LoadKey();
+  model_ = new LessonModel(key_.get(), this);
+  const std::string journal = QDir(folder_).filePath(QString::fromUtf8(ResultsJournal::kFileName)).toStdString();
+  follower_ = std::make_unique<LessonFollower>(
+      journal, [this](const LessonEvent& event) { model_->Take(event, clock_.elapsed()); },
+      [this](const std::string& notice) { notice_ = QString::fromStdString(notice); });
+  Build();
+  connect(&timer_, &QTimer::timeout, this, [this] { Refresh(); });
+  timer_.start(kLookMs);
+  Refresh();
+}
+
+LessonWindow::~LessonWindow() = default;
+
+// The folder's question file as it is saved now, the one its students get.
+void LessonWindow::LoadKey() {
+  try {
+    key_ = std::make_unique<AnswerKey>(LoadQuestions(keyFile_.toStdString()));
+  } catch (const FileError& e) {
+    keyNote_ = QString::fromUtf8("Верные ответы не считаются: %1").arg(QString::fromUtf8(e.what()));
+  }
+}
+
+void LessonWindow::Build() {
+  auto* layout = new QVBoxLayout(this);
+  auto* about = new QLabel(this);
+  about->setTextFormat(Qt::PlainText);
+  about->setWordWrap(true);
+  about->setText(keyNote_.isEmpty()
+                     ? QString::fromUtf8("Тесты, начатые с открытия окна; верные ответы — по файлу «%1».")
+                           .arg(QDir::toNativeSeparators(keyFile_))
+                     : keyNote_);
+  layout->addWidget(about);
+  auto* table = new QTableView(this);
+  table->setObjectName(QStringLiteral("LessonTable"));
+  table->setAccessibleName(QString::fromUtf8("Тесты урока"));
+  table->setModel(model_);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->verticalHeader()->hide();
+  table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  table->horizontalHeader()->setSectionResizeMode(LessonModel::kName, QHeaderView::Stretch);
+  layout->addWidget(table, 1);
+  auto* underWay = new QCheckBox(QString::fromUtf8("Показывать и тесты, которые уже шли, когда окно открыли"), this);
+  underWay->setObjectName(QStringLiteral("ShowUnderWay"));
+  connect(underWay, &QCheckBox::toggled, this, [this](bool on) {
+    model_->ShowUnderWay(on);
+    ShowStatus();
+  });
+  layout->addWidget(underWay);
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("LessonStatus"));
+  status_->setTextFormat(Qt::PlainText);
+  status_->setWordWrap(true);
+  layout->addWidget(status_);
+  auto* buttons = new QHBoxLayout;
+  auto* save = new QPushButton(QString::fromUtf8("&Сохранить итоги урока…"), this);
+  save->setObjectName(QStringLiteral("SaveLesson"));
+  connect(save, &QPushButton::clicked, this, [this] { SaveResults(); });
+  auto* close = new QPushButton(QString::fromUtf8("&Закрыть"), this);
+  connect(close, &QPushButton::clicked, this, &QWidget::close);
+  buttons->addWidget(save);
+  buttons->addStretch(1);
+  buttons->addWidget(close);
+  layout->addLayout(buttons);
+  resize(720, 480);
+}
+
+void LessonWindow::Refresh() {
+  const qint64 now = clock_.elapsed();
+  if (follower_->Look()) {
+    // Caught up with the journal, at first or once it was replaced: what it
+    // holds of tests under way is counted afresh.
+    model_->Clear();
+    for (const LessonTest* test : follower_->Open()) model_->TakeUnderWay(*test, now);
+  }
+  model_->Tick(now);
+  ShowStatus();
+}
+
+void LessonWindow::ShowStatus() {
+  const int finished = model_->Finished();
+  QString status = QString::fromUtf8("Тестов урока: %1, идут: %2, закончены: %3.")
+                       .arg(model_->Tests())
+                       .arg(model_->Tests() - finished)
+                       .arg(finished);
+  if (!notice_.isEmpty()) status += QLatin1Char(' ') + notice_;
+  status_->setText(status);
+}
+
+// The lesson's tests alone, through the same writing as the class's results.
+void LessonWindow::SaveResults() {
+  QString selected;
+  const QString name = QFileDialog::getSaveFileName(
+      this, QString::fromUtf8("Сохранить итоги урока"), QDir(folder_).filePath(QString::fromUtf8("итоги урока.html")),
+      QString::fromUtf8("Страница (*.html);;Таблица Excel (*.xlsx)"), &selected);
+  if (name.isEmpty()) return;
+  const bool workbook = name.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive) ||
+                        (!name.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive) && selected.contains(QStringLiteral("xlsx")));
+  const QString journal = QDir(folder_).filePath(QString::fromUtf8(ResultsJournal::kFileName));
+  const QString said = WriteResults(this, journal, name, key_ ? keyFile_ : QString(),
+                                    workbook ? ResultsForm::Workbook : ResultsForm::Page,
+                                    [this](const JournalTest& test) { return model_->Shows(test.run, test.test); });
+  if (!said.isEmpty()) notice_ = said;
+  ShowStatus();
+}
