@@ -67,6 +67,8 @@ void LessonWindow::Build() {
   table->setModel(model_);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Arrows move within the table, Tab on to the commands.
+  table->setTabKeyNavigation(false);
   table->verticalHeader()->hide();
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table->horizontalHeader()->setSectionResizeMode(LessonModel::kName, QHeaderView::Stretch);
@@ -93,6 +95,11 @@ void LessonWindow::Build() {
   buttons->addStretch(1);
   buttons->addWidget(close);
   layout->addLayout(buttons);
+  // The keyboard starts at the table, then the choice, then the commands.
+  setTabOrder(table, underWay);
+  setTabOrder(underWay, save);
+  setTabOrder(save, close);
+  table->setFocus();
   resize(720, 480);
 }
 
