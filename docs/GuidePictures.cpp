@@ -1,8 +1,11 @@
 // Takes the teacher's guide's pictures from the programs' own windows, drawn
-// offscreen: the name prompt, the first question, the repeat box and the
-// editor, all on the sample. The build runs it, so the guide always shows the
-// windows as they are built.
+// offscreen: the name prompt, the first question, the repeat box, the
+// editor, all on the sample, and the lesson window over a class whose
+// students are copies of this program writing through the program's own
+// journal. The build runs it, so the guide always shows the windows as they
+// are built.
 //   guide_pictures FOLDER SAMPLE
+//   guide_pictures --student NAME ANSWERS [closed]   one student's test, in the current folder
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
@@ -15,13 +18,19 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
 
+#include "LessonWindow.h"
 #include "MainWindow.h"
 #include "QuestionEditor.h"
+#include "QuestionFile.h"
+#include "ResultsJournal.h"
 
 namespace {
 
@@ -86,9 +95,54 @@ void QuietNotes(QtMsgType type, const QMessageLogContext&, const QString& messag
   std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
+// A student of the lesson's picture: a program start with its name, its
+// first answers, then a grade after ten or the window closed.
+int Student(const std::string& name, int answers, bool closed) {
+  const QuestionTable questions = LoadQuestions("vopros.txt");
+  ResultsJournal::WriteHeader(name);
+  int points = 0;
+  for (int q = 1; q <= answers; ++q) {
+    // Right, but for a question now and then, which differs with the student.
+    const std::string key = questions.Field(q, QuestionTable::kKeyField);
+    const bool wrong = (q + static_cast<int>(name.size())) % 4 == 0;
+    const std::string option = wrong ? std::string(1, key == "1" ? '2' : '1') : key;
+    ResultsJournal::WriteAnswer(static_cast<std::int16_t>(q), option);
+    points += wrong ? 2 : 5;
+  }
+  if (answers == kAnswers) ResultsJournal::WriteFinal(name, points / 10);
+  if (closed) ResultsJournal::WriteClosed();
+  return 0;
+}
+
+// A class answering in the scratch folder while the lesson window watches it.
+bool LessonPicture() {
+  QuestionEditor editor(QStringLiteral("vopros.txt"));
+  LessonWindow lesson(QDir::currentPath(), &editor);
+  lesson.resize(lesson.width(), lesson.sizeHint().height());
+  lesson.show();
+  struct Pupil {
+    const char* name;
+    const char* answers;
+    bool closed;
+  };
+  for (const Pupil& pupil : {Pupil{"Иванов Пётр", "10", false}, Pupil{"Смирнова Анна", "6", false},
+                             Pupil{"Кузнецов Илья", "3", true}, Pupil{"Попова Мария", "8", false}}) {
+    QStringList arguments{QStringLiteral("--student"), QString::fromUtf8(pupil.name), QString::fromUtf8(pupil.answers)};
+    if (pupil.closed) arguments << QStringLiteral("closed");
+    if (QProcess::execute(QApplication::applicationFilePath(), arguments) != 0) return false;
+  }
+  lesson.Refresh();
+  lesson.Refresh();
+  Save(&lesson, "lesson.png");
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 4 && std::string(argv[1]) == "--student") {
+    return Student(argv[2], std::stoi(argv[3]), argc == 5);
+  }
   qInstallMessageHandler(QuietNotes);
   QApplication application(argc, argv);
   if (argc != 3) {
@@ -127,5 +181,13 @@ int main(int argc, char** argv) {
   editor.resize(editor.sizeHint());
   editor.show();
   Save(&editor, "editor.png");
+  editor.close();
+  // The lesson in a folder of its own: the test above wrote a journal here.
+  const QString lesson = scratch.filePath(QString::fromUtf8("5б"));
+  if (!QDir().mkpath(lesson) || !QDir::setCurrent(lesson) || !QFile::copy(sample, QStringLiteral("vopros.txt")) ||
+      !LessonPicture()) {
+    std::fprintf(stderr, "guide_pictures: cannot take the lesson's picture\n");
+    return 1;
+  }
   return saved ? 0 : 1;
 }

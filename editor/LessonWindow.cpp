@@ -26,13 +26,18 @@ LessonWindow::LessonWindow(const QString& folder, QWidget* parent)
     : QWidget(parent, Qt::Window), folder_(folder), keyFile_(QDir(folder).filePath(QStringLiteral("vopros.txt"))) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("LessonWindow"));
-  setWindowTitle(QString::fromUtf8("Урок — %1").arg(QDir::toNativeSeparators(folder_)));
+  setWindowTitle(QString::fromUtf8("Урок — %1").arg(QDir(folder_).dirName()));
   clock_.start();
   LoadKey();
   model_ = new LessonModel(key_.get(), this);
   const std::string journal = QDir(folder_).filePath(QString::fromUtf8(ResultsJournal::kFileName)).toStdString();
   follower_ = std::make_unique<LessonFollower>(
-      journal, [this](const LessonEvent& event) { model_->Take(event, clock_.elapsed()); },
+      journal,
+      [this](const LessonEvent& event) {
+        // The files are read again: what was said of them is past.
+        notice_.clear();
+        model_->Take(event, clock_.elapsed());
+      },
       [this](const std::string& notice) { notice_ = QString::fromStdString(notice); });
   Build();
   connect(&timer_, &QTimer::timeout, this, [this] { Refresh(); });
@@ -57,8 +62,9 @@ void LessonWindow::Build() {
   about->setTextFormat(Qt::PlainText);
   about->setWordWrap(true);
   about->setText(keyNote_.isEmpty()
-                     ? QString::fromUtf8("Тесты, начатые с открытия окна; верные ответы — по файлу «%1».")
-                           .arg(QDir::toNativeSeparators(keyFile_))
+                     ? QString::fromUtf8("Папка класса «%1»: тесты, начатые с открытия окна; верные ответы — по её "
+                                         "файлу вопросов, как он сохранён.")
+                           .arg(QDir::toNativeSeparators(folder_))
                      : keyNote_);
   layout->addWidget(about);
   auto* table = new QTableView(this);
