@@ -113,6 +113,7 @@ bench: $(STAMP)-bench
 	bench/startup.sh $(BENCH_BUILD)
 	bench/large-inputs.sh $(BENCH_BUILD)
 	bench/class-results.sh $(BENCH_BUILD)
+	bench/lesson.sh $(BENCH_BUILD)
 
 # A Debian package and an RPM one, each checked by installing it into a scratch root.
 package: $(STAMP)-package
