@@ -67,6 +67,7 @@ bool LessonFollower::Look() {
       lastTrouble_ = trouble;
       Notice(trouble + "; новые ответы будут показаны, как только он прочитается");
     }
+    CloseBoth();
     return false;
   }
   lastTrouble_.clear();
@@ -84,10 +85,7 @@ bool LessonFollower::Look() {
   }
   const bool reached = !caughtUp_ && (target_ || journal == Seen::Missing || journalSize == 0);
   target_ = journalSize;
-  for (Followed* followed : {&journal_, &index_}) {
-    if (followed->open) followed->file.Close();
-    followed->open = false;
-  }
+  CloseBoth();
   if (!reached) return false;
   caughtUp_ = true;
   // What was read before the following began is not told line by line; a
@@ -97,6 +95,14 @@ bool LessonFollower::Look() {
            " (тот ли это файл?); их список выведет команда proverka-report " + journal_.name);
   }
   return true;
+}
+
+// Between looks neither file is held open: a look is a moment's reading.
+void LessonFollower::CloseBoth() {
+  for (Followed* followed : {&journal_, &index_}) {
+    if (followed->open) followed->file.Close();
+    followed->open = false;
+  }
 }
 
 // The file opened again by its name, and whether it is the one read so far:

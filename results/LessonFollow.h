@@ -81,6 +81,7 @@ class LessonFollower {
   enum class Seen { Missing, Same, Replaced, Unreadable };
 
   Seen Reopen(Followed& followed, long long& size, std::string& why);
+  void CloseBoth();
   bool Keeps(Followed& followed, long long at, const std::string& bytes);
   std::string_view ReadOn(Followed& followed, long long upTo);
   void Restart();
