@@ -8,7 +8,9 @@
 // export for Moodle, in each format, is UTF-8 or a refusal; a bank read in
 // any of Moodle's formats gives only questions the test can give; text in
 // UTF-16 with its mark comes out as UTF-8. A journal read with any run index
-// beside it is read all the same.
+// beside it is read all the same, and so as a lesson is followed: the index
+// growing a little behind the journal, every line told as a step.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 
 #include "Convert.h"
 #include "FileError.h"
+#include "IndexMatch.h"
 #include "JournalReport.h"
 #include "QuestionBank.h"
 #include "QuestionExport.h"
@@ -41,6 +44,28 @@ bool OnlyWholeCrLfLines(std::string_view bytes) {
   return bytes.empty() || bytes.substr(bytes.size() - 2) == "\r\n";
 }
 
+// The journal a few bytes at a time, its index let out a little after each.
+void FollowAsALesson(std::string_view journal, std::string_view index) {
+  std::size_t allowed = 0;
+  GrowingIndex growing(
+      [&index, &allowed] {
+        const std::string_view piece = index.substr(0, std::min<std::size_t>(5, allowed));
+        index.remove_prefix(piece.size());
+        allowed -= piece.size();
+        return piece;
+      },
+      "test_rez.idx");
+  JournalReader reader([](const JournalTest&) {}, [](const JournalWarning&) {}, &growing);
+  reader.FollowSteps([](const JournalStep& step) {
+    Check(step.test.answers.size() <= 10 && step.question >= 0 && step.question <= 10, "a step of one of ten questions");
+  });
+  for (; !journal.empty(); journal.remove_prefix(std::min<std::size_t>(11, journal.size()))) {
+    reader.Feed(journal.substr(0, 11));
+    allowed += 13;
+  }
+  reader.Finish();
+}
+
 bool IsAscii(std::string_view bytes) {
   for (const char c : bytes) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -61,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view all(bytes);
     const JournalReading indexed = ReadJournal(all.substr(0, cut), all.substr(cut + 1), 7);
     for (const JournalTest& test : indexed.tests) Check(test.answers.size() <= 10, "at most ten answers a test");
+    FollowAsALesson(all.substr(0, cut), all.substr(cut + 1));
   }
 
   try {

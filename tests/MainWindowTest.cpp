@@ -505,7 +505,7 @@ TEST_F(MainWindowTest, ATestWithARepeatGoesToTheJournal) {
   EXPECT_FALSE(window_.isVisible());
   EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("1213141111") + FinalLines("Мария", 4) +
                                           AnswerLines("4444444444") + FinalLines("Мария", 2));
-  EXPECT_EQ(IndexOperations(ReadFile("test_rez.idx")), "H" + std::string(10, 'A') + "F" + std::string(10, 'A') + "F");
+  EXPECT_EQ(IndexOperations(ReadFile("test_rez.idx")), std::string("H").append(10, 'A').append("F").append(10, 'A').append("F"));
 }
 
 // Closed from its frame with a question waiting, the window leaves a close
