@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <algorithm>
+#include <tuple>
 
 #include "EditorColours.h"
 
@@ -48,6 +49,7 @@ void LessonModel::TakeUnderWay(const LessonTest& test, qint64 now) {
   Row& row = RowOf(test);
   row.test = test;
   row.underWay = true;
+  row.since = now;
   now_ = now;
   Reorder();
 }
@@ -71,12 +73,17 @@ void LessonModel::Tick(qint64 now) {
 // reader is told the table changed rather than a row moved.
 void LessonModel::Reorder() {
   std::vector<int> order;
-  for (const bool done : {false, true}) {
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-      const Row& row = rows_[i];
-      if (row.Done() == done && (showUnderWay_ || !row.underWay)) order.push_back(static_cast<int>(i));
-    }
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (showUnderWay_ || !rows_[i].underWay) order.push_back(static_cast<int>(i));
   }
+  // Under way first; each part in the order the journal started them.
+  std::sort(order.begin(), order.end(), [this](int a, int b) {
+    const LessonTest& x = rows_[static_cast<std::size_t>(a)].test;
+    const LessonTest& y = rows_[static_cast<std::size_t>(b)].test;
+    const bool xDone = rows_[static_cast<std::size_t>(a)].Done();
+    const bool yDone = rows_[static_cast<std::size_t>(b)].Done();
+    return std::tie(xDone, x.run, x.test) < std::tie(yDone, y.run, y.test);
+  });
   if (order == order_) {
     if (!order_.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(order_.size()) - 1, kColumns - 1));
     return;
@@ -97,7 +104,11 @@ int LessonModel::Finished() const {
       std::count_if(order_.begin(), order_.end(), [this](int i) { return rows_[static_cast<std::size_t>(i)].Done(); }));
 }
 
-bool LessonModel::Silent(const Row& row) const { return !row.Done() && row.last >= 0 && now_ - row.last > kSilentMs; }
+// A test under way when the window opened is silent five minutes on if it
+// has sent nothing since.
+bool LessonModel::Silent(const Row& row) const {
+  return !row.Done() && now_ - (row.last >= 0 ? row.last : row.since) > kSilentMs;
+}
 
 QString LessonModel::Cell(const Row& row, int column) const {
   const LessonTest& test = row.test;
@@ -114,8 +125,8 @@ QString LessonModel::Cell(const Row& row, int column) const {
     case kLast:
       if (!test.grade.empty()) return QString::fromUtf8("тест закончен");
       if (test.closed) return QString::fromUtf8("окно закрыто");
-      if (row.last < 0) return QString::fromUtf8("до открытия окна");
-      return Since(now_ - row.last) + (Silent(row) ? QString::fromUtf8(", молчит") : QString());
+      return (row.last < 0 ? QString::fromUtf8("до открытия окна") : Since(now_ - row.last)) +
+             (Silent(row) ? QString::fromUtf8(", молчит") : QString());
     case kGrade: return test.closed ? QString::fromUtf8("не закончен") : Utf8(test.grade);
   }
   return {};

@@ -41,7 +41,8 @@ class LessonModel final : public QAbstractTableModel {
  private:
   struct Row {
     LessonTest test;
-    qint64 last = -1;  // when its last event was seen; -1: before the window opened
+    qint64 last = -1;   // when its last event was seen; -1: before the window opened
+    qint64 since = 0;   // when it was first seen
     bool underWay = false;
     bool Done() const { return !test.grade.empty() || test.closed; }
   };
@@ -52,7 +53,7 @@ class LessonModel final : public QAbstractTableModel {
   QString Cell(const Row& row, int column) const;
 
   const AnswerKey* key_;
-  std::vector<Row> rows_;    // in the order they started
+  std::vector<Row> rows_;    // in the order they were first seen
   std::vector<int> order_;   // the rows shown, as shown
   bool showUnderWay_ = false;
   qint64 now_ = 0;

@@ -830,18 +830,27 @@ TEST(LessonModel, MarksTheSilentAndPutsTheFinishedLast) {
   tell(JournalStep::Kind::Started, 1, "Анна", 0, 0);
   tell(JournalStep::Kind::Answered, 2, "Борис", 1, 1000);
   tell(JournalStep::Kind::Answered, 3, "Вера", 4, 2000);
+  LessonTest before;  // under way when the window opened, at 1500
+  before.run = 0;
+  before.test = 1;
+  before.name = "Глеб";
+  model.TakeUnderWay(before, 1500);
+  model.ShowUnderWay(true);
   struct Moment {
     qint64 at;
     std::string last;
   };
-  for (const Moment& m : {Moment{5000, "только что|только что|только что"}, Moment{61000, "1 мин назад|1 мин назад|59 с назад"},
-                          Moment{300500, "5 мин назад, молчит|4 мин назад|4 мин назад"}}) {
+  for (const Moment& m : {Moment{5000, "до открытия окна|только что|только что|только что"},
+                          Moment{61000, "до открытия окна|1 мин назад|1 мин назад|59 с назад"},
+                          Moment{300800, "до открытия окна|5 мин назад, молчит|4 мин назад|4 мин назад"},
+                          Moment{301600, "до открытия окна, молчит|5 мин назад, молчит|5 мин назад, молчит|4 мин назад"}}) {
     model.Tick(m.at);
     EXPECT_EQ(column(LessonModel::kLast), m.last) << m.at;
   }
-  EXPECT_TRUE(model.index(0, LessonModel::kName).data(Qt::ForegroundRole).isValid());
-  EXPECT_FALSE(model.index(1, LessonModel::kName).data(Qt::ForegroundRole).isValid());
-  EXPECT_FALSE(model.index(0, LessonModel::kName).data(Qt::ToolTipRole).toString().isEmpty());
+  EXPECT_TRUE(model.index(1, LessonModel::kName).data(Qt::ForegroundRole).isValid());
+  EXPECT_FALSE(model.index(3, LessonModel::kName).data(Qt::ForegroundRole).isValid());
+  EXPECT_FALSE(model.index(1, LessonModel::kName).data(Qt::ToolTipRole).toString().isEmpty());
+  model.ShowUnderWay(false);
   tell(JournalStep::Kind::Closed, 1, "Анна", 0, 302000);
   EXPECT_EQ(column(LessonModel::kName), "Борис|Вера|Анна");
   EXPECT_EQ(column(LessonModel::kLast), "5 мин назад, молчит|5 мин назад|окно закрыто");
