@@ -178,6 +178,7 @@ TEST(TeacherCommands, TheLessonIsFollowedUntilCtrlC) {
   const std::string lines = ReadFile("lesson.txt");
   std::string events;
   int answers = 0;
+  ASSERT_TRUE(lines.ends_with("\n")) << lines;  // every line sent whole
   for (std::size_t at = 0; at < lines.size(); at = lines.find('\n', at) + 1) {
     const std::string line = lines.substr(at, lines.find('\n', at) - at);
     ASSERT_EQ(line.find('\t'), 8u) << line;  // after the time, HH:MM:SS
