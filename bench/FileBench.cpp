@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "ClassFolderStream.h"
 #include "Cp1251.h"
 #include "FakeSurface.h"
 #include "Form1.h"
@@ -122,47 +123,32 @@ void BM_GiftManyScripts(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ReadBank(bank, BankFormat::Gift));
 }
 
-// A class folder's journal and index grown an operation at a time, as the
-// program appends them: a student starts, answers ten questions and
-// finishes, then the next.
+// A class folder grown an operation at a time, as the program appends it: a
+// student starts, answers ten questions and finishes, then the next.
 class GrowingFolder {
  public:
-  explicit GrowingFolder(const std::string& name)
-      : journal_(name + ".txt", std::ios::binary | std::ios::trunc), index_(name + ".idx", std::ios::binary | std::ios::trunc) {
-    index_ << RunIndex::kVersionLine << '\n';
-  }
+  explicit GrowingFolder(const std::string& name) : files_(name + ".txt", name + ".idx") {}
 
   void Next() {
     if (step_ == 0) {
       chain_ = ++run_;
-      Write(RunIndex::Operation::Header,
-            Cp1251::EncodeLine("---------------------------") + Cp1251::EncodeLine("№ вопроса    -   ответ"), "Ученик");
+      files_.Write(run_, chain_, RunIndex::Operation::Header,
+                   Cp1251::EncodeLine("---------------------------") + Cp1251::EncodeLine("№ вопроса    -   ответ"), "Ученик");
     } else if (step_ <= 10) {
-      Write(RunIndex::Operation::Answer, std::string(" ").append(std::to_string(step_)).append("      2\r\n"));
+      files_.Write(run_, chain_, RunIndex::Operation::Answer,
+                   std::string(" ").append(std::to_string(step_)).append("      2\r\n"));
     } else {
-      Write(RunIndex::Operation::Final, Cp1251::EncodeLine("Окончательный результат") + Cp1251::EncodeLine("Ученик 2 "));
+      files_.Write(run_, chain_, RunIndex::Operation::Final,
+                   Cp1251::EncodeLine("Окончательный результат") + Cp1251::EncodeLine("Ученик 2 "));
     }
     step_ = (step_ + 1) % 12;
   }
 
-  void Flush() {
-    journal_.flush();
-    index_.flush();
-  }
-
-  long long Size() const { return size_; }
+  void Flush() { files_.Flush(); }
+  long long Size() const { return files_.Size(); }
 
  private:
-  void Write(RunIndex::Operation operation, const std::string& bytes, const std::string& name = {}) {
-    chain_ = RunIndex::ChainAfter(chain_, bytes);
-    journal_ << bytes;
-    index_ << RunIndex::Line({operation, run_, size_, static_cast<long long>(bytes.size()), chain_, name});
-    size_ += static_cast<long long>(bytes.size());
-  }
-
-  std::ofstream journal_;
-  std::ofstream index_;
-  long long size_ = 0;
+  ClassFolderStream files_;
   std::uint64_t run_ = 0x9e3779b97f4a7c15ULL;
   std::uint64_t chain_ = 0;
   int step_ = 0;

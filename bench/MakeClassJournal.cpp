@@ -4,9 +4,9 @@
 //   make_class_journal MIB JOURNAL INDEX
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "ClassFolderStream.h"
 #include "Cp1251.h"
 #include "RunIndex.h"
 
@@ -14,35 +14,12 @@ namespace {
 
 constexpr int kClass = 25;
 
-class Folder {
- public:
-  Folder(const char* journal, const char* index) : journal_(journal, std::ios::binary), index_(index, std::ios::binary) {
-    index_ << RunIndex::kVersionLine << '\n';
-  }
-
-  void Write(std::uint64_t run, std::uint64_t& chain, RunIndex::Operation operation, const std::string& bytes,
-             const std::string& name = {}) {
-    chain = RunIndex::ChainAfter(chain, bytes);
-    index_ << RunIndex::Line({operation, run, size_, static_cast<long long>(bytes.size()), chain, name});
-    journal_ << bytes;
-    size_ += static_cast<long long>(bytes.size());
-  }
-
-  long long Size() const { return size_; }
-  bool Good() const { return journal_.good() && index_.good(); }
-
- private:
-  std::ofstream journal_;
-  std::ofstream index_;
-  long long size_ = 0;
-};
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
   if (argc != 4) return 2;
   const long long wanted = std::stoll(argv[1]) << 20;
-  Folder folder(argv[2], argv[3]);
+  ClassFolderStream folder(argv[2], argv[3]);
   const std::string header = Cp1251::EncodeLine("---------------------------") + Cp1251::EncodeLine("№ вопроса    -   ответ");
   std::uint64_t nextRun = 0x9e3779b97f4a7c15ULL;
   while (folder.Size() < wanted) {

@@ -116,12 +116,7 @@ QString LessonModel::Cell(const Row& row, int column) const {
     case kNumber: return QStringLiteral("%1.%2").arg(test.run).arg(test.test);
     case kName: return test.name.empty() ? QString::fromUtf8("(без имени)") : Utf8(test.name);
     case kAnswered: return QString::fromUtf8("%1 из 10").arg(test.reached);
-    case kRight: {
-      if (key_ == nullptr) return QString::fromUtf8("—");
-      int right = 0;
-      for (std::size_t q = 0; q < test.answers.size(); ++q) right += key_->IsRight(static_cast<int>(q) + 1, test.answers[q]) ? 1 : 0;
-      return QString::number(right);
-    }
+    case kRight: return key_ == nullptr ? QString::fromUtf8("—") : QString::number(key_->RightOf(test.answers));
     case kLast:
       if (!test.grade.empty()) return QString::fromUtf8("тест закончен");
       if (test.closed) return QString::fromUtf8("окно закрыто");

@@ -17,13 +17,17 @@ const std::string& AnswerKey::Key(int question) const { return keys_.at(static_c
 
 bool AnswerKey::IsRight(int question, const std::string& answer) const { return answer == Key(question); }
 
-std::string RightAnswers(const JournalTest& test, const AnswerKey& key) {
-  if (test.answers.empty()) return "";
+int AnswerKey::RightOf(const std::vector<std::string>& answers) const {
   int right = 0;
-  for (std::size_t q = 0; q < test.answers.size() && q < QuestionTable::kRecords; ++q) {
-    right += key.IsRight(static_cast<int>(q) + 1, test.answers[q]) ? 1 : 0;
+  for (std::size_t q = 0; q < answers.size() && q < QuestionTable::kRecords; ++q) {
+    // An answer whose line is missing is not known to be right, whatever the key.
+    right += !answers[q].empty() && IsRight(static_cast<int>(q) + 1, answers[q]) ? 1 : 0;
   }
-  return std::to_string(right);
+  return right;
+}
+
+std::string RightAnswers(const JournalTest& test, const AnswerKey& key) {
+  return test.answers.empty() ? "" : std::to_string(key.RightOf(test.answers));
 }
 
 void ClassSummary::Add(const JournalTest& test, const AnswerKey* key) {

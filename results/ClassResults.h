@@ -18,6 +18,8 @@ class AnswerKey {
   // `question` counts from 1.
   const std::string& Key(int question) const;
   bool IsRight(int question, const std::string& answer) const;
+  // How many of a test's answers, in question order, are right.
+  int RightOf(const std::vector<std::string>& answers) const;
   // The question's text, for a label that says which question it is.
   const std::string& Text(int question) const;
 

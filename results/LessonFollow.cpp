@@ -49,7 +49,7 @@ void LessonFollower::Restart() {
         }
         std::string where = journal_.name;
         if (w.line != 0) where.append(":").append(std::to_string(w.line));
-        Notice(where.append(": ").append(w.message));
+        onNotice_(where.append(": ").append(w.message));
       },
       records_.get());
   reader_->FollowSteps([this](const JournalStep& step) { Step(step); });
@@ -65,20 +65,20 @@ bool LessonFollower::Look() {
     const std::string& name = journal == Seen::Unreadable ? journal_.name : index_.name;
     if (const std::string trouble = "не удалось прочитать «" + name + "»: " + why; trouble != lastTrouble_) {
       lastTrouble_ = trouble;
-      Notice(trouble + "; новые ответы будут показаны, как только он прочитается");
+      onNotice_(trouble + "; новые ответы будут показаны, как только он прочитается");
     }
     CloseBoth();
     return false;
   }
   lastTrouble_.clear();
   if (journal == Seen::Replaced || index == Seen::Replaced) {
-    Notice("«" + (journal == Seen::Replaced ? journal_.name : index_.name) +
+    onNotice_("«" + (journal == Seen::Replaced ? journal_.name : index_.name) +
            "» заменили, укоротили или удалили: журнал читается заново с начала");
     Restart();
     return Look();
   }
   if (journal == Seen::Missing && !caughtUp_) {
-    Notice("журнала «" + journal_.name + "» пока нет: события появятся, когда первый ученик начнёт тест");
+    onNotice_("журнала «" + journal_.name + "» пока нет: события появятся, когда первый ученик начнёт тест");
   }
   if (target_) {
     for (std::string_view chunk; !(chunk = ReadOn(journal_, *target_)).empty();) reader_->Feed(chunk);
@@ -91,7 +91,7 @@ bool LessonFollower::Look() {
   // What was read before the following began is not told line by line; a
   // file that is no journal at all (a question file given for one) shows here.
   if (unsaid_ > 0) {
-    Notice("в «" + journal_.name + "» не разобрано строк журнала: " + std::to_string(unsaid_) +
+    onNotice_("в «" + journal_.name + "» не разобрано строк журнала: " + std::to_string(unsaid_) +
            " (тот ли это файл?); их список выведет команда proverka-report " + journal_.name);
   }
   return true;
@@ -144,7 +144,7 @@ std::string_view LessonFollower::ReadOn(Followed& followed, long long upTo) {
   if (!followed.file.ReadAt(followed.read, followed.buffer.data(), wanted, got).Ok()) return {};
   const std::string_view chunk = std::string_view(followed.buffer).substr(0, got);
   if (followed.head.size() < kKept) followed.head.append(chunk.substr(0, kKept - followed.head.size()));
-  followed.tail = (followed.tail + std::string(chunk.substr(chunk.size() - std::min(chunk.size(), kKept))));
+  followed.tail.append(chunk.substr(chunk.size() - std::min(chunk.size(), kKept)));
   followed.tail.erase(0, followed.tail.size() - std::min(followed.tail.size(), kKept));
   followed.read += static_cast<long long>(got);
   return chunk;
@@ -161,16 +161,10 @@ void LessonFollower::Step(const JournalStep& step) {
   if (step.kind == JournalStep::Kind::Answered) test.reached = step.question;
   if (step.kind == JournalStep::Kind::Finished) test.grade = from.grade;
   if (step.kind == JournalStep::Kind::Closed) test.closed = true;
-  Tell(step.kind, test);
+  if (caughtUp_) onEvent_({step.kind, test});
   if (step.kind == JournalStep::Kind::Finished || step.kind == JournalStep::Kind::Closed) open_.erase(key);
   if (open_.size() > kMaxOpen) open_.erase(open_.begin());
 }
-
-void LessonFollower::Tell(JournalStep::Kind kind, const LessonTest& test) {
-  if (caughtUp_) onEvent_({kind, test});
-}
-
-void LessonFollower::Notice(const std::string& text) { onNotice_(text); }
 
 std::vector<const LessonTest*> LessonFollower::Open() const {
   std::vector<const LessonTest*> open;
@@ -182,15 +176,9 @@ namespace {
 
 // Of the known answers, how many, and how many are right.
 std::string Tally(const LessonTest& test, const AnswerKey* key) {
-  int known = 0;
-  int right = 0;
-  for (std::size_t q = 0; q < test.answers.size(); ++q) {
-    if (test.answers[q].empty()) continue;
-    ++known;
-    if (key != nullptr && key->IsRight(static_cast<int>(q) + 1, test.answers[q])) ++right;
-  }
+  const auto known = std::count_if(test.answers.begin(), test.answers.end(), [](const std::string& a) { return !a.empty(); });
   std::string tally = "ответов: " + std::to_string(known);
-  if (key != nullptr) tally += ", верно: " + std::to_string(right);
+  if (key != nullptr) tally += ", верно: " + std::to_string(key->RightOf(test.answers));
   return tally;
 }
 
@@ -213,9 +201,7 @@ std::string Answered(const LessonTest& test, const AnswerKey* key) {
 std::string Finished(const LessonTest& test, const AnswerKey* key) {
   std::string details = "оценка " + Utf8::Shorten(test.grade, kKept);
   if (key == nullptr) return details;
-  int right = 0;
-  for (std::size_t q = 0; q < test.answers.size(); ++q) right += key->IsRight(static_cast<int>(q) + 1, test.answers[q]) ? 1 : 0;
-  return details + ", верно " + std::to_string(right) + " из 10";
+  return details + ", верно " + std::to_string(key->RightOf(test.answers)) + " из 10";
 }
 
 }  // namespace

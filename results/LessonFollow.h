@@ -65,8 +65,6 @@ class LessonFollower {
   // The tests neither finished nor closed, in the order they started.
   std::vector<const LessonTest*> Open() const;
 
-  const std::string& Journal() const { return journal_.name; }
-
  private:
   // One of the two files, as far as it has been read.
   struct Followed {
@@ -86,14 +84,11 @@ class LessonFollower {
   std::string_view ReadOn(Followed& followed, long long upTo);
   void Restart();
   void Step(const JournalStep& step);
-  void Tell(JournalStep::Kind kind, const LessonTest& test);
-  void Notice(const std::string& text);
 
   OnEvent onEvent_;
   OnNotice onNotice_;
   Followed journal_;
   Followed index_;
-  std::string buffer_;
   std::optional<long long> target_;  // where the journal stood at the last look
   bool caughtUp_ = false;
   long long unsaid_ = 0;  // warnings while catching up
