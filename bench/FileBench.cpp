@@ -1,7 +1,8 @@
 // LoadQuestions against a floor that only opens, reads and closes the same
 // file and counts its CRs; one answer click through a fake surface; an
 // answer's journal line with its index record against the line alone, as it
-// was written before there was an index; a bank's worst case; a look of the
+// was written before there was an index, and against the least a second
+// flushed file costs; a bank's worst case; a look of the
 // lesson's following on a small journal and on a large one; and how much
 // peak memory a very large question file adds.
 #include <benchmark/benchmark.h>
@@ -81,20 +82,49 @@ void BM_AnswerClick(benchmark::State& state) {
   for (auto _ : state) form.Label5_Click();
 }
 
+// Opens `name` for appending, takes its lock if asked, and writes `line`
+// after a look at the file's last two bytes, as the journal was appended to
+// before the index.
+bool OpenAndWrite(const char* name, const std::string& line, bool lock, Sys::File& file) {
+  bool taken = false;
+  Sys::Snapshot now;
+  char tail[2];
+  std::size_t got = 0;
+  return Sys::File::OpenForAppending(name, file).Ok() && (!lock || file.TryLock(taken).Ok()) && file.Take(now).Ok() &&
+         (now.size < 2 || file.ReadAt(now.size - 2, tail, 2, got).Ok()) && file.Write(line).Ok();
+}
+
+bool FlushAndClose(Sys::File& file) { return file.Flush().Ok() && file.Close().Ok(); }
+
+const std::string kAnswerLine = " 3      3\r\n";
+
 // One answer line as the journal took it before the index: opened, locked,
 // its last two bytes read, the line written and flushed, closed.
 void BM_JournalLineAlone(benchmark::State& state) {
-  const std::string line = " 3      3\r\n";
   for (auto _ : state) {
     Sys::File file;
-    bool taken = false;
-    Sys::Snapshot now;
-    char tail[2];
-    std::size_t got = 0;
-    if (!Sys::File::OpenForAppending("alone.txt", file).Ok() || !file.TryLock(taken).Ok() || !file.Take(now).Ok() ||
-        (now.size >= 2 && !file.ReadAt(now.size - 2, tail, 2, got).Ok()) || !file.Write(line).Ok() ||
-        !file.Flush().Ok() || !file.Close().Ok()) {
+    if (!OpenAndWrite("alone.txt", kAnswerLine, true, file) || !FlushAndClose(file)) {
       state.SkipWithError("the journal line could not be written");
+      return;
+    }
+  }
+}
+
+// The floor of any record kept beside the line and flushed with it: the same
+// append, and a second file opened, written and flushed the same way, with
+// nothing of the index's own work (its checks, its record made).
+void BM_TwoLinesBare(benchmark::State& state) {
+  const std::string record = "A 0123456789abcdef 3479 11 0123456789abcdef 01234567\n";
+  for (auto _ : state) {
+    Sys::File journal;
+    Sys::File index;
+    if (!OpenAndWrite("bare.txt", kAnswerLine, true, journal) || !OpenAndWrite("bare.idx", record, false, index)) {
+      state.SkipWithError("the two lines could not be written");
+      return;
+    }
+    index.StartFlush();
+    if (!FlushAndClose(journal) || !FlushAndClose(index)) {
+      state.SkipWithError("the two lines could not be flushed");
       return;
     }
   }
@@ -235,6 +265,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("AnswerClick", BM_AnswerClick)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("JournalLine/alone", BM_JournalLineAlone)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("JournalLine/with index", BM_JournalLineWithIndex)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("JournalLine/two files bare", BM_TwoLinesBare)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("ReadBank/GIFT 4 MiB of ~ answers", BM_GiftManyAnswers)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("ReadBank/GIFT 4 MiB of scripts", BM_GiftManyScripts)
       ->Unit(benchmark::kMillisecond);
@@ -263,6 +294,11 @@ int main(int argc, char** argv) {
         t.at("AnswerClick") - kAppendsPerClick * (t.at("JournalLine/with index") - t.at("JournalLine/alone"));
     std::printf("Answer click with the index / the click with the journal alone: %.2f (target at most 1.5)\n",
                 t.at("AnswerClick") / before);
+    if (t.count("JournalLine/two files bare")) {
+      const double floor = before + kAppendsPerClick * (t.at("JournalLine/two files bare") - t.at("JournalLine/alone"));
+      std::printf("The same click with two bare flushed appends in place of each append / the click with the journal "
+                  "alone: %.2f (the floor of the ratio above on this disk)\n", floor / before);
+    }
   }
   std::printf("A look of the lesson, 256 MiB journal / 1 MiB journal: %.2f (target at most 1.5)\n",
               ratio("LessonLook/256 MiB journal", "LessonLook/1 MiB journal"));

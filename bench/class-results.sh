@@ -6,7 +6,8 @@
 # three runs. The ratio of the two sizes' times is 4 for work linear in the size.
 # Then a class's journal with its run index (classes of 25 answering in turn),
 # of the same sizes: the CSV and the page read the two side by side, against
-# wc -l of the journal and the CSV of the same journal without its index.
+# wc -l of the journal, and of the journal and its index together (the floor
+# of reading both: "lines"), and the CSV of the same journal without its index.
 # Usage: bench/class-results.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -43,6 +44,7 @@ measure() {
       csv) read -r s kib < <(median "$report" --key "$key" "$journal") ;;
       page) read -r s kib < <(median "$report" --html page.html --key "$key" "$journal") ;;
       workbook) read -r s kib < <(median "$report" --xlsx book.xlsx --key "$key" "$journal") ;;
+      lines) read -r s kib < <(median wc -l "$journal" "${journal%.txt}.idx") ;;
       alone)
         mv "${journal%.txt}.idx" aside.idx
         read -r s kib < <(median "$report" --key "$key" "$journal")
@@ -68,6 +70,6 @@ done
 for mib in 50 200; do
   "$build/bench/make_class_journal" "$mib" class.txt class.idx
   echo "== $mib MiB class journal and its $(( $(stat -c %s class.idx) >> 20 )) MiB run index"
-  measure class.txt "class$mib" csv page alone
+  measure class.txt "class$mib" lines csv page alone
   rm -f class.txt class.idx
 done

@@ -79,33 +79,7 @@ bool CountThenSpace(std::string_view& text, long long& value) {
   return true;
 }
 
-// The index's hash, eight bytes at a time: a report reads one for every
-// operation and one for every record, and a byte at a time took most of its
-// time. docs/files.md gives it step by step.
-std::uint64_t Hash(std::uint64_t seed, std::string_view bytes) {
-  static_assert(std::endian::native == std::endian::little, "words are read as little-endian");
-  constexpr std::uint64_t kPrime = 0x100000001b3ULL;
-  std::uint64_t h = seed ^ 0xcbf29ce484222325ULL;
-  const auto mix = [&h](std::uint64_t word) {
-    h = (h ^ word) * kPrime;
-    h ^= h >> 32;
-  };
-  std::size_t at = 0;
-  for (; at + 8 <= bytes.size(); at += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes.data() + at, 8);
-    mix(word);
-  }
-  if (at < bytes.size()) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes.data() + at, bytes.size() - at);
-    mix(word);
-  }
-  mix(bytes.size());
-  return h;
-}
-
-std::uint64_t Checksum(std::string_view text) { return Hash(0, text) & kCheckMask; }
+std::uint64_t Checksum(std::string_view text) { return WordDigest::Of(0, text) & kCheckMask; }
 
 // A name as one field: spaces, control characters, "%" and DEL as %XX, the
 // rest of its UTF-8 as it is, so that the line stays readable.
@@ -140,7 +114,7 @@ std::optional<std::string> Unescaped(std::string_view field) {
 
 }  // namespace
 
-std::uint64_t ChainAfter(std::uint64_t previous, std::string_view bytes) { return Hash(previous, bytes); }
+std::uint64_t ChainAfter(std::uint64_t previous, std::string_view bytes) { return WordDigest::Of(previous, bytes); }
 
 std::string Line(const Record& record) {
   std::string line(1, static_cast<char>(record.operation));

@@ -55,8 +55,25 @@ void ReadTests(InputFile& input, const JournalReader::OnTest& onTest, const Jour
 namespace {
 
 // The last line of every page: the digest of all before it, so that a page
-// changed by hand, a note added, is known as no longer ours.
+// changed by hand, a note added, is known as no longer ours. Pages written
+// before the digest went a word at a time carry Digest's in the same line.
 constexpr DigestLine kPageMark{"<!-- proverka-report: ", " -->\n"};
+
+// Whether the first `body` bytes of `file` give the digest that `mark`
+// carries; nothing when they cannot be read.
+template <class AnyDigest>
+std::optional<bool> BodyGives(Sys::File& file, long long body, const std::string& mark) {
+  AnyDigest digest;
+  std::string chunk(kPageChunk, '\0');
+  std::size_t got = 0;
+  for (long long at = 0; at < body;) {
+    const auto wanted = static_cast<std::size_t>(std::min<long long>(body - at, kPageChunk));
+    if (!file.ReadAt(at, chunk.data(), wanted, got).Ok() || got == 0) return std::nullopt;
+    digest.Add(std::string_view(chunk).substr(0, got));
+    at += static_cast<long long>(got);
+  }
+  return kPageMark.For(digest) == mark;
+}
 
 std::optional<std::string> NotOurPage(Sys::File& file, long long size) {
   const auto body = size - static_cast<long long>(kPageMark.Size());
@@ -66,15 +83,10 @@ std::optional<std::string> NotOurPage(Sys::File& file, long long size) {
       !kPageMark.Shapes(mark)) {
     return std::string("в нём нет отметки, которую ставит на свои страницы proverka-report");
   }
-  Digest digest;
-  std::string chunk(kPageChunk, '\0');
-  for (long long at = 0; at < body;) {
-    const auto wanted = static_cast<std::size_t>(std::min<long long>(body - at, kPageChunk));
-    if (!file.ReadAt(at, chunk.data(), wanted, got).Ok() || got == 0) return std::string("его не удалось прочитать");
-    digest.Add(std::string_view(chunk).substr(0, got));
-    at += static_cast<long long>(got);
-  }
-  if (kPageMark.For(digest) != mark) return std::string("страницу изменили после того, как её записали (например, добавили заметку)");
+  std::optional<bool> ours = BodyGives<WordDigest>(file, body, mark);
+  if (ours && !*ours) ours = BodyGives<Digest>(file, body, mark);
+  if (!ours) return std::string("его не удалось прочитать");
+  if (!*ours) return std::string("страницу изменили после того, как её записали (например, добавили заметку)");
   return std::nullopt;
 }
 
@@ -124,7 +136,7 @@ long long WriteClassPage(const std::string& name, const std::string& journal, co
       },
       onWarning, include);
   spill(0);
-  Digest digest;
+  WordDigest digest;
   const auto write = [&](std::string_view bytes) {
     digest.Add(bytes);
     if (const Sys::Status s = page.Write(bytes); !s.Ok()) ThrowCannotWrite(name, s);

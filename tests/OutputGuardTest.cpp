@@ -10,6 +10,7 @@
 #include "ClassWorkbook.h"
 #include "Convert.h"
 #include "Cp1251.h"
+#include "Digest.h"
 #include "FileError.h"
 #include "QuestionExport.h"
 #include "TempFolder.h"
@@ -47,6 +48,10 @@ TEST(OutputGuard, ReplacesOnlyAFileProvablyOfItsOwnKind) {
   WriteReportFiles();
   const std::string page = ReadFile("ours.html");
   const std::string body = page.substr(0, page.find("</body>"));
+  const std::string unmarked = page.substr(0, page.rfind("<!--"));
+  Digest before;  // the digest pages carried before it went a word at a time
+  before.Add(unmarked);
+  const std::string earlierPage = unmarked + "<!-- proverka-report: " + before.Hex() + " -->\n";
   const std::string questions = QuestionFileBytes("1");
   const std::string calcBook = std::string("PK\x03\x04", 4) + "xl/workbook.xml" + std::string("PK\x05\x06", 4) +
                                std::string(18, '\0');
@@ -77,7 +82,9 @@ TEST(OutputGuard, ReplacesOnlyAFileProvablyOfItsOwnKind) {
       {"a GIFT bank of the teacher's", "// мой банк\n" + Exported(ExportFormat::Gift), {}},
       {"our page", page, {Page}},
       {"our page, annotated", ReplaceAll(page, "</body>", "<p>Заметка</p></body>"), {}},
-      {"our page without its mark", page.substr(0, page.rfind("<!--")), {}},
+      {"our page without its mark", unmarked, {}},
+      {"our page as an earlier version marked it", earlierPage, {Page}},
+      {"our earlier page, annotated", ReplaceAll(earlierPage, "</body>", "<p>Заметка</p></body>"), {}},
       {"the teacher's page", "<!DOCTYPE html>\n<html><body>план</body></html>\n", {}},
       {"a page cut short", body, {}},
       {"our workbook", ReadFile("ours.xlsx"), {Book}},

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Cp1251.h"
+#include "Digest.h"
 #include "FileError.h"
 #include "ResultsJournal.h"
 #include "TempFolder.h"
@@ -39,6 +41,33 @@ TEST(RunIndex, ARecordReadsBackAsItWasWritten) {
     const auto back = RunIndex::Parse(text);
     ASSERT_TRUE(back) << text;
     EXPECT_TRUE(Same(*back, record)) << text;
+  }
+}
+
+// The hash stored indexes were made with, worked out by hand from its steps
+// in docs/files.md: fed whole or in any pieces, it gives the same.
+TEST(RunIndex, TheHashIsTheOneTheFormatDescribes) {
+  const struct {
+    std::uint64_t seed;
+    std::string bytes;
+    std::uint64_t hash;
+  } cases[] = {
+      {0, "", 0xaf63bd4c29620a93ULL},
+      {0, "proverka", 0x900468f3359affd8ULL},
+      {0x0123456789abcdefULL, " 3      3\r\n", 0x1f2fcb3eac5f6338ULL},
+      {0x9e3779b97f4a7c15ULL, Cp1251::EncodeLine("---------------------------") + Cp1251::EncodeLine("№ вопроса    -   ответ"),
+       0x04dc448cc3c0815cULL},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunIndex::ChainAfter(c.seed, c.bytes), c.hash) << c.bytes;
+    for (std::size_t piece = 1; piece <= 9; ++piece) {
+      for (std::size_t first = 0; first <= c.bytes.size(); ++first) {
+        WordDigest digest(c.seed);
+        digest.Add(std::string_view(c.bytes).substr(0, first));
+        for (std::size_t at = first; at < c.bytes.size(); at += piece) digest.Add(std::string_view(c.bytes).substr(at, piece));
+        EXPECT_EQ(digest.Value(), c.hash) << c.bytes << ", " << first << " then pieces of " << piece;
+      }
+    }
   }
 }
 
