@@ -55,13 +55,40 @@ TEST(ClassFolder, EveryAnswerOfAClassWithKillsIsItsOwnStudents) {
     std::size_t alone = 0;
     for (const JournalTest& test : ReadJournal(journal).tests) alone += test.answers.size();
     EXPECT_LT(alone, 100U);
+    // A kill between the journal's write and the index's leaves its one line
+    // placed as a journal alone places it. An answer to question 1 then starts
+    // a test of its own, with no name: its student's test has no other line.
+    // A final whose test cannot be told goes to a test of its own, with no
+    // answers. Neither is ever given to another student's test.
+    const auto namedTest = [&](const std::string& name) {
+      return std::any_of(reading.tests.begin(), reading.tests.end(), [&](const JournalTest& t) { return t.name == name; });
+    };
+    std::vector<std::string> killedNames;
+    for (int s = 0; s < kStudents; ++s) {
+      if (killed[s]) killedNames.push_back("Student-" + std::to_string(s));
+    }
+    int placedAlone = 0;
     int finished = 0;
     for (const JournalTest& test : reading.tests) {
-      ASSERT_TRUE(test.name.starts_with("Student-")) << "a test with no name: " << CsvRow(test);
+      if (test.name.empty()) {
+        ++placedAlone;
+        ASSERT_EQ(test.answers.size(), 1U) << "a test with no name: " << CsvRow(test);
+        EXPECT_EQ(test.grade, "") << CsvRow(test);
+        EXPECT_TRUE(std::any_of(killedNames.begin(), killedNames.end(), [&](const std::string& name) {
+          return !namedTest(name) && test.answers[0] == std::string(1, StudentOption(name, 1));
+        })) << "no killed student without a test of their own answers this: " << CsvRow(test);
+        continue;
+      }
+      ASSERT_TRUE(test.name.starts_with("Student-")) << CsvRow(test);
+      const bool killedStudent = std::find(killedNames.begin(), killedNames.end(), test.name) != killedNames.end();
+      if (killedStudent && !test.grade.empty() && test.answers.empty()) {
+        ++placedAlone;
+        continue;
+      }
       EXPECT_EQ(test.note, "") << CsvRow(test);
       for (std::size_t q = 0; q < test.answers.size(); ++q) {
-        // A kill between the journal's write and the index's leaves a line
-        // placed as without an index: at worst an empty place, never another's answer.
+        // An answer line whose record was lost is placed by its number: at
+        // worst its place stays empty, never another's answer fills it.
         if (!test.answers[q].empty()) {
           EXPECT_EQ(test.answers[q], std::string(1, StudentOption(test.name, static_cast<int>(q) + 1))) << CsvRow(test);
         }
@@ -71,6 +98,7 @@ TEST(ClassFolder, EveryAnswerOfAClassWithKillsIsItsOwnStudents) {
       EXPECT_EQ(test.answers.size(), 10U) << CsvRow(test);
       EXPECT_EQ(std::count(test.answers.begin(), test.answers.end(), ""), 0) << CsvRow(test);
     }
+    EXPECT_LE(placedAlone, static_cast<int>(killedNames.size()));
     EXPECT_GE(finished, kStudents - (kStudents + 2) / 3);
     EXPECT_LE(reading.tests.size(), static_cast<std::size_t>(kStudents));
   }
