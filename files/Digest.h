@@ -10,6 +10,7 @@
 // A 64-bit digest of bytes fed in pieces (FNV-1a): enough to tell that a file
 // a tool wrote was changed since, by hand or by another program. It is no
 // defence against someone who means to forge one: anyone can compute it.
+// The exports' marks carry it, and so do pages written before WordDigest.
 class Digest {
  public:
   void Add(std::string_view bytes) {
