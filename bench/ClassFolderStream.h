@@ -13,14 +13,12 @@ class ClassFolderStream {
  public:
   ClassFolderStream(const std::string& journal, const std::string& index)
       : journal_(journal, std::ios::binary | std::ios::trunc), index_(index, std::ios::binary | std::ios::trunc) {
-    index_ << RunIndex::kVersionLine << '\n';
+    index_ << RunIndex::VersionLine(0);
   }
 
-  // One operation of the run `run`, whose chain so far is `chain`.
-  void Write(std::uint64_t run, std::uint64_t& chain, RunIndex::Operation operation, const std::string& bytes,
-             const std::string& name = {}) {
-    chain = RunIndex::ChainAfter(chain, bytes);
-    index_ << RunIndex::Line({operation, run, size_, static_cast<long long>(bytes.size()), chain, name});
+  // One operation of the run `run`.
+  void Write(std::uint64_t run, RunIndex::Operation operation, const std::string& bytes, const std::string& name = {}) {
+    index_ << RunIndex::Line({operation, run, size_, static_cast<long long>(bytes.size()), RunIndex::Hash(run, bytes), name});
     journal_ << bytes;
     size_ += static_cast<long long>(bytes.size());
   }

@@ -161,14 +161,14 @@ class GrowingFolder {
 
   void Next() {
     if (step_ == 0) {
-      chain_ = ++run_;
-      files_.Write(run_, chain_, RunIndex::Operation::Header,
+      ++run_;
+      files_.Write(run_, RunIndex::Operation::Header,
                    Cp1251::EncodeLine("---------------------------") + Cp1251::EncodeLine("№ вопроса    -   ответ"), "Ученик");
     } else if (step_ <= 10) {
-      files_.Write(run_, chain_, RunIndex::Operation::Answer,
+      files_.Write(run_, RunIndex::Operation::Answer,
                    std::string(" ").append(std::to_string(step_)).append("      2\r\n"));
     } else {
-      files_.Write(run_, chain_, RunIndex::Operation::Final,
+      files_.Write(run_, RunIndex::Operation::Final,
                    Cp1251::EncodeLine("Окончательный результат") + Cp1251::EncodeLine("Ученик 2 "));
     }
     step_ = (step_ + 1) % 12;
@@ -180,7 +180,6 @@ class GrowingFolder {
  private:
   ClassFolderStream files_;
   std::uint64_t run_ = 0x9e3779b97f4a7c15ULL;
-  std::uint64_t chain_ = 0;
   int step_ = 0;
 };
 

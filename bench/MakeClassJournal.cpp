@@ -24,21 +24,20 @@ int main(int argc, char* argv[]) {
   std::uint64_t nextRun = 0x9e3779b97f4a7c15ULL;
   while (folder.Size() < wanted) {
     std::uint64_t runs[kClass];
-    std::uint64_t chains[kClass];
     for (int s = 0; s < kClass; ++s) {
-      runs[s] = chains[s] = nextRun++;
-      folder.Write(runs[s], chains[s], RunIndex::Operation::Header, header, "Ученик " + std::to_string(s));
+      runs[s] = nextRun++;
+      folder.Write(runs[s], RunIndex::Operation::Header, header, "Ученик " + std::to_string(s));
     }
     for (int q = 1; q <= 10; ++q) {
       for (int s = 0; s < kClass; ++s) {
         std::string line = " ";
         line.append(std::to_string(q)).append("      ").push_back(static_cast<char>('1' + (s + q) % 4));
-        folder.Write(runs[s], chains[s], RunIndex::Operation::Answer, Cp1251::EncodeLine(line));
+        folder.Write(runs[s], RunIndex::Operation::Answer, Cp1251::EncodeLine(line));
       }
     }
     for (int s = 0; s < kClass; ++s) {
       const std::string name = "Ученик " + std::to_string(s);
-      folder.Write(runs[s], chains[s], RunIndex::Operation::Final,
+      folder.Write(runs[s], RunIndex::Operation::Final,
                    Cp1251::EncodeLine("Окончательный результат") + Cp1251::EncodeLine(name + " " + std::to_string(2 + s % 4) + " "));
     }
   }

@@ -1,9 +1,11 @@
 #include "ResultsJournal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "Cp1251.h"
 #include "FileError.h"
@@ -126,30 +128,105 @@ std::string EndOfTornLine(Sys::File& file, long long size, const Target& target)
   return last.back() == '\r' ? "\n" : std::string(kLineEnd);
 }
 
-// What goes before a record in an index of `size` bytes: the version line in
-// a new index, or again after one that a killed writer left unfinished; the
-// end of a torn record. A file that starts otherwise is someone else's, and
-// is never written to.
-std::string BeforeRecord(Sys::File& index, long long size, const Target& target) {
-  const std::string version = std::string(RunIndex::kVersionLine) + "\n";
-  if (size == 0) return version;
+// The index's last whole lines: enough for the few records the binding looks
+// at, and, where a long name makes them longer, for one whole record.
+constexpr long long kTail = 4 * 1024;
+constexpr long long kLongestRecord = 512 * 1024;
+// How many of the last records may show the index to be this journal's.
+constexpr std::size_t kRecordsLookedAt = 8;
+
+// The complete lines of `tail`, the end of the file, last first: a line cut
+// off at the tail's start, or torn at its end, is not one.
+std::vector<std::string_view> LastLines(std::string_view tail, bool fromStart) {
+  std::vector<std::string_view> lines;
+  std::size_t end = tail.rfind('\n');
+  while (end != std::string_view::npos && end > 0) {
+    const std::size_t before = tail.rfind('\n', end - 1);
+    if (before == std::string_view::npos && !fromStart) break;
+    const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+    lines.push_back(tail.substr(start, end - start));
+    end = before;
+  }
+  return lines;
+}
+
+// Whether the journal, `size` bytes long, is the one the index's last
+// records describe. None of them may start at or past its end: the journal
+// was emptied, replaced, cut, or restored from a copy older than them, and
+// the next writer's lines would take their places, where a report would
+// find them. And one must stand at its place; a header's bytes are the same
+// in every journal, so one proves something only where it ends the journal,
+// as a run that has just begun leaves it. A line edited at the end, even
+// made shorter, leaves the journal its index's.
+bool HoldsOneOf(Sys::File& journal, long long size, const std::vector<RunIndex::Record>& records, const Target& target) {
+  if (records.empty()) return true;
+  if (std::any_of(records.begin(), records.end(), [size](const RunIndex::Record& r) { return r.offset >= size; })) {
+    return false;
+  }
+  return std::any_of(records.begin(), records.end(), [&](const RunIndex::Record& r) {
+    if (r.offset + r.length > size || (r.operation == RunIndex::Operation::Header && r.offset + r.length != size)) {
+      return false;
+    }
+    return RunIndex::Hash(r.run, ReadBack(journal, r.offset, static_cast<std::size_t>(r.length), target)) == r.digest;
+  });
+}
+
+// What goes before a record in an index of `size` bytes beside a journal of
+// `journalSize`: the version line in a new index, or again after one that a
+// killed writer left unfinished; the end of a torn record; a version line
+// that sets the records above aside when none of the last of them is found in
+// the journal (it was renamed, emptied or replaced, or the index is another
+// journal's), or keeps them all when the index is of version 1. A file that
+// starts otherwise is someone else's, and is never written to.
+std::string BeforeRecord(Sys::File& index, long long size, Sys::File& journal, long long journalSize,
+                         const Target& target, const Target& journalTarget) {
+  if (size == 0) return RunIndex::VersionLine(journalSize);
   const std::string start = ReadBack(index, 0, RunIndex::kVersionPrefix.size(), target);
-  if (size <= static_cast<long long>(start.size()) && version.starts_with(start)) return "\n" + version;
+  if (size <= static_cast<long long>(start.size()) && RunIndex::kVersionPrefix.starts_with(start)) {
+    return "\n" + RunIndex::VersionLine(journalSize);
+  }
   if (start != RunIndex::kVersionPrefix) {
     throw FileError("Не удалось дописать " + InFolder(target) + ": это не индекс журнала, а другой файл с тем же именем. "
                     "Переименуйте его или перенесите в другую папку и запустите тест снова.");
   }
-  return ReadBack(index, size - 1, 1, target) == "\n" ? "" : "\n";
+  std::string tail;
+  std::vector<std::string_view> lines;
+  long long from = 0;
+  for (long long want = kTail;; want = kLongestRecord) {
+    from = std::max(0LL, size - want);
+    tail = ReadBack(index, from, static_cast<std::size_t>(size - from), target);
+    lines = LastLines(tail, from == 0);
+    if (!lines.empty() || from == 0 || want == kLongestRecord) break;
+  }
+  const std::string mend = tail.ends_with('\n') ? "" : "\n";
+  // Nothing whole: the version line itself was cut short, or else a line
+  // longer than any record ends the file, which no writer of ours left.
+  if (lines.empty()) {
+    if (from == 0 && RunIndex::ParseVersion(tail)) return mend;
+    return mend + RunIndex::VersionLine(from == 0 ? journalSize : 0);
+  }
+  std::vector<RunIndex::Record> records;
+  for (const std::string_view line : lines) {
+    if (const std::optional<RunIndex::Section> section = RunIndex::ParseVersion(line)) {
+      if (!records.empty()) break;
+      // A version 1 index goes on in this version, keeping what it has.
+      if (section->version != RunIndex::kVersion) return mend + RunIndex::VersionLine(journalSize);
+      // A section with no records yet stands while the journal is as long as it was then.
+      return section->kept <= journalSize ? mend : mend + RunIndex::VersionLine(0);
+    }
+    if (const std::optional<RunIndex::Record> record = RunIndex::Parse(line)) {
+      if (record->operation != RunIndex::Operation::Closed) records.push_back(*record);
+      if (records.size() == kRecordsLookedAt) break;
+    } else if (records.empty() && RunIndex::Parse(line, 1)) {
+      return mend + RunIndex::VersionLine(journalSize);
+    }
+  }
+  return HoldsOneOf(journal, journalSize, records, journalTarget) ? mend : mend + RunIndex::VersionLine(0);
 }
 
-// The run this program started: every record of it carries its number, and
-// each chains to the one before.
-struct Run {
-  std::uint64_t number = 0;
-  std::uint64_t chain = 0;  // the last record's, or the number before the first
-};
-Run& Current() {
-  static Run run;
+// The run this program started: every record of it carries its number.
+std::uint64_t& CurrentRun() {
+  static std::uint64_t run = 0;
   return run;
 }
 
@@ -194,27 +271,25 @@ void Append(RunIndex::Operation operation, const std::string& lines, const std::
   Sys::File index = Open(indexFile);
   const long long journalSize = SizeOf(journal, journalFile);
   const long long indexSize = SizeOf(index, indexFile);
-  const std::string beforeRecord = BeforeRecord(index, indexSize, indexFile);
+  const std::string beforeRecord = BeforeRecord(index, indexSize, journal, journalSize, indexFile, journalFile);
   // A close writes no line, so it leaves a torn one to the next writer.
   const std::string mend = lines.empty() ? "" : EndOfTornLine(journal, journalSize, journalFile);
   if (!lines.empty()) AppendWhole(journal, journalSize, mend + lines, journalFile);
-  Run& run = Current();
-  const RunIndex::Record record{operation, run.number, journalSize + static_cast<long long>(mend.size()),
-                                static_cast<long long>(lines.size()), RunIndex::ChainAfter(run.chain, lines), name};
+  const std::uint64_t run = CurrentRun();
+  const RunIndex::Record record{operation, run, journalSize + static_cast<long long>(mend.size()),
+                                static_cast<long long>(lines.size()), RunIndex::Hash(run, lines), name};
   AppendWhole(index, indexSize, beforeRecord + RunIndex::Line(record), indexFile);
   index.StartFlush();
   if (!lines.empty()) Flush(journal, journalFile);
   Flush(index, indexFile);
   Close(index, indexFile);
   Close(journal, journalFile);
-  run.chain = record.chain;
 }
 
 }  // namespace
 
 void WriteHeader(const std::string& name) {
-  const std::uint64_t run = RunIndex::NewRun();
-  Current() = {run, run};
+  CurrentRun() = RunIndex::NewRun();
   Append(RunIndex::Operation::Header, Cp1251::EncodeLine(kRule) + Cp1251::EncodeLine("№ вопроса    -   ответ"), name);
 }
 

@@ -64,22 +64,30 @@ std::optional<std::uint8_t> HexByte(std::string_view text) {
   return static_cast<std::uint8_t>(digit(text[0]) << 4 | digit(text[1]));
 }
 
-// A decimal count without a needless leading zero, up to 18 digits, at the
-// start of `text`, which loses it; the count must be followed by a space,
-// which goes too.
-bool CountThenSpace(std::string_view& text, long long& value) {
-  std::size_t digits = 0;
-  while (digits < text.size() && digits <= 18 && text[digits] >= '0' && text[digits] <= '9') ++digits;
-  if (digits == 0 || digits > 18 || (digits > 1 && text[0] == '0') || digits == text.size() || text[digits] != ' ') {
-    return false;
-  }
+// A decimal count without a needless leading zero, up to 18 digits, the
+// whole of `text`.
+bool Count(std::string_view text, long long& value) {
+  if (text.empty() || text.size() > 18 || (text.size() > 1 && text[0] == '0')) return false;
   value = 0;
-  for (std::size_t i = 0; i < digits; ++i) value = value * 10 + (text[i] - '0');
-  text.remove_prefix(digits + 1);
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
   return true;
 }
 
-std::uint64_t Checksum(std::string_view text) { return WordDigest::Of(0, text) & kCheckMask; }
+// Such a count at the start of `text`, which loses it; the count must be
+// followed by a space, which goes too.
+bool CountThenSpace(std::string_view& text, long long& value) {
+  const std::size_t space = text.substr(0, 20).find(' ');
+  if (space == std::string_view::npos || !Count(text.substr(0, space), value)) return false;
+  text.remove_prefix(space + 1);
+  return true;
+}
+
+std::uint64_t Checksum(std::string_view text, int version) {
+  return WordDigest::Of(version == 1 ? 0 : static_cast<std::uint64_t>(version), text) & kCheckMask;
+}
 
 // A name as one field: spaces, control characters, "%" and DEL as %XX, the
 // rest of its UTF-8 as it is, so that the line stays readable.
@@ -114,37 +122,59 @@ std::optional<std::string> Unescaped(std::string_view field) {
 
 }  // namespace
 
-std::uint64_t ChainAfter(std::uint64_t previous, std::string_view bytes) { return WordDigest::Of(previous, bytes); }
+std::uint64_t Hash(std::uint64_t seed, std::string_view bytes) { return WordDigest::Of(seed, bytes); }
+
+std::string VersionLine(long long kept) {
+  return std::string(kVersionPrefix).append(std::to_string(kVersion)).append(" ").append(std::to_string(kept)).append("\n");
+}
+
+std::optional<Section> ParseVersion(std::string_view line) {
+  if (!line.starts_with(kVersionPrefix)) return std::nullopt;
+  line.remove_prefix(kVersionPrefix.size());
+  const std::size_t space = line.find(' ');
+  const std::string_view number = line.substr(0, space);
+  if (number.empty() || number.size() > 4 || number.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  Section section{std::stoi(std::string(number)), 0};
+  if (section.version == 1) {
+    if (space != std::string_view::npos) return std::nullopt;
+  } else if (section.version == kVersion) {
+    if (space == std::string_view::npos || !Count(line.substr(space + 1), section.kept)) return std::nullopt;
+  }
+  return section;
+}
 
 std::string Line(const Record& record) {
   std::string line(1, static_cast<char>(record.operation));
   line.append(" ").append(Digest::Hex(record.run));
   line.append(" ").append(std::to_string(record.offset));
   line.append(" ").append(std::to_string(record.length));
-  line.append(" ").append(Digest::Hex(record.chain));
+  line.append(" ").append(Digest::Hex(record.digest));
   if (record.operation == Operation::Header) line.append(" ").append(Escaped(record.name));
-  const std::string check = Digest::Hex(Checksum(line), kCheckDigits);
+  const std::string check = Digest::Hex(Checksum(line, kVersion), kCheckDigits);
   return line.append(" ").append(check).append("\n");
 }
 
 // A report parses one record for every journal operation, so the fields are
 // taken at their known places in one pass rather than split at every space.
-std::optional<Record> Parse(std::string_view line) {
+std::optional<Record> Parse(std::string_view line, int version) {
   constexpr std::size_t kRunStart = 2;
   constexpr std::size_t kShortest = kRunStart + Digest::kHexSize + 1 + 2 + 2 + Digest::kHexSize + 1 + kCheckDigits;
   if (line.size() < kShortest || line[1] != ' ' || line[line.size() - kCheckDigits - 1] != ' ') return std::nullopt;
   const std::string_view body = line.substr(0, line.size() - kCheckDigits - 1);
   std::uint64_t check = 0;
-  if (!HexNumber<kCheckDigits>(line.substr(body.size() + 1), check) || check != Checksum(body)) return std::nullopt;
+  if (!HexNumber<kCheckDigits>(line.substr(body.size() + 1), check) || check != Checksum(body, version)) return std::nullopt;
   const char operation = line[0];
   if (operation != 'H' && operation != 'A' && operation != 'F' && operation != 'C') return std::nullopt;
   std::optional<Record> record(std::in_place);
   record->operation = static_cast<Operation>(operation);
+  record->version = version;
   std::string_view rest = body.substr(kRunStart + Digest::kHexSize + 1);
   if (!HexNumber<Digest::kHexSize>(body.substr(kRunStart, Digest::kHexSize), record->run) ||
       body[kRunStart + Digest::kHexSize] != ' ' || !CountThenSpace(rest, record->offset) ||
       !CountThenSpace(rest, record->length) || rest.size() < Digest::kHexSize ||
-      !HexNumber<Digest::kHexSize>(rest.substr(0, Digest::kHexSize), record->chain)) {
+      !HexNumber<Digest::kHexSize>(rest.substr(0, Digest::kHexSize), record->digest)) {
     return std::nullopt;
   }
   rest.remove_prefix(Digest::kHexSize);

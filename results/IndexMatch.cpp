@@ -1,5 +1,7 @@
 #include "IndexMatch.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "FileError.h"
@@ -41,7 +43,16 @@ IndexFile::IndexFile(const std::string& journal) : name_(RunIndex::BesideJournal
     unread_ = SystemReason(s);
     return;
   }
-  records_.emplace([this] { return NextChunk(); }, name_);
+  std::vector<long long> limits = ScanSections();
+  if (const Sys::Status s = file_.Rewind(); !unread_ && !s.Ok()) unread_ = SystemReason(s);
+  if (unread_) return;
+  records_.emplace([this] { return NextChunk(); }, name_, std::move(limits));
+}
+
+std::vector<long long> IndexFile::ScanSections() {
+  SectionScan scan;
+  for (std::string_view chunk = NextChunk(); !chunk.empty(); chunk = NextChunk()) scan.Feed(chunk);
+  return scan.Limits();
 }
 
 std::string_view IndexFile::NextChunk() {
@@ -71,34 +82,113 @@ std::optional<std::string> IndexTrouble(const std::string& name, const IndexUse&
   if (use.lineEndsChanged) {
     return "журнал копировали с заменой концов строк, и " + index + " к нему не подходит: он не учтён" + kWithout;
   }
-  if (use.matched == 0 && use.unmatched > 0) {
-    return index + " не подходит к журналу: ни одна его запись не совпала со строками журнала (это индекс другого "
-                   "журнала, или журнал заменили)" + kWithout;
+  std::string said;
+  const auto say = [&said](const std::string& what) { said += (said.empty() ? "" : "; ") + what; };
+  if (use.newerVersion != 0) {
+    say(index + " (или его часть) записан более новой версией программы (версия " + std::to_string(use.newerVersion) +
+        "): эта версия его не читает, и он не учтён");
   }
-  if (use.torn > 0) return "в " + index + " есть повреждённые записи (" + std::to_string(use.torn) + "): они не учтены";
-  return std::nullopt;
+  if (use.setAside > 0) {
+    say("в " + index + " есть записи прежнего журнала (" + std::to_string(use.setAside) +
+        "): журнал с тех пор заменили или очистили, и они не учтены");
+  }
+  if (use.matched == 0 && use.unmatched > 0) {
+    say(index + " не подходит к журналу: ни одна его запись не совпала со строками журнала (это индекс другого "
+                "журнала, или журнал заменили)" + kWithout);
+  } else if (use.torn > 0) {
+    say("в " + index + " есть повреждённые записи (" + std::to_string(use.torn) + "): они не учтены");
+  }
+  if (said.empty()) return std::nullopt;
+  return said;
 }
 
-IndexLines::IndexLines(OnRecord onRecord)
+void SectionScan::Feed(std::string_view chunk) {
+  if (chunk.empty()) return;
+  constexpr std::string_view kStart = "\nproverka-index ";
+  const std::size_t first = chunk.find('\n');
+  if (first == std::string_view::npos) {
+    Carry(chunk);
+  } else {
+    // The line begun in a chunk before ends here.
+    if (!long_ && before_ != '\r' && line_.size() + first <= kLongest) Take(line_.append(chunk.substr(0, first)));
+    for (std::size_t at = chunk.find(kStart, first); at != std::string_view::npos; at = chunk.find(kStart, at + 1)) {
+      const std::size_t end = chunk.find('\n', at + 1);
+      if (end == std::string_view::npos) break;  // carried, and taken with the next chunk
+      if ((at > 0 ? chunk[at - 1] : last_) != '\r') Take(chunk.substr(at + 1, end - at - 1));
+    }
+    const std::size_t lf = chunk.rfind('\n');
+    before_ = lf > 0 ? chunk[lf - 1] : last_;
+    line_.clear();
+    long_ = false;
+    Carry(chunk.substr(lf + 1));
+  }
+  last_ = chunk.back();
+}
+
+// What follows the last LF fed, while it can still be the start of a version line.
+void SectionScan::Carry(std::string_view part) {
+  if (long_) return;
+  if (line_.size() + part.size() > kLongest) {
+    long_ = true;
+    line_.clear();
+    return;
+  }
+  line_.append(part);
+}
+
+void SectionScan::Take(std::string_view line) {
+  const std::optional<RunIndex::Section> section = RunIndex::ParseVersion(line);
+  if (!section) return;
+  // No writer starts this many: the file is not ours, and keeps nothing of itself.
+  if (kept_.size() == kMaxSections) kept_.back() = 0;
+  else kept_.push_back(section->kept);
+}
+
+std::vector<long long> SectionScan::Limits() const {
+  std::vector<long long> limits(kept_.size(), std::numeric_limits<long long>::max());
+  for (std::size_t k = kept_.size(); k-- > 1;) limits[k - 1] = std::min(limits[k], kept_[k]);
+  return limits;
+}
+
+IndexLines::IndexLines(OnRecord onRecord, std::vector<long long> limits)
     : onRecord_(std::move(onRecord)),
+      limits_(std::move(limits)),
       lines_(kMaxRecord, [this](const LineSplitter::Line& line) { TakeLine(line); }, LineSplitter::Ends::AlsoLf) {}
 
 void IndexLines::TakeLine(const LineSplitter::Line& line) {
+  const bool afterLf = std::exchange(afterLf_, line.endedByLf);
   if (foreign_) return;
+  if (afterLf && line.endedByLf && line.length == line.text.size() && Section(line)) return;
   if (first_) {
-    // The version line, after any that a killed writer left unfinished.
-    if (line.text.starts_with(RunIndex::kVersionPrefix)) first_ = false;
-    else if (!RunIndex::kVersionLine.starts_with(line.text)) foreign_ = true;
+    // What a killed writer left of the version line is passed over.
+    if (!RunIndex::kVersionPrefix.starts_with(line.text) && !line.text.starts_with(RunIndex::kVersionPrefix)) foreign_ = true;
     return;
   }
+  if (version_ != 1 && version_ != RunIndex::kVersion) return;  // a later version's, which cannot be read
   std::optional<RunIndex::Record> record;
-  if (line.length == line.text.size()) record = RunIndex::Parse(line.text);
+  if (line.length == line.text.size()) record = RunIndex::Parse(line.text, version_);
   if (!record) {
     ++torn_;
     return;
   }
+  if (record->offset >= limit_) {
+    ++setAside_;
+    return;
+  }
   record->name.resize(Utf8::CompletePrefix(std::string_view(record->name).substr(0, kMaxName)));
   onRecord_(std::move(*record));
+}
+
+// A version line begins the next section, as SectionScan counted them.
+bool IndexLines::Section(const LineSplitter::Line& line) {
+  const std::optional<RunIndex::Section> section = RunIndex::ParseVersion(line.text);
+  if (!section) return false;
+  first_ = false;
+  version_ = section->version;
+  if (version_ != 1 && version_ != RunIndex::kVersion) newerVersion_ = version_;
+  limit_ = section_ < limits_.size() ? limits_[section_] : std::numeric_limits<long long>::max();
+  ++section_;
+  return true;
 }
 
 namespace {
@@ -109,11 +199,15 @@ constexpr std::size_t kBatch = 512;
 constexpr std::size_t kBatchesAhead = 4;
 }  // namespace
 
-IndexRecords::IndexRecords(NextChunk next, std::string name)
-    : next_(std::move(next)), name_(std::move(name)), lines_([this](RunIndex::Record&& record) {
-        making_.records.push_back(std::move(record));
-        if (making_.records.size() == kBatch) Hand(false);
-      }) {}
+IndexRecords::IndexRecords(NextChunk next, std::string name, std::vector<long long> limits)
+    : next_(std::move(next)),
+      name_(std::move(name)),
+      lines_(
+          [this](RunIndex::Record&& record) {
+            making_.records.push_back(std::move(record));
+            if (making_.records.size() == kBatch) Hand(false);
+          },
+          std::move(limits)) {}
 
 IndexRecords::~IndexRecords() { Stop(); }
 
@@ -146,8 +240,7 @@ void IndexRecords::TakeBatch() {
   changed_.notify_all();
   taken_ = 0;
   ended_ = taking_.last;
-  torn_ = taking_.torn;
-  foreign_ = taking_.foreign;
+  seen_ = taking_.seen;
 }
 
 void IndexRecords::ReadAhead() {
@@ -168,8 +261,7 @@ void IndexRecords::ReadAhead() {
 // wait for it; a reader that stopped takes none.
 void IndexRecords::Hand(bool last) {
   making_.last = last;
-  making_.torn = lines_.Torn();
-  making_.foreign = lines_.Foreign();
+  making_.seen = {lines_.Torn(), lines_.SetAside(), lines_.NewerVersion(), lines_.Foreign()};
   {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return stop_ || ready_.size() < kBatchesAhead; });
@@ -207,30 +299,42 @@ IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long
   std::size_t here = 0;
   while (here < window_.size() && window_[here].record.offset + shift_ < offset) ++here;
   const bool atPlace = here < window_.size() && window_[here].record.offset + shift_ == offset;
-  if (atPlace && Fits(here, operation, bytes)) return Found(here, offset, false);
+  if (atPlace && Fits(here, operation, bytes)) return Found(here, offset);
   if (here == 0 && !atPlace) return {};
-  if (operation == RunIndex::Operation::Final && window_.front().record.operation == operation) {
-    if (const Owner owner = ChangedInPlace(offset, bytes); owner.run != nullptr) return owner;
+  // A place passed or taken by other bytes. Answer lines of different
+  // students are often byte for byte alike, so a record is taken away from
+  // its place only when it is the one record ahead that fits; a header's
+  // bytes are every header's, so one never is.
+  std::size_t fit = window_.size();
+  std::size_t fits = 0;
+  if (operation != RunIndex::Operation::Header) {
+    for (std::size_t at = 0; at < window_.size() && fits < 2; ++at) {
+      if (at != here && Fits(at, operation, bytes)) fit = fits++ == 0 ? at : fit;
+    }
   }
-  // A place passed or taken by other bytes: an edit moved the lines. Answer
-  // lines of different students can be byte for byte alike, so a record
-  // found away from its place marks its run as changed, unless the line
-  // stands where the first of the records passed over began: then those
-  // records' lines were removed, and they alone are marked.
-  const bool removed = window_.front().record.offset + shift_ == offset;
-  for (std::size_t at = 0; at < window_.size(); ++at) {
-    if (operation != RunIndex::Operation::Header && Fits(at, operation, bytes)) return Found(at, offset, !removed);
-  }
+  // The bytes at a record's place were changed by hand, unless what stands
+  // there now is plainly the next record's, its own lines having been removed.
+  if (atPlace && (fits == 0 || fit > here + 1) && SameShape(here, operation, bytes)) return ChangedInPlace(here, offset, bytes);
+  if (fits == 1) return Found(fit, offset);
   std::size_t passed = 0;
   while (passed < window_.size() && window_[passed].record.offset + shift_ + kSlack < offset) ++passed;
   Lost(passed);
-  return {};
+  return {nullptr, false, fits > 1};
+}
+
+// The record at `at` could stand for these bytes changed by hand: the same
+// operation, its lines as long, or, for a final, whose name may have been
+// changed, of any length.
+bool IndexMatcher::SameShape(std::size_t at, RunIndex::Operation operation, std::string_view bytes) const {
+  const RunIndex::Record& record = window_[at].record;
+  return record.operation == operation &&
+         (operation == RunIndex::Operation::Final || record.length == static_cast<long long>(bytes.size()));
 }
 
 bool IndexMatcher::Fits(std::size_t at, RunIndex::Operation operation, std::string_view bytes) const {
   const Pending& p = window_[at];
   return p.record.operation == operation && p.record.length == static_cast<long long>(bytes.size()) &&
-         RunIndex::ChainAfter(p.before, bytes) == p.record.chain;
+         RunIndex::Hash(p.before, bytes) == p.record.digest;
 }
 
 long long IndexMatcher::Unmatched(long long journalEnd) {
@@ -264,8 +368,10 @@ void IndexMatcher::Fill() {
     std::optional<RunIndex::Record> record = records_.Next();
     if (!record) return;
     IndexedRun& run = Run(record->run);
-    window_.push_back({std::move(*record), run.chain, &run});
-    run.chain = window_.back().record.chain;
+    // Version 1 chained each digest to the run's one before; later versions hash the run with the bytes.
+    const std::uint64_t before = record->version == 1 ? run.chain : run.id;
+    window_.push_back({std::move(*record), before, &run});
+    run.chain = window_.back().record.digest;
   }
 }
 
@@ -299,39 +405,33 @@ void IndexMatcher::Lost(std::size_t count) {
     }
   }
   window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(count));
-  shiftExplained_ = true;
 }
 
-IndexMatcher::Owner IndexMatcher::Found(std::size_t at, long long offset, bool away) {
+IndexMatcher::Owner IndexMatcher::Found(std::size_t at, long long offset) {
   Lost(at);
   const RunIndex::Record record = std::move(window_.front().record);
   IndexedRun& run = *window_.front().run;
   window_.pop_front();
-  const long long shift = offset - record.offset;
-  // Bytes inserted or removed between this operation and the last one
-  // matched: both runs are told, as one of them was the one edited.
-  const bool moved = away || (shift != shift_ && !shiftExplained_);
-  if (moved && byId_.contains(lastRun_)) onChanged_(*byId_[lastRun_]);
-  shift_ = shift;
-  shiftExplained_ = false;
-  lastRun_ = record.run;
+  shift_ = offset - record.offset;
   // A header's match proves nothing of the index as a whole.
   if (record.operation != RunIndex::Operation::Header) ++matched_;
   run.matched = true;
   if (record.operation == RunIndex::Operation::Header) run.name = record.name;
-  return {&run, moved};
+  return {&run, false};
 }
 
-// The next record names this very place and is a final's, and its run has
-// matched elsewhere, but the bytes are not the ones written there: the grade
-// or the name was changed by hand.
-IndexMatcher::Owner IndexMatcher::ChangedInPlace(long long offset, std::string_view bytes) {
-  const RunIndex::Record& record = window_.front().record;
+// The record at `at` names this very place, but the bytes are not the ones
+// written there: the answer, the grade or the name was changed by hand, or
+// a line was put in before the one written there. The records before it are
+// given up. A final ends its test, and the lines after it stand as much
+// further on as the change made them; any other record waits for the next
+// line, which is its own if this one was put in.
+IndexMatcher::Owner IndexMatcher::ChangedInPlace(std::size_t at, long long offset, std::string_view bytes) {
+  Lost(at);
   IndexedRun& run = *window_.front().run;
-  if (record.offset + shift_ != offset || !run.matched) return {};
-  shift_ += static_cast<long long>(bytes.size()) - record.length;
-  shiftExplained_ = false;
-  lastRun_ = record.run;
-  window_.pop_front();
+  if (window_.front().record.operation == RunIndex::Operation::Final) {
+    shift_ = offset - window_.front().record.offset + static_cast<long long>(bytes.size()) - window_.front().record.length;
+    window_.pop_front();
+  }
   return {&run, true};
 }

@@ -22,33 +22,72 @@ struct IndexUse {
   long long matched = 0;    // operations placed by their record
   long long unmatched = 0;  // records that matched no lines
   long long torn = 0;       // lines of the index that are not whole records
+  long long setAside = 0;   // records a writer set aside: they describe a journal this one replaced
+  int newerVersion = 0;     // a section of a later version, whose records this program cannot read
   bool foreign = false;     // the file does not start as an index
   bool lineEndsChanged = false;  // the journal was copied with other line ends: the index was not used
+};
+
+// Where each section of a run index ends its use of the records above it,
+// found by one look over the whole file before its records are read: the
+// records of section k stand only for the journal's bytes before limits[k],
+// what the sections after it keep (RunIndex::Section).
+class SectionScan {
+ public:
+  void Feed(std::string_view chunk);
+  // After the whole file.
+  std::vector<long long> Limits() const;
+
+ private:
+  void Carry(std::string_view part);
+  void Take(std::string_view line);
+
+  static constexpr std::size_t kLongest = 48;  // a version line is far shorter
+  static constexpr std::size_t kMaxSections = 4096;
+
+  // The file begins as if after an LF.
+  char last_ = '\n';    // the last byte fed
+  char before_ = '\0';  // the byte before the last LF fed
+  std::string line_;    // what followed that LF, while short enough to be a version line
+  bool long_ = false;   // it was longer
+  std::vector<long long> kept_;
 };
 
 // The lines of a run index as records: the version line first, after any a
 // killed writer left unfinished; a line that is not one whole record (torn,
 // or not ours) is counted and passed over; a file that does not start as an
-// index gives none.
+// index gives none. A version line starts a section, whose records are read
+// in its version (a later one's not at all), and those a later section sets
+// aside, as `limits` says, are counted and passed over.
 class IndexLines {
  public:
   using OnRecord = std::function<void(RunIndex::Record&&)>;
-  explicit IndexLines(OnRecord onRecord);
+  explicit IndexLines(OnRecord onRecord, std::vector<long long> limits = {});
 
   void Feed(std::string_view chunk) { lines_.Feed(chunk); }
   void Finish() { lines_.Finish(); }
 
   long long Torn() const { return torn_; }
+  long long SetAside() const { return setAside_; }
+  int NewerVersion() const { return newerVersion_; }
   bool Foreign() const { return foreign_; }
 
  private:
   void TakeLine(const LineSplitter::Line& line);
+  bool Section(const LineSplitter::Line& line);
 
   OnRecord onRecord_;
+  std::vector<long long> limits_;
   LineSplitter lines_;
   bool first_ = true;
   bool foreign_ = false;
+  bool afterLf_ = true;  // the line before ended with a lone LF, as a version line's must
+  std::size_t section_ = 0;
+  int version_ = 0;
+  long long limit_ = 0;
   long long torn_ = 0;
+  long long setAside_ = 0;
+  int newerVersion_ = 0;
 };
 
 // Where the journal's reading takes the records of its run index from.
@@ -60,6 +99,8 @@ class RecordSource {
   virtual std::optional<RunIndex::Record> Next() = 0;
   // Of the records handed out so far.
   virtual long long Torn() const = 0;
+  virtual long long SetAside() const { return 0; }
+  virtual int NewerVersion() const { return 0; }
   virtual bool Foreign() const = 0;
   // The index's file name, for messages.
   virtual const std::string& Name() const = 0;
@@ -80,7 +121,8 @@ class IndexRecords final : public RecordSource {
   // that reads ahead, one call after another.
   using NextChunk = std::function<std::string_view()>;
 
-  IndexRecords(NextChunk next, std::string name);
+  // `limits`: what SectionScan found of the file.
+  IndexRecords(NextChunk next, std::string name, std::vector<long long> limits);
   ~IndexRecords() override;
   IndexRecords(const IndexRecords&) = delete;
   IndexRecords& operator=(const IndexRecords&) = delete;
@@ -90,16 +132,24 @@ class IndexRecords final : public RecordSource {
   // Ends the reading ahead: NextChunk is not called again.
   void Stop();
 
-  long long Torn() const override { return torn_; }
-  bool Foreign() const override { return foreign_; }
+  long long Torn() const override { return seen_.torn; }
+  long long SetAside() const override { return seen_.setAside; }
+  int NewerVersion() const override { return seen_.newerVersion; }
+  bool Foreign() const override { return seen_.foreign; }
   const std::string& Name() const override { return name_; }
 
  private:
-  // Records parsed ahead, with what was seen of the file up to their end.
+  // What was seen of the file up to the end of a batch.
+  struct Seen {
+    long long torn = 0;
+    long long setAside = 0;
+    int newerVersion = 0;
+    bool foreign = false;
+  };
+  // Records parsed ahead.
   struct Batch {
     std::vector<RunIndex::Record> records;
-    long long torn = 0;
-    bool foreign = false;
+    Seen seen;
     bool last = false;
   };
 
@@ -125,8 +175,7 @@ class IndexRecords final : public RecordSource {
   Batch taking_;
   std::size_t taken_ = 0;  // of taking_'s records
   bool ended_ = false;
-  bool foreign_ = false;
-  long long torn_ = 0;
+  Seen seen_;
   std::thread thread_;  // started by the first Next
 };
 
@@ -142,6 +191,8 @@ class GrowingIndex final : public RecordSource {
 
   std::optional<RunIndex::Record> Next() override;
   long long Torn() const override { return lines_.Torn(); }
+  long long SetAside() const override { return lines_.SetAside(); }
+  int NewerVersion() const override { return lines_.NewerVersion(); }
   bool Foreign() const override { return lines_.Foreign(); }
   const std::string& Name() const override { return name_; }
 
@@ -167,6 +218,7 @@ class IndexFile {
 
  private:
   std::string_view NextChunk();
+  std::vector<long long> ScanSections();
 
   std::string name_;
   Sys::File file_;
@@ -178,7 +230,7 @@ class IndexFile {
 // A run as the index and the journal have shown it so far.
 struct IndexedRun {
   std::uint64_t id = 0;
-  std::uint64_t chain = 0;  // of its last record read from the index
+  std::uint64_t chain = 0;  // of its last record read from a version 1 index
   bool matched = false;     // one of its records matched the journal
   // What the journal's reader keeps of it.
   long number = 0;  // the journal's run count at its header
@@ -207,6 +259,7 @@ class IndexMatcher {
   struct Owner {
     IndexedRun* run = nullptr;  // nothing: no record, the journal alone tells; valid until the next call
     bool changed = false;       // the record's place is this operation's, its bytes are not
+    bool unsure = false;        // no run: several records ahead could be its, and none is given it
   };
   // The operation `operation` whose lines, CR LF ends included, are `bytes`,
   // starting at `offset` in the journal.
@@ -234,8 +287,9 @@ class IndexMatcher {
   void Lost(std::size_t count);
   void TellClosed(long long journalEnd);
   bool Fits(std::size_t at, RunIndex::Operation operation, std::string_view bytes) const;
-  Owner Found(std::size_t at, long long offset, bool away);
-  Owner ChangedInPlace(long long offset, std::string_view bytes);
+  bool SameShape(std::size_t at, RunIndex::Operation operation, std::string_view bytes) const;
+  Owner Found(std::size_t at, long long offset);
+  Owner ChangedInPlace(std::size_t at, long long offset, std::string_view bytes);
 
   RecordSource& records_;
   OnChanged onChanged_;
@@ -243,9 +297,7 @@ class IndexMatcher {
   std::deque<Pending> window_;
   std::list<IndexedRun> runs_;  // the most recently seen first
   std::unordered_map<std::uint64_t, std::list<IndexedRun>::iterator> byId_;
-  long long shift_ = 0;           // where the journal now has the records' lines, against where they were written
-  bool shiftExplained_ = true;    // a change already seen accounts for the next shift
-  std::uint64_t lastRun_ = 0;     // of the last record matched
+  long long shift_ = 0;  // where the journal now has the records' lines, against where they were written
   long long matched_ = 0;
   long long unmatched_ = 0;
 };

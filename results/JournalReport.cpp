@@ -65,6 +65,8 @@ void JournalReader::Finish() {
     indexUse_.unmatched = matcher_->Unmatched(fed_);
     indexUse_.matched = matcher_->Matched();
     indexUse_.torn = index_->Torn();
+    indexUse_.setAside = index_->SetAside();
+    indexUse_.newerVersion = index_->NewerVersion();
     indexUse_.foreign = index_->Foreign();
   }
   if (index_ != nullptr) {
@@ -230,9 +232,18 @@ bool JournalReader::Answer(long long line, long long start, std::string_view tex
   }
   if (question >= 1 && question <= kQuestions) {
     const IndexMatcher::Owner owner = OwnerOf(RunIndex::Operation::Answer, start, bytes_.assign(text).append(kLineEnd));
+    if (owner.run != nullptr && owner.changed) {
+      // An answer changed by hand is not the student's: the test is noted, and its answer left as it was.
+      IndexedTest(owner, line, false)->changed = true;
+      return true;
+    }
     if (owner.run != nullptr) {
       IndexedAnswer(*IndexedTest(owner, line, question == 1), static_cast<std::size_t>(question - 1),
                     text.substr(digitsEnd + kGap));
+      return true;
+    }
+    if (owner.unsure) {
+      Warn(line, "строка могла принадлежать нескольким тестам, шедшим одновременно: она не отнесена ни к одному");
       return true;
     }
   }
@@ -442,11 +453,15 @@ JournalReading ReadJournal(std::string_view bytes, std::optional<std::string_vie
   JournalReading reading;
   std::optional<IndexRecords> records;
   if (index) {
+    SectionScan sections;
+    for (std::string_view rest = *index; !rest.empty(); rest.remove_prefix(std::min(chunk, rest.size()))) {
+      sections.Feed(rest.substr(0, chunk));
+    }
     records.emplace([index, chunk]() mutable {
       const std::string_view piece = index->substr(0, chunk);
       index->remove_prefix(piece.size());
       return piece;
-    }, RunIndex::kFileName);
+    }, RunIndex::kFileName, sections.Limits());
   }
   JournalReader reader([&reading](const JournalTest& t) { reading.tests.push_back(t); },
                        [&reading](const JournalWarning& w) { reading.warnings.push_back(w); }, records ? &*records : nullptr);

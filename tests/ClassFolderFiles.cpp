@@ -8,7 +8,7 @@ std::string AnswerLine(int question, char option) {
 }
 
 int ClassFolderFiles::Start(const std::string& name) {
-  runs_.push_back({nextRun_, nextRun_});
+  runs_.push_back(nextRun_);
   ++nextRun_;
   const int run = static_cast<int>(runs_.size()) - 1;
   Write(run, 'H', JournalHeader(), name);
@@ -22,9 +22,8 @@ void ClassFolderFiles::Final(int run, const std::string& name, int grade) { Writ
 void ClassFolderFiles::Closed(int run) { Write(run, 'C', ""); }
 
 void ClassFolderFiles::Write(int run, char operation, const std::string& bytes, const std::string& name) {
-  Run& r = runs_[static_cast<std::size_t>(run)];
-  r.chain = RunIndex::ChainAfter(r.chain, bytes);
-  index += RunIndex::Line({static_cast<RunIndex::Operation>(operation), r.id, static_cast<long long>(journal.size()),
-                           static_cast<long long>(bytes.size()), r.chain, name});
+  const std::uint64_t id = runs_[static_cast<std::size_t>(run)];
+  index += RunIndex::Line({static_cast<RunIndex::Operation>(operation), id, static_cast<long long>(journal.size()),
+                           static_cast<long long>(bytes.size()), RunIndex::Hash(id, bytes), name});
   journal += bytes;
 }

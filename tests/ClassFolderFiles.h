@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "RunIndex.h"
+
 // A class folder's journal and run index as the program leaves them, the
 // runs (program starts) taking turns as a test says.
 class ClassFolderFiles {
@@ -18,16 +20,12 @@ class ClassFolderFiles {
   void Closed(int run);
 
   std::string journal;
-  std::string index = "proverka-index 1\n";
+  std::string index = RunIndex::VersionLine(0);
 
  private:
   void Write(int run, char operation, const std::string& bytes, const std::string& name = {});
 
-  struct Run {
-    std::uint64_t id;
-    std::uint64_t chain;
-  };
-  std::vector<Run> runs_;
+  std::vector<std::uint64_t> runs_;
   std::uint64_t nextRun_;
 };
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "ClassFolderFiles.h"
+#include "JournalWriter.h"
+#include "ResultsJournal.h"
+#include "TempFolder.h"
 #include "JournalReport.h"
 #include "RunIndex.h"
 #include "TestFiles.h"
@@ -105,6 +109,9 @@ TEST(IndexedReport, EveryAnswerGoesToItsOwnStudent) {
          i += "\n";
        },
        {kAnna, kBoris, kVera}, "повреждённые записи (1)"},
+      {"a later version's index", [](std::string&, std::string& i) { i = "proverka-index 3 x\n" + i.substr(i.find('\n') + 1); },
+       kAsWithout,
+       "более новой версией программы (версия 3)"},
       {"a copy with LF line ends", [](std::string& j, std::string&) {
          for (std::size_t at; (at = j.find("\r\n")) != std::string::npos;) j.erase(at, 1);
        },
@@ -156,6 +163,100 @@ TEST(IndexedReport, AClassAnsweringInRandomTurnsKeepsEveryAnswer) {
       EXPECT_EQ(got, expected) << "seed " << seed << ", " << test.name;
       EXPECT_EQ(test.note, "") << "seed " << seed << ", " << test.name;
     }
+  }
+}
+
+// A class of 25 answering at once in random turns, through the index's own
+// record code, each student choosing StudentOption's answers.
+ClassFolderFiles ClassAtOnce(unsigned seed, const std::string& prefix = "S") {
+  constexpr int kStudents = 25;
+  std::mt19937 random(seed);
+  ClassFolderFiles folder(0x5eed000000000000ULL + seed * 0x1000);
+  std::vector<int> runs;
+  std::vector<int> next(kStudents, 0);
+  const auto name = [&prefix](int s) { return prefix + std::to_string(s); };
+  for (int s = 0; s < kStudents; ++s) runs.push_back(folder.Start(name(s)));
+  for (int left = kStudents; left > 0;) {
+    const int s = std::uniform_int_distribution<int>(0, kStudents - 1)(random);
+    if (next[s] == 11) continue;
+    if (++next[s] <= 10) folder.Answer(runs[s], next[s], StudentOption(name(s), next[s]));
+    else folder.Final(runs[s], name(s), 2 + s % 4), --left;
+  }
+  return folder;
+}
+
+// A school's mishaps between two lessons, then a lesson of ten written by the
+// program's own journal code: no answer is given to a student who did not
+// give it, no name appears that this journal did not take, the new lesson is
+// whole, and only a test that was touched is noted.
+TEST(IndexedReport, AfterAMishapEveryAnswerIsItsOwnStudentsOrNoOnes) {
+  const auto replaceAt = [](const std::string& what, const std::string& with, std::size_t nth) {
+    std::string journal = ReadFile("test_rez.txt");
+    std::size_t at = journal.find(what);
+    for (std::size_t i = 0; i < nth && at != std::string::npos; ++i) at = journal.find(what, at + 1);
+    ASSERT_NE(at, std::string::npos);
+    WriteFile("test_rez.txt", journal.replace(at, what.size(), with));
+  };
+  const struct {
+    const char* name;
+    std::function<void()> mishap;
+    bool oldLessonStays;   // its lines are still in the journal
+    const char* touched;   // the one old test that may be noted, if any
+  } cases[] = {
+      {"nothing happened", [] {}, true, nullptr},
+      {"last lesson's journal renamed to keep it", [] { std::filesystem::rename("test_rez.txt", "7А-урок1.txt"); }, false, nullptr},
+      {"the journal emptied", [] { WriteFile("test_rez.txt", ""); }, false, nullptr},
+      {"the journal deleted", [] { std::filesystem::remove("test_rez.txt"); }, false, nullptr},
+      {"another class's index copied beside the journal", [] { WriteFile("test_rez.idx", ClassAtOnce(99, "X").index); },
+       true, nullptr},
+      {"the journal restored from an older copy", [] {
+         const std::string journal = ReadFile("test_rez.txt");
+         WriteFile("test_rez.txt", journal.substr(0, journal.rfind("\r\n", journal.size() / 2) + 2));
+       }, true, nullptr},
+      {"one record's check broken", [] {
+         std::string index = ReadFile("test_rez.idx");
+         index[index.size() / 2 + index.substr(index.size() / 2).find('\n') - 1] ^= 1;
+         WriteFile("test_rez.idx", index);
+       }, true, nullptr},
+      {"one answer digit changed by hand", [&] {
+         const char option = StudentOption("S7", 4);
+         replaceAt(AnswerLine(4, option), AnswerLine(4, option == '1' ? '2' : '1'), 0);
+       }, true, "?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const ClassFolderFiles old = ClassAtOnce(7);
+    WriteFile("test_rez.txt", old.journal);
+    WriteFile("test_rez.idx", old.index);
+    c.mishap();
+    for (int s = 0; s < 10; ++s) {
+      const std::string name = "Новый " + std::to_string(s);
+      ResultsJournal::WriteHeader(name);
+      for (std::int16_t q = 1; q <= 10; ++q) ResultsJournal::WriteAnswer(q, std::string(1, StudentOption(name, q)));
+      ResultsJournal::WriteFinal(name, 3);
+    }
+    const JournalReading reading = ReadJournal(ReadFile("test_rez.txt"), ReadFile("test_rez.idx"));
+    int newTests = 0;
+    int noted = 0;
+    for (const JournalTest& test : reading.tests) {
+      const bool isNew = test.name.starts_with("Новый ");
+      EXPECT_TRUE(isNew || test.name.empty() || (c.oldLessonStays && test.name.starts_with("S"))) << test.name;
+      for (std::size_t q = 0; q < test.answers.size(); ++q) {
+        if (test.answers[q].empty() || test.name.empty()) continue;
+        EXPECT_EQ(test.answers[q], std::string(1, StudentOption(test.name, static_cast<int>(q) + 1)))
+            << test.name << ", question " << q + 1;
+      }
+      if (isNew) {
+        ++newTests;
+        EXPECT_EQ(test.answers.size(), 10U) << test.name;
+        EXPECT_EQ(test.note, "") << test.name;
+      } else if (test.note == kChanged) {
+        ++noted;
+      }
+    }
+    EXPECT_EQ(newTests, 10);
+    EXPECT_LE(noted, c.touched != nullptr ? 1 : 0);
   }
 }
 

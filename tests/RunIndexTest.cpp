@@ -12,6 +12,7 @@
 #include "FileError.h"
 #include "ResultsJournal.h"
 #include "TempFolder.h"
+#include "ClassFolderFiles.h"
 #include "TestSystem.h"
 
 namespace {
@@ -21,7 +22,7 @@ using RunIndex::Record;
 
 bool Same(const Record& a, const Record& b) {
   return a.operation == b.operation && a.run == b.run && a.offset == b.offset && a.length == b.length &&
-         a.chain == b.chain && a.name == b.name;
+         a.digest == b.digest && a.name == b.name;
 }
 
 TEST(RunIndex, ARecordReadsBackAsItWasWritten) {
@@ -59,7 +60,7 @@ TEST(RunIndex, TheHashIsTheOneTheFormatDescribes) {
        0x04dc448cc3c0815cULL},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RunIndex::ChainAfter(c.seed, c.bytes), c.hash) << c.bytes;
+    EXPECT_EQ(RunIndex::Hash(c.seed, c.bytes), c.hash) << c.bytes;
     for (std::size_t piece = 1; piece <= 9; ++piece) {
       for (std::size_t first = 0; first <= c.bytes.size(); ++first) {
         WordDigest digest(c.seed);
@@ -121,21 +122,19 @@ TEST(RunIndexWriting, EachOperationIsRecordedWithItsBytes) {
   ResultsJournal::WriteFinal("Анна Ким", 4);
   const std::string journal = ReadFile("test_rez.txt");
   const std::string index = ReadFile("test_rez.idx");
-  ASSERT_TRUE(index.starts_with("proverka-index 1\n")) << index;
+  ASSERT_TRUE(index.starts_with("proverka-index 2 4\n")) << index;
   const std::vector<Record> records = Records(index);
   ASSERT_EQ(records.size(), 3U) << index;
   EXPECT_EQ(records[0].offset, 6);
   EXPECT_EQ(records[0].name, "Анна Ким");
   const Operation operations[] = {Operation::Header, Operation::Answer, Operation::Final};
-  std::uint64_t chain = records[0].run;
   long long end = records[0].offset;
   for (std::size_t i = 0; i < records.size(); ++i) {
     const Record& r = records[i];
     EXPECT_EQ(r.operation, operations[i]);
     EXPECT_EQ(r.run, records[0].run);
     EXPECT_EQ(r.offset, end);
-    chain = RunIndex::ChainAfter(chain, journal.substr(static_cast<std::size_t>(r.offset), static_cast<std::size_t>(r.length)));
-    EXPECT_EQ(r.chain, chain);
+    EXPECT_EQ(r.digest, RunIndex::Hash(r.run, journal.substr(static_cast<std::size_t>(r.offset), static_cast<std::size_t>(r.length))));
     end = r.offset + r.length;
   }
   EXPECT_EQ(end, static_cast<long long>(journal.size()));
@@ -146,17 +145,18 @@ TEST(RunIndexWriting, EachOperationIsRecordedWithItsBytes) {
 // What a killed writer, or someone else, may have left as the index.
 TEST(RunIndexWriting, ALeftoverIndexIsMendedAndAForeignOneIsNeverWritten) {
   const std::string record = RunIndex::Line({Operation::Answer, 1, 0, 11, 2, ""});
+  const std::string version = RunIndex::VersionLine(0);
   const struct {
     const char* name;
     std::string before;
     bool written;
     std::string startsWith;
   } cases[] = {
-      {"a torn record", "proverka-index 1\n" + record.substr(0, 20), true, "proverka-index 1\n" + record.substr(0, 20) + "\n"},
-      {"a version line cut short", "proverka-in", true, "proverka-in\nproverka-index 1\n"},
-      {"the version line without its end", "proverka-index 1", true, "proverka-index 1\n"},
+      {"a torn record", version + record.substr(0, 20), true, version + record.substr(0, 20) + "\n"},
+      {"a version line cut short", "proverka-in", true, "proverka-in\n" + version},
+      {"the version line without its end", "proverka-index 2 0", true, version},
       {"a teacher's notes", "Заметки к уроку\n", false, "Заметки к уроку\n"},
-      {"a later version", "proverka-index 2\n", true, "proverka-index 2\n"},
+      {"a later version", "proverka-index 3 x\n", true, "proverka-index 3 x\n" + version},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,11 +167,83 @@ TEST(RunIndexWriting, ALeftoverIndexIsMendedAndAForeignOneIsNeverWritten) {
       const std::string index = ReadFile("test_rez.idx");
       EXPECT_TRUE(index.starts_with(c.startsWith)) << index;
       EXPECT_EQ(Records(index).size(), 1U) << index;
+      EXPECT_EQ(index.size(), c.startsWith.size() + RunIndex::Line(Records(index).front()).size()) << index;
     } else {
       EXPECT_THROW(ResultsJournal::WriteAnswer(1, "3"), FileError);
       EXPECT_EQ(ReadFile("test_rez.idx"), c.before);
       EXPECT_EQ(ReadFile("test_rez.txt"), "") << "nothing goes to the journal either";
     }
+  }
+}
+
+// A writer goes on with an index that describes its journal, its last lines
+// edited or not, and sets aside one that may describe some other journal,
+// appending a version line that keeps none of its records: a report would
+// otherwise find records of lines no longer there at the places of the
+// writer's own. A version 1 index is kept whole, and goes on in this version.
+TEST(RunIndexWriting, AnIndexOfAnotherJournalIsSetAsideAndNothingOfItsIsLost) {
+  const auto test = [](const std::string& name, int grade) {
+    ResultsJournal::WriteHeader(name);
+    for (std::int16_t q = 1; q <= 10; ++q) ResultsJournal::WriteAnswer(q, "2");
+    ResultsJournal::WriteFinal(name, grade);
+  };
+  const auto replace = [](const std::string& what, const std::string& with) {
+    std::string journal = ReadFile("test_rez.txt");
+    const std::size_t at = journal.find(what);
+    ASSERT_NE(at, std::string::npos);
+    WriteFile("test_rez.txt", journal.replace(at, what.size(), with));
+  };
+  enum class Kept { NoLineAdded, None, All };
+  const struct {
+    const char* name;
+    std::function<void()> mishap;
+    Kept kept;  // what the version line the next writer adds keeps, if it adds one
+  } cases[] = {
+      {"nothing happened", [] {}, Kept::NoLineAdded},
+      {"the last grade changed by hand", [&] { replace(Cp1251::Encode("Вера 4 "), Cp1251::Encode("Вера 5 ")); }, Kept::NoLineAdded},
+      {"the last name made shorter", [&] { replace(Cp1251::Encode("Вера 4 "), Cp1251::Encode("Ве 4 ")); }, Kept::NoLineAdded},
+      {"the first test cut off the top", [] {
+         const std::string journal = ReadFile("test_rez.txt");
+         WriteFile("test_rez.txt", journal.substr(journal.find("\r\n" + std::string(ResultsJournal::kRule)) + 2));
+       }, Kept::None},
+      {"the journal renamed to keep it", [] { std::filesystem::rename("test_rez.txt", "7А-урок1.txt"); }, Kept::None},
+      {"the journal emptied", [] { WriteFile("test_rez.txt", ""); }, Kept::None},
+      {"the journal restored from an older copy", [] {
+         const std::string journal = ReadFile("test_rez.txt");
+         WriteFile("test_rez.txt", journal.substr(0, journal.size() / 2));
+       }, Kept::None},
+      {"another class's index copied beside it", [] {
+         ClassFolderFiles other(0xabcULL);
+         const int gosha = other.Start("Гоша");
+         for (int q = 1; q <= 10; ++q) other.Answer(gosha, q, '4');
+         other.Final(gosha, "Гоша", 3);
+         WriteFile("test_rez.idx", other.index);
+       }, Kept::None},
+      {"an index of version 1", [] {
+         // Its records' checks are seeded with 0, as docs/files.md gives them.
+         const std::string body = "A 0000000000000001 0 11 0000000000000002";
+         WriteFile("test_rez.idx", "proverka-index 1\n" + body + " " + Digest::Hex(RunIndex::Hash(0, body), 8) + "\n");
+       }, Kept::All},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    test("Анна", 3);
+    test("Вера", 4);
+    c.mishap();
+    const std::string before = ReadFile("test_rez.idx");
+    const long long journalSize =
+        std::filesystem::exists("test_rez.txt") ? static_cast<long long>(std::filesystem::file_size("test_rez.txt")) : 0;
+    ResultsJournal::WriteHeader("Борис");
+    const std::string after = ReadFile("test_rez.idx");
+    ASSERT_TRUE(after.starts_with(before)) << "nothing of the index is lost";
+    const std::string added = after.substr(before.size());
+    if (c.kept == Kept::NoLineAdded) {
+      EXPECT_EQ(added.find("proverka-index"), std::string::npos) << added;
+    } else {
+      EXPECT_TRUE(added.starts_with(RunIndex::VersionLine(c.kept == Kept::All ? journalSize : 0))) << added;
+    }
+    EXPECT_EQ(Records(after).back().offset, journalSize) << "the header starts where the journal ended";
   }
 }
 
