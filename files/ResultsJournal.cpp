@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "Cp1251.h"
+#include "JournalFormat.h"
 #include "FileError.h"
 #include "RunIndex.h"
 #include "SystemFile.h"
@@ -15,18 +15,10 @@
 namespace ResultsJournal {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
-
 // Another copy of the program holds the lock for one append and flush; far
 // longer means something else is holding it, and the test must not hang.
 constexpr auto kLockPatience = std::chrono::seconds(5);
 constexpr auto kLockRetry = std::chrono::milliseconds(2);
-
-// A number as a list item: a space where a minus would stand, the digits, a space.
-std::string ListNumber(long value) {
-  std::string item(1, value < 0 ? '-' : ' ');
-  return item.append(std::to_string(value < 0 ? -value : value)).append(" ");
-}
 
 // One of the two files an operation appends to, as a message names it. The
 // message is made only when something fails: the folder's path is a system
@@ -124,8 +116,8 @@ std::string ReadBack(Sys::File& file, long long offset, std::size_t size, const 
 std::string EndOfTornLine(Sys::File& file, long long size, const Target& target) {
   if (size == 0) return "";
   const std::string last = ReadBack(file, size >= 2 ? size - 2 : 0, 2, target);
-  if (last == kLineEnd) return "";
-  return last.back() == '\r' ? "\n" : std::string(kLineEnd);
+  if (last == JournalFormat::kLineEnd) return "";
+  return last.back() == '\r' ? "\n" : std::string(JournalFormat::kLineEnd);
 }
 
 // The index's last whole lines: enough for the few records the binding looks
@@ -290,16 +282,15 @@ void Append(RunIndex::Operation operation, const std::string& lines, const std::
 
 void WriteHeader(const std::string& name) {
   CurrentRun() = RunIndex::NewRun();
-  Append(RunIndex::Operation::Header, Cp1251::EncodeLine(kRule) + Cp1251::EncodeLine("№ вопроса    -   ответ"), name);
+  Append(RunIndex::Operation::Header, JournalFormat::HeaderBytes(), name);
 }
 
 void WriteAnswer(std::int16_t n, const std::string& option) {
-  Append(RunIndex::Operation::Answer, Cp1251::EncodeLine(ListNumber(n) + "     " + option));
+  Append(RunIndex::Operation::Answer, JournalFormat::AnswerLine(n, option));
 }
 
 void WriteFinal(const std::string& name, int grade) {
-  Append(RunIndex::Operation::Final,
-         Cp1251::EncodeLine("Окончательный результат") + Cp1251::EncodeLine(name + ListNumber(grade)));
+  Append(RunIndex::Operation::Final, JournalFormat::FinalLines(name, grade));
 }
 
 void WriteClosed() { Append(RunIndex::Operation::Closed, ""); }

@@ -14,9 +14,6 @@ namespace ResultsJournal {
 
 inline constexpr const char* kFileName = "test_rez.txt";
 
-// The first line of the header, and so of every journal.
-inline constexpr const char* kRule = "---------------------------";
-
 // The two header lines, once per program start, which starts a run: the
 // index records `name`, the student's, with them and ties to it every line
 // this run writes until the next header.

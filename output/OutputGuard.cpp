@@ -1,7 +1,7 @@
 #include "OutputGuard.h"
 
 #include "FileError.h"
-#include "ResultsJournal.h"
+#include "JournalFormat.h"
 #include "Utf16.h"
 
 namespace {
@@ -11,10 +11,11 @@ constexpr std::size_t kLooked = 256;
 
 // " 3      2": an answer line, as a journal whose first header was cut off starts.
 bool StartsWithAnswerLine(std::string_view text) {
-  std::size_t at = 1;
-  while (at < text.size() && at < 3 && text[at] >= '0' && text[at] <= '9') ++at;
-  return text.starts_with(' ') && at > 1 && text.substr(at).starts_with("      ") && text.size() > at + 7 &&
-         text[at + 6] >= '1' && text[at + 6] <= '4' && (text[at + 7] == '\r' || text[at + 7] == '\n');
+  const std::size_t end = text.find_first_of("\r\n");
+  if (end == std::string_view::npos) return false;
+  const std::optional<JournalFormat::Answer> answer = JournalFormat::ParseAnswer(text.substr(0, end));
+  return answer && answer->number.size() <= 2 && answer->option.size() == 1 && answer->option[0] >= '1' &&
+         answer->option[0] <= '4';
 }
 
 // A journal is named when a refusal can say so: the slip most worth telling.
@@ -24,7 +25,7 @@ bool LooksLikeJournal(Sys::File& file) {
   if (!file.ReadAt(0, buffer, sizeof buffer, got).Ok()) return false;
   std::string start = Utf16Decoded(std::string_view(buffer, got));
   if (start.starts_with("\xEF\xBB\xBF")) start.erase(0, 3);
-  const std::string_view rule = ResultsJournal::kRule;
+  const std::string_view rule = JournalFormat::kRule;
   const bool ruled = start.starts_with(rule) && start.size() > rule.size() &&
                      (start[rule.size()] == '\r' || start[rule.size()] == '\n');
   return ruled || StartsWithAnswerLine(start);

@@ -13,9 +13,17 @@ namespace {
 // escaped; anything longer is not ours.
 constexpr std::size_t kMaxRecord = 512 * 1024;
 
-// How many records ahead an operation is looked for: as many as lines can be
-// removed before it and still let it be found.
-constexpr std::size_t kWindow = 256;
+// As many as the window may grow to for weighing where the records lie:
+// lines cut from the top of the journal, up to about a term of lessons.
+constexpr std::size_t kMaxWindow = 16 * 1024;
+// The records ahead weighed for one operation at most, and the operations
+// after it that weigh each.
+constexpr std::size_t kCandidates = 8;
+constexpr int kConfirming = 4;
+// What the operations ahead must score for records to be taken as lying
+// elsewhere than the last match put them: three of the four, or all four
+// but one with no record, where a fit by chance scores little.
+constexpr int kBorneOut = 3;
 
 // How far the journal may run past a record's place before the record is
 // given up as removed: as much as can be inserted before a line and still
@@ -24,10 +32,10 @@ constexpr long long kSlack = 64 * 1024;
 
 // Runs remembered at once; one silent for this many others is forgotten, and
 // its later lines, if any, are read as the journal alone tells.
-constexpr std::size_t kMaxRuns = 4096;
+constexpr std::size_t kMaxRuns = 32 * 1024;
 // A record ahead holds its run: one touched by the window's records is among
 // the most recent, and never the one forgotten.
-static_assert(kMaxRuns > kWindow);
+static_assert(kMaxRuns > kMaxWindow);
 
 // Of a run's name, shown only for a test it leaves unfinished, the first this
 // many bytes are kept, so that the records ahead and the runs remembered stay
@@ -291,7 +299,8 @@ std::optional<RunIndex::Record> GrowingIndex::Next() {
 IndexMatcher::IndexMatcher(RecordSource& records, OnChanged onChanged, OnClosed onClosed)
     : records_(records), onChanged_(std::move(onChanged)), onClosed_(std::move(onClosed)) {}
 
-IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long offset, std::string_view bytes) {
+IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long offset, std::string_view bytes,
+                                        OpsAhead& ahead) {
   Fill();
   TellClosed(offset);
   // The records whose places the journal has reached, as far as it is known
@@ -299,27 +308,93 @@ IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long
   std::size_t here = 0;
   while (here < window_.size() && window_[here].record.offset + shift_ < offset) ++here;
   const bool atPlace = here < window_.size() && window_[here].record.offset + shift_ == offset;
-  if (atPlace && Fits(here, operation, bytes)) return Found(here, offset);
-  if (here == 0 && !atPlace) return {};
-  // A place passed or taken by other bytes. Answer lines of different
-  // students are often byte for byte alike, so a record is taken away from
-  // its place only when it is the one record ahead that fits; a header's
-  // bytes are every header's, so one never is.
-  std::size_t fit = window_.size();
-  std::size_t fits = 0;
-  if (operation != RunIndex::Operation::Header) {
-    for (std::size_t at = 0; at < window_.size() && fits < 2; ++at) {
-      if (at != here && Fits(at, operation, bytes)) fit = fits++ == 0 ? at : fit;
+  const bool fitsHere = atPlace && Fits(here, operation, bytes);
+  if (fitsHere && (trusted_ || Score(shift_, ahead) >= 0)) return Taken(Found(here, offset));
+  if (trusted_ && here == 0 && !atPlace) return {};
+  // A place passed or taken by other bytes, or a match the lines after it do
+  // not bear out. Answer lines of different students are often byte for
+  // byte alike, and every header is, so each way the records could lie is
+  // weighed by how many of the next operations it puts on a record of their
+  // own bytes; none is taken that they do not bear out, nor when two are
+  // borne out alike.
+  Hypothesis best;
+  bool tied = false;
+  const auto weigh = [&](std::size_t at, long long shift, bool changed, int own, bool placed) {
+    const int score = own + Score(shift, ahead);
+    if (!best.any || score > best.score) {
+      tied = false;
+      best = {true, at, shift, changed, placed, score};
+    } else if (score == best.score && shift != best.shift) {
+      tied = true;
     }
+  };
+  if (fitsHere) weigh(here, shift_, false, 0, true);
+  if (atPlace && !fitsHere && SameShape(here, operation, bytes)) {
+    const Pending& p = window_[here];
+    const long long after = p.record.operation == RunIndex::Operation::Final
+                                ? shift_ + static_cast<long long>(bytes.size()) - p.record.length
+                                : shift_;
+    weigh(here, after, true, 0, true);
   }
-  // The bytes at a record's place were changed by hand, unless what stands
-  // there now is plainly the next record's, its own lines having been removed.
-  if (atPlace && (fits == 0 || fit > here + 1) && SameShape(here, operation, bytes)) return ChangedInPlace(here, offset, bytes);
-  if (fits == 1) return Found(fit, offset);
+  std::size_t fits = 0;
+  for (std::size_t at = 0; at < window_.size() && fits < kCandidates; ++at) {
+    if (at == here || !Fits(at, operation, bytes)) continue;
+    ++fits;
+    weigh(at, offset - window_[at].record.offset, false, operation == RunIndex::Operation::Header ? 0 : 1, false);
+  }
+  // A record at its place needs the lines after it not to gainsay it, and
+  // with nothing after it to say either way, a trusted place stands; a
+  // record taken away from its place needs most of them to bear it out.
+  const int needed = best.placed ? (trusted_ ? 0 : 1) : kBorneOut;
+  if (best.any && !tied && best.score >= needed) {
+    trusted_ = true;
+    if (!best.changed) return Taken(Found(best.at, offset));
+    return ChangedInPlace(best.at, offset, bytes);
+  }
+  trusted_ = false;
   std::size_t passed = 0;
   while (passed < window_.size() && window_[passed].record.offset + shift_ + kSlack < offset) ++passed;
   Lost(passed);
   return {nullptr, false, fits > 1};
+}
+
+IndexMatcher::Owner IndexMatcher::Taken(Owner owner) {
+  trusted_ = true;
+  return owner;
+}
+
+// How far the next operations bear out that the records lie `shift` away
+// from where they were written: one up for each that stands on a record of
+// its bytes, one down for each that stands on another record or, inside
+// what the window holds, on none. Headers say nothing either way, but for
+// standing on a record of another kind.
+int IndexMatcher::Score(long long shift, OpsAhead& ahead) {
+  int score = 0;
+  int weighed = 0;
+  for (const JournalOp& op : ahead.Ops()) {
+    if (weighed == kConfirming) break;
+    const long long place = op.offset - shift;
+    FillTo(place);
+    const auto at = std::find_if(window_.begin(), window_.end(), [place](const Pending& p) { return p.record.offset >= place; });
+    const bool onRecord = at != window_.end() && at->record.offset == place;
+    if (op.operation == RunIndex::Operation::Header) {
+      if (onRecord && at->record.operation != RunIndex::Operation::Header) --score;
+      continue;
+    }
+    ++weighed;
+    if (onRecord) score += Fits(static_cast<std::size_t>(at - window_.begin()), op.operation, op.bytes) ? 1 : -1;
+    else if (at != window_.end()) --score;
+  }
+  return score;
+}
+
+// The window holds the records up to `place`, as far as it may grow.
+void IndexMatcher::FillTo(long long place) {
+  while (window_.size() < kMaxWindow && (window_.empty() || window_.back().record.offset < place)) {
+    const std::size_t before = window_.size();
+    Fill(window_.size() + 1);
+    if (window_.size() == before) return;
+  }
 }
 
 // The record at `at` could stand for these bytes changed by hand: the same
@@ -363,8 +438,8 @@ void IndexMatcher::TellClosed(long long journalEnd) {
   }
 }
 
-void IndexMatcher::Fill() {
-  while (window_.size() < kWindow) {
+void IndexMatcher::Fill(std::size_t size) {
+  while (window_.size() < size) {
     std::optional<RunIndex::Record> record = records_.Next();
     if (!record) return;
     IndexedRun& run = Run(record->run);

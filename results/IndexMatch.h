@@ -227,6 +227,20 @@ class IndexFile {
   std::optional<IndexRecords> records_;
 };
 
+// One of the journal's operations, as its lines read.
+struct JournalOp {
+  RunIndex::Operation operation;
+  long long offset;
+  std::string_view bytes;
+};
+
+// The operations the journal's reader has read past the one it asks about.
+class OpsAhead {
+ public:
+  virtual ~OpsAhead() = default;
+  virtual const std::vector<JournalOp>& Ops() = 0;
+};
+
 // A run as the index and the journal have shown it so far.
 struct IndexedRun {
   std::uint64_t id = 0;
@@ -248,6 +262,10 @@ struct IndexedRun {
 // found, and tells which runs the edit touched.
 class IndexMatcher {
  public:
+  // How many records ahead an operation is looked for: as many as lines can
+  // be removed before it and still let it be found.
+  static constexpr std::size_t kWindow = 256;
+
   // A run some of whose lines were changed or removed after they were written.
   using OnChanged = std::function<void(IndexedRun&)>;
   // A run whose student closed the window, once the journal has been read up
@@ -263,7 +281,8 @@ class IndexMatcher {
   };
   // The operation `operation` whose lines, CR LF ends included, are `bytes`,
   // starting at `offset` in the journal.
-  Owner Match(RunIndex::Operation operation, long long offset, std::string_view bytes);
+  // `ahead` holds the operations the journal's reader has read past it.
+  Owner Match(RunIndex::Operation operation, long long offset, std::string_view bytes, OpsAhead& ahead);
 
   // The journal has been read up to `journalEnd`: the closes it has reached
   // are told.
@@ -282,7 +301,20 @@ class IndexMatcher {
     IndexedRun* run;
   };
 
-  void Fill();
+  // A way the records could lie, weighed by the operations ahead.
+  struct Hypothesis {
+    bool any = false;
+    std::size_t at = 0;     // the record taken
+    long long shift = 0;    // where the records lie then
+    bool changed = false;   // the record's bytes were changed by hand
+    bool placed = false;    // the record is the one at this place
+    int score = 0;
+  };
+
+  void Fill(std::size_t size = kWindow);
+  void FillTo(long long place);
+  int Score(long long shift, OpsAhead& ahead);
+  Owner Taken(Owner owner);
   IndexedRun& Run(std::uint64_t id);
   void Lost(std::size_t count);
   void TellClosed(long long journalEnd);
@@ -298,6 +330,7 @@ class IndexMatcher {
   std::list<IndexedRun> runs_;  // the most recently seen first
   std::unordered_map<std::uint64_t, std::list<IndexedRun>::iterator> byId_;
   long long shift_ = 0;  // where the journal now has the records' lines, against where they were written
+  bool trusted_ = false;  // the lines after the last match bore it out
   long long matched_ = 0;
   long long unmatched_ = 0;
 };

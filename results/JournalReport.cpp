@@ -5,14 +5,12 @@
 #include <utility>
 
 #include "Cp1251.h"
-#include "ResultsJournal.h"
+#include "JournalFormat.h"
 #include "Utf8.h"
 
 namespace {
 
 constexpr int kQuestions = 10;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The program writes no line longer than a name of 32,767 characters; anything
 // longer is not from it, and only its start is kept.
@@ -24,21 +22,24 @@ constexpr std::size_t kQuoted = 60;
 constexpr std::size_t kMaxOpen = 64;
 constexpr std::size_t kMaxWaiting = 256;
 
-const std::string kRule = ResultsJournal::kRule;
-const std::string kColumns = "№ вопроса    -   ответ";
-const std::string kFinalTitle = "Окончательный результат";
 // Lines are matched as the journal holds them, in Windows-1251: only what a
 // test keeps is decoded.
-const std::string kColumnsBytes = Cp1251::Encode(kColumns);
-const std::string kFinalTitleBytes = Cp1251::Encode(kFinalTitle);
+const std::string kRule(JournalFormat::kRule);
+const std::string kFinalTitle(JournalFormat::kFinalTitle);
+const std::string& kColumnsBytes = JournalFormat::ColumnsBytes();
+const std::string& kFinalTitleBytes = JournalFormat::FinalTitleBytes();
+const std::string& kHeaderBytes = JournalFormat::HeaderBytes();
+const std::string kLineEnd(JournalFormat::kLineEnd);
+
+// Lines read ahead of the one placed: enough to reach past the headers of a
+// class that starts at once to the answers that show whose they are.
+constexpr std::size_t kQueued = 64;
 
 const std::string kConcurrent = "тест шёл одновременно с другим; ответы отнесены к нему по номерам вопросов";
 const std::string kAmbiguous = "тест шёл одновременно с другим; ответы нельзя отличить от чужих и не указаны";
 const std::string kNoAnswers = "ответов этого теста в журнале нет";
 const std::string kChanged = "изменено после записи";
 
-const std::string kLineEnd = "\r\n";
-const std::string kHeaderBytes = kRule + kLineEnd + kColumnsBytes + kLineEnd;
 
 }  // namespace
 
@@ -55,11 +56,17 @@ JournalReader::JournalReader(OnTest onTest, OnWarning onWarning, RecordSource* i
 void JournalReader::Feed(std::string_view chunk) {
   fed_ += static_cast<long long>(chunk.size());
   lines_.Feed(chunk);
+  if (matcher_) matcher_->ClosedUpTo(queued_.empty() ? fed_ : queued_.front().start);
+}
+
+void JournalReader::Drain() {
+  while (!queued_.empty()) PlaceFirstQueued();
   if (matcher_) matcher_->ClosedUpTo(fed_);
 }
 
 void JournalReader::Finish() {
   lines_.Finish();
+  while (!queued_.empty()) PlaceFirstQueued();
   if (heldLine_ != 0) Take(0, 0, nullptr);
   if (matcher_) {
     indexUse_.unmatched = matcher_->Unmatched(fed_);
@@ -78,20 +85,61 @@ void JournalReader::Finish() {
 }
 
 void JournalReader::TakeLine(const LineSplitter::Line& line) {
-  ++lineNumber_;
+  Queued& queued = queued_.emplace_back();
+  queued.number = ++lineNumber_;
+  queued.start = line.start;
+  queued.text.assign(line.text);
+  queued.tooLong = line.length > line.text.size();
+  queued.endedByLf = line.endedByLf;
+  ahead_.Forget();
+  if (queued_.size() > kQueued) PlaceFirstQueued();
+}
+
+void JournalReader::PlaceFirstQueued() {
+  Queued line = std::move(queued_.front());
+  queued_.pop_front();
+  ahead_.Forget();
   if (line.endedByLf && !lfSeen_) {
     lfSeen_ = true;
-    Warn(lineNumber_, "строки журнала кончаются одним LF, а программа пишет CR LF: журнал копировали программой, "
+    Warn(line.number, "строки журнала кончаются одним LF, а программа пишет CR LF: журнал копировали программой, "
                       "которая меняет концы строк; он прочитан как есть");
     // The index's places are those of the journal as written.
     indexUse_.lineEndsChanged = matcher_.has_value();
     matcher_.reset();
   }
-  if (line.length > line.text.size()) {
-    Warn(lineNumber_, "строка длиннее 64 КБ, программа таких не пишет: пропущена");
-    return Take(lineNumber_, line.start, nullptr);
+  if (line.tooLong) {
+    Warn(line.number, "строка длиннее 64 КБ, программа таких не пишет: пропущена");
+    return Take(line.number, line.start, nullptr);
   }
-  Take(lineNumber_, line.start, &line.text);
+  const std::string_view text(line.text);
+  Take(line.number, line.start, &text);
+}
+
+// What the queued lines hold, as operations; lines that are none are passed over.
+const std::vector<JournalOp>& JournalReader::Ahead::Ops() {
+  if (made_) return ops_;
+  made_ = true;
+  ops_.clear();
+  bytes_.clear();
+  bytes_.reserve(queued_.size());
+  for (std::size_t i = 0; i < queued_.size(); ++i) {
+    const Queued& line = queued_[i];
+    if (line.tooLong || line.endedByLf) continue;
+    const bool pair = i + 1 < queued_.size() && !queued_[i + 1].tooLong;
+    if (line.text == kRule && pair && queued_[i + 1].text == kColumnsBytes) {
+      ops_.push_back({RunIndex::Operation::Header, line.start, kHeaderBytes});
+      ++i;
+    } else if (line.text == kFinalTitleBytes && pair && JournalFormat::ParseFinal(queued_[i + 1].text)) {
+      bytes_.push_back(kFinalTitleBytes + kLineEnd + queued_[i + 1].text + kLineEnd);
+      ops_.push_back({RunIndex::Operation::Final, line.start, bytes_.back()});
+      ++i;
+    } else if (const auto answer = JournalFormat::ParseAnswer(line.text); answer && answer->question >= 1 &&
+                                                                          answer->question <= kQuestions) {
+      bytes_.push_back(line.text + kLineEnd);
+      ops_.push_back({RunIndex::Operation::Answer, line.start, bytes_.back()});
+    }
+  }
+  return ops_;
 }
 
 // Line `number`; `text` is nullptr at the end of the journal or for a line
@@ -170,7 +218,7 @@ void JournalReader::Place(Live& live, long long line) {
 }
 
 IndexMatcher::Owner JournalReader::OwnerOf(RunIndex::Operation operation, long long start, std::string_view bytes) {
-  return matcher_ ? matcher_->Match(operation, start, bytes) : IndexMatcher::Owner{};
+  return matcher_ ? matcher_->Match(operation, start, bytes, ahead_) : IndexMatcher::Owner{};
 }
 
 // The test of the run that wrote an operation: the one it has open, or a
@@ -217,19 +265,10 @@ void JournalReader::Changed(IndexedRun& run) {
 
 // " N      K": the question number as a list item, five spaces, the option.
 bool JournalReader::Answer(long long line, long long start, std::string_view text) {
-  std::size_t digitsEnd = 1;
-  while (digitsEnd < text.size() && IsDigit(text[digitsEnd])) ++digitsEnd;
-  constexpr std::size_t kGap = 6;  // the spaces between the number and the option
-  if (text.empty() || text[0] != ' ' || digitsEnd == 1 || text.size() < digitsEnd + kGap ||
-      std::any_of(text.begin() + static_cast<std::ptrdiff_t>(digitsEnd),
-                  text.begin() + static_cast<std::ptrdiff_t>(digitsEnd + kGap), [](char c) { return c != ' '; })) {
-    return false;
-  }
-  const std::string_view number = text.substr(1, digitsEnd - 1);
-  long question = 0;
-  if (number.size() <= 4) {
-    for (const char digit : number) question = question * 10 + (digit - '0');
-  }
+  const std::optional<JournalFormat::Answer> answer = JournalFormat::ParseAnswer(text);
+  if (!answer) return false;
+  const std::string_view number = answer->number;
+  const long question = answer->question;
   if (question >= 1 && question <= kQuestions) {
     const IndexMatcher::Owner owner = OwnerOf(RunIndex::Operation::Answer, start, bytes_.assign(text).append(kLineEnd));
     if (owner.run != nullptr && owner.changed) {
@@ -238,8 +277,7 @@ bool JournalReader::Answer(long long line, long long start, std::string_view tex
       return true;
     }
     if (owner.run != nullptr) {
-      IndexedAnswer(*IndexedTest(owner, line, question == 1), static_cast<std::size_t>(question - 1),
-                    text.substr(digitsEnd + kGap));
+      IndexedAnswer(*IndexedTest(owner, line, question == 1), static_cast<std::size_t>(question - 1), answer->option);
       return true;
     }
     if (owner.unsure) {
@@ -255,11 +293,11 @@ bool JournalReader::Answer(long long line, long long start, std::string_view tex
   }
   Place(*live, line);
   if (live->indexed) {
-    IndexedAnswer(*live, static_cast<std::size_t>(question - 1), text.substr(digitsEnd + kGap));
+    IndexedAnswer(*live, static_cast<std::size_t>(question - 1), answer->option);
     return true;
   }
   live->answered = static_cast<int>(question);
-  if (!live->ambiguous) live->test.answers.push_back(Cp1251::Decode(text.substr(digitsEnd + kGap)));
+  if (!live->ambiguous) live->test.answers.push_back(Cp1251::Decode(answer->option));
   Step(JournalStep::Kind::Answered, live->test, static_cast<int>(question));
   return true;
 }
@@ -278,17 +316,16 @@ void JournalReader::IndexedAnswer(Live& live, std::size_t at, std::string_view o
 
 // "NAME G ": the name as typed, then the grade as a list item.
 bool JournalReader::Final(long long line, std::string_view text) {
-  if (text.size() < 3 || text.back() != ' ') return false;
-  const std::size_t space = text.find_last_not_of("0123456789", text.size() - 2);
-  if (space == std::string::npos || space == text.size() - 2 || text[space] != ' ') return false;
+  const std::optional<JournalFormat::Final> final = JournalFormat::ParseFinal(text);
+  if (!final) return false;
   const IndexMatcher::Owner owner =
       OwnerOf(RunIndex::Operation::Final, heldStart_, bytes_.assign(kFinalTitleBytes).append(kLineEnd).append(text).append(kLineEnd));
   Live* live = owner.run != nullptr ? IndexedTest(owner, line, false) : Choose(line, kQuestions);
   if (live == nullptr) live = &StartTest(line);
   if (live->test.answers.empty()) live->test.note = kNoAnswers;
   if (live->indexed) testOfRun_.erase(live->run);
-  live->test.name = Cp1251::Decode(text.substr(0, space));
-  live->test.grade = text.substr(space + 1, text.size() - space - 2);
+  live->test.name = Cp1251::Decode(final->name);
+  live->test.grade = final->grade;
   Step(JournalStep::Kind::Finished, live->test);
   if (live == current_) current_ = nullptr;
   Close(*live);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <list>
 #include <optional>
@@ -69,6 +70,9 @@ class JournalReader {
   JournalReader& operator=(const JournalReader&) = delete;
 
   void Feed(std::string_view chunk);
+  // Every whole line fed so far is placed, without waiting for the lines
+  // after it, as a lesson followed wants.
+  void Drain();
   void Finish();
 
   // Each line is also told as it is given to a test.
@@ -92,7 +96,31 @@ class JournalReader {
     bool changed = false;       // some of its lines were changed or removed after they were written
   };
 
+  // A line read but not yet placed: the lines after an operation tell whether
+  // the index's records still stand where they were written.
+  struct Queued {
+    long long number = 0;
+    long long start = 0;
+    std::string text;
+    bool tooLong = false;
+    bool endedByLf = false;
+  };
+  // The operations of the lines queued, for the matcher.
+  class Ahead final : public OpsAhead {
+   public:
+    explicit Ahead(const std::deque<Queued>& queued) : queued_(queued) {}
+    const std::vector<JournalOp>& Ops() override;
+    void Forget() { made_ = false; }
+
+   private:
+    const std::deque<Queued>& queued_;
+    std::vector<JournalOp> ops_;
+    std::vector<std::string> bytes_;
+    bool made_ = false;
+  };
+
   void TakeLine(const LineSplitter::Line& line);
+  void PlaceFirstQueued();
   void Take(long long number, long long start, const std::string_view* text);
   IndexMatcher::Owner OwnerOf(RunIndex::Operation operation, long long start, std::string_view bytes);
   Live* IndexedTest(const IndexMatcher::Owner& owner, long long line, bool starts);
@@ -117,6 +145,8 @@ class JournalReader {
   OnWarning onWarning_;
   OnStep onStep_;
   LineSplitter lines_;
+  std::deque<Queued> queued_;
+  Ahead ahead_{queued_};
   long long lineNumber_ = 0;
   bool lfSeen_ = false;  // a line has been ended by a lone LF: warned once
   long long heldLine_ = 0;  // a line whose meaning depends on the next: a header's rule or the final title

@@ -82,6 +82,7 @@ bool LessonFollower::Look() {
   }
   if (target_) {
     for (std::string_view chunk; !(chunk = ReadOn(journal_, *target_)).empty();) reader_->Feed(chunk);
+    reader_->Drain();
   }
   const bool reached = !caughtUp_ && (target_ || journal == Seen::Missing || journalSize == 0);
   target_ = journalSize;

@@ -84,7 +84,7 @@ TEST(IndexedReport, EveryAnswerGoesToItsOwnStudent) {
       {"an answer removed", [](std::string& j, std::string&) { Replace(j, AnswerLine(5, '1'), ""); },
        {"1,1,Анна,1,1,1,1,,1,1,1,1,1,5," + kChanged, kBoris, kVera}, "изменён после записи"},
       {"an answer inserted", [](std::string& j, std::string&) { Replace(j, AnswerLine(3, '3'), AnswerLine(3, '3') + AnswerLine(3, '1')); },
-       {kAnna, kBoris, "3,1,Вера,3,3,3,3,3,3,3,3,3,3,4," + kChanged}, "изменён после записи"},
+       {kAnna, kBoris, kVera}, "ответ на вопрос 3 не продолжает ни один начатый тест"},
       {"no index", [](std::string&, std::string& i) { i.clear(); },
        kAsWithout,
        nullptr},

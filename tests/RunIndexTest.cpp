@@ -204,7 +204,7 @@ TEST(RunIndexWriting, AnIndexOfAnotherJournalIsSetAsideAndNothingOfItsIsLost) {
       {"the last name made shorter", [&] { replace(Cp1251::Encode("Вера 4 "), Cp1251::Encode("Ве 4 ")); }, Kept::NoLineAdded},
       {"the first test cut off the top", [] {
          const std::string journal = ReadFile("test_rez.txt");
-         WriteFile("test_rez.txt", journal.substr(journal.find("\r\n" + std::string(ResultsJournal::kRule)) + 2));
+         WriteFile("test_rez.txt", journal.substr(journal.find("\r\n" + std::string("---------------------------")) + 2));
        }, Kept::None},
       {"the journal renamed to keep it", [] { std::filesystem::rename("test_rez.txt", "7А-урок1.txt"); }, Kept::None},
       {"the journal emptied", [] { WriteFile("test_rez.txt", ""); }, Kept::None},
