@@ -143,23 +143,27 @@ std::vector<std::string_view> LastLines(std::string_view tail, bool fromStart) {
 }
 
 // Whether the journal, `size` bytes long, is the one the index's last
-// records describe. None of them may start at or past its end: the journal
-// was emptied, replaced, cut, or restored from a copy older than them, and
-// the next writer's lines would take their places, where a report would
-// find them. And one must stand at its place; a header's bytes are the same
-// in every journal, so one proves something only where it ends the journal,
-// as a run that has just begun leaves it. A line edited at the end, even
-// made shorter, leaves the journal its index's.
+// records describe. A journal that ends in the last record's lines is (lines
+// cut from the top, or edited, move the rest but not its end). Otherwise none
+// of them may start at or past its end: the journal was emptied, replaced,
+// or restored from a copy older than them, and the next writer's lines would
+// take their places, where a report would find them. And one must stand at
+// its place; a header's bytes are the same in every journal, so one proves
+// something only where it ends the journal, as a run that has just begun
+// leaves it.
 bool HoldsOneOf(Sys::File& journal, long long size, const std::vector<RunIndex::Record>& records, const Target& target) {
   if (records.empty()) return true;
+  const auto holds = [&](const RunIndex::Record& r, long long at) {
+    if (at < 0 || at + r.length > size) return false;
+    return RunIndex::Hash(r.run, ReadBack(journal, at, static_cast<std::size_t>(r.length), target)) == r.digest;
+  };
+  const RunIndex::Record& last = records.front();
+  if (last.operation != RunIndex::Operation::Header && holds(last, size - last.length)) return true;
   if (std::any_of(records.begin(), records.end(), [size](const RunIndex::Record& r) { return r.offset >= size; })) {
     return false;
   }
   return std::any_of(records.begin(), records.end(), [&](const RunIndex::Record& r) {
-    if (r.offset + r.length > size || (r.operation == RunIndex::Operation::Header && r.offset + r.length != size)) {
-      return false;
-    }
-    return RunIndex::Hash(r.run, ReadBack(journal, r.offset, static_cast<std::size_t>(r.length), target)) == r.digest;
+    return (r.operation != RunIndex::Operation::Header || r.offset + r.length == size) && holds(r, r.offset);
   });
 }
 

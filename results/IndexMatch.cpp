@@ -13,16 +13,16 @@ namespace {
 // escaped; anything longer is not ours.
 constexpr std::size_t kMaxRecord = 512 * 1024;
 
-// As many as the window may grow to for weighing where the records lie:
-// lines cut from the top of the journal, up to about a term of lessons.
-constexpr std::size_t kMaxWindow = 16 * 1024;
+// As many as the window may grow to for weighing where the records lie.
+constexpr std::size_t kMaxWindow = 2048;
 // The records ahead weighed for one operation at most, and the operations
 // after it that weigh each.
 constexpr std::size_t kCandidates = 8;
-constexpr int kConfirming = 4;
-// What the operations ahead must score for records to be taken as lying
-// elsewhere than the last match put them: three of the four, or all four
-// but one with no record, where a fit by chance scores little.
+constexpr int kConfirming = 8;
+// What a record taken away from its place must score, its own fit and the
+// operations after it in a row on records of their bytes, and by two more
+// than the record at the place: a run of fits by chance, answer lines being
+// few and alike, is rare at three.
 constexpr int kBorneOut = 3;
 
 // How far the journal may run past a record's place before the record is
@@ -32,7 +32,7 @@ constexpr long long kSlack = 64 * 1024;
 
 // Runs remembered at once; one silent for this many others is forgotten, and
 // its later lines, if any, are read as the journal alone tells.
-constexpr std::size_t kMaxRuns = 32 * 1024;
+constexpr std::size_t kMaxRuns = 4096;
 // A record ahead holds its run: one touched by the window's records is among
 // the most recent, and never the one forgotten.
 static_assert(kMaxRuns > kMaxWindow);
@@ -112,17 +112,19 @@ std::optional<std::string> IndexTrouble(const std::string& name, const IndexUse&
 
 void SectionScan::Feed(std::string_view chunk) {
   if (chunk.empty()) return;
-  constexpr std::string_view kStart = "\nproverka-index ";
   const std::size_t first = chunk.find('\n');
   if (first == std::string_view::npos) {
     Carry(chunk);
   } else {
     // The line begun in a chunk before ends here.
     if (!long_ && before_ != '\r' && line_.size() + first <= kLongest) Take(line_.append(chunk.substr(0, first)));
-    for (std::size_t at = chunk.find(kStart, first); at != std::string_view::npos; at = chunk.find(kStart, at + 1)) {
-      const std::size_t end = chunk.find('\n', at + 1);
+    // A record has no "p" but in a name, so the version lines are looked
+    // for by their words, not at every line's start.
+    for (std::size_t at = chunk.find(RunIndex::kVersionPrefix, first); at != std::string_view::npos;
+         at = chunk.find(RunIndex::kVersionPrefix, at + 1)) {
+      const std::size_t end = chunk.find('\n', at);
       if (end == std::string_view::npos) break;  // carried, and taken with the next chunk
-      if ((at > 0 ? chunk[at - 1] : last_) != '\r') Take(chunk.substr(at + 1, end - at - 1));
+      if (chunk[at - 1] == '\n' && (at >= 2 ? chunk[at - 2] : last_) != '\r') Take(chunk.substr(at, end - at));
     }
     const std::size_t lf = chunk.rfind('\n');
     before_ = lf > 0 ? chunk[lf - 1] : last_;
@@ -166,7 +168,7 @@ IndexLines::IndexLines(OnRecord onRecord, std::vector<long long> limits)
 void IndexLines::TakeLine(const LineSplitter::Line& line) {
   const bool afterLf = std::exchange(afterLf_, line.endedByLf);
   if (foreign_) return;
-  if (afterLf && line.endedByLf && line.length == line.text.size() && Section(line)) return;
+  if (afterLf && line.endedByLf && line.text.starts_with('p') && line.length == line.text.size() && Section(line)) return;
   if (first_) {
     // What a killed writer left of the version line is passed over.
     if (!RunIndex::kVersionPrefix.starts_with(line.text) && !line.text.starts_with(RunIndex::kVersionPrefix)) foreign_ = true;
@@ -201,9 +203,10 @@ bool IndexLines::Section(const LineSplitter::Line& line) {
 
 namespace {
 // Records a batch holds, and batches parsed ahead at most: with the one being
-// made and the one being taken, a few thousand records, under 4 MiB even if
-// every name is kMaxName long.
-constexpr std::size_t kBatch = 512;
+// made and the one being taken, some twenty thousand records, a few MiB, and
+// under 32 MiB even if every name is kMaxName long. A batch this large hands
+// over seldom enough that waking the other thread costs the reading little.
+constexpr std::size_t kBatch = 4096;
 constexpr std::size_t kBatchesAhead = 4;
 }  // namespace
 
@@ -309,7 +312,12 @@ IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long
   while (here < window_.size() && window_[here].record.offset + shift_ < offset) ++here;
   const bool atPlace = here < window_.size() && window_[here].record.offset + shift_ == offset;
   const bool fitsHere = atPlace && Fits(here, operation, bytes);
-  if (fitsHere && (trusted_ || Score(shift_, ahead) >= 0)) return Taken(Found(here, offset));
+  // Trust is won back only by the whole of what is read ahead bearing a
+  // place out: a few answers alike fit anywhere by chance.
+  bool whole = false;
+  if (fitsHere && (trusted_ || (Score(shift_, ahead, &whole), whole))) {
+    return Taken(Found(here, offset));
+  }
   if (trusted_ && here == 0 && !atPlace) return {};
   // A place passed or taken by other bytes, or a match the lines after it do
   // not bear out. Answer lines of different students are often byte for
@@ -317,39 +325,48 @@ IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long
   // weighed by how many of the next operations it puts on a record of their
   // own bytes; none is taken that they do not bear out, nor when two are
   // borne out alike.
+  // The record at this place, as it is or as changed by hand.
+  Hypothesis placed;
+  if (fitsHere) placed = {true, here, shift_, false, true, Score(shift_, ahead, &placed.whole)};
+  if (atPlace && !fitsHere && SameShape(here, operation, bytes)) {
+    const RunIndex::Record& record = window_[here].record;
+    const long long after = record.operation == RunIndex::Operation::Final
+                                ? shift_ + static_cast<long long>(bytes.size()) - record.length
+                                : shift_;
+    placed = {true, here, after, true, true, 0};
+    placed.score = Score(after, ahead, &placed.whole);
+  }
+  // The records ahead whose bytes these are, each as far as the lines after bear it out.
   Hypothesis best;
   bool tied = false;
-  const auto weigh = [&](std::size_t at, long long shift, bool changed, int own, bool placed) {
-    const int score = own + Score(shift, ahead);
-    if (!best.any || score > best.score) {
-      tied = false;
-      best = {true, at, shift, changed, placed, score};
-    } else if (score == best.score && shift != best.shift) {
-      tied = true;
-    }
-  };
-  if (fitsHere) weigh(here, shift_, false, 0, true);
-  if (atPlace && !fitsHere && SameShape(here, operation, bytes)) {
-    const Pending& p = window_[here];
-    const long long after = p.record.operation == RunIndex::Operation::Final
-                                ? shift_ + static_cast<long long>(bytes.size()) - p.record.length
-                                : shift_;
-    weigh(here, after, true, 0, true);
-  }
   std::size_t fits = 0;
   for (std::size_t at = 0; at < window_.size() && fits < kCandidates; ++at) {
     if (at == here || !Fits(at, operation, bytes)) continue;
     ++fits;
-    weigh(at, offset - window_[at].record.offset, false, operation == RunIndex::Operation::Header ? 0 : 1, false);
+    const long long shift = offset - window_[at].record.offset;
+    bool borneOut = false;
+    const int score = (operation == RunIndex::Operation::Header ? 0 : 1) + Score(shift, ahead, &borneOut);
+    if (!best.any || score > best.score) {
+      tied = false;
+      best = {true, at, shift, false, false, score, borneOut};
+    } else if (score == best.score && shift != best.shift) {
+      tied = true;
+    }
   }
-  // A record at its place needs the lines after it not to gainsay it, and
-  // with nothing after it to say either way, a trusted place stands; a
-  // record taken away from its place needs most of them to bear it out.
-  const int needed = best.placed ? (trusted_ ? 0 : 1) : kBorneOut;
-  if (best.any && !tied && best.score >= needed) {
+  // A header gives no test its name or answers, only where its run began,
+  // and is taken away from its place on less; another record needs a run of
+  // the lines after it to bear it out, and more than the place does.
+  const int needed = operation == RunIndex::Operation::Header ? 1 : kBorneOut;
+  if (best.any && !tied && best.score >= needed && (!placed.any || best.score > placed.score + 1) &&
+      (trusted_ || best.whole)) {
+    return Taken(Found(best.at, offset));
+  }
+  // The place stands where it was trusted and nothing gainsays a change made
+  // in it, or where all the lines after it bear it out.
+  if (placed.any && (trusted_ ? !placed.changed || placed.score >= 0 : placed.whole)) {
     trusted_ = true;
-    if (!best.changed) return Taken(Found(best.at, offset));
-    return ChangedInPlace(best.at, offset, bytes);
+    if (!placed.changed) return Found(placed.at, offset);
+    return ChangedInPlace(placed.at, offset, bytes);
   }
   trusted_ = false;
   std::size_t passed = 0;
@@ -364,28 +381,38 @@ IndexMatcher::Owner IndexMatcher::Taken(Owner owner) {
 }
 
 // How far the next operations bear out that the records lie `shift` away
-// from where they were written: one up for each that stands on a record of
-// its bytes, one down for each that stands on another record or, inside
-// what the window holds, on none. Headers say nothing either way, but for
-// standing on a record of another kind.
-int IndexMatcher::Score(long long shift, OpsAhead& ahead) {
+// from where they were written: how many of them in a row stand on a record
+// of their bytes, up to the first that stands on another record or, inside
+// what the window holds, on none, where the lines were edited again. Headers
+// say nothing either way, but for standing on a record of another kind.
+int IndexMatcher::Score(long long shift, OpsAhead& ahead, bool* whole) {
   int score = 0;
-  int weighed = 0;
-  for (const JournalOp& op : ahead.Ops()) {
-    if (weighed == kConfirming) break;
-    const long long place = op.offset - shift;
-    FillTo(place);
-    const auto at = std::find_if(window_.begin(), window_.end(), [place](const Pending& p) { return p.record.offset >= place; });
-    const bool onRecord = at != window_.end() && at->record.offset == place;
-    if (op.operation == RunIndex::Operation::Header) {
-      if (onRecord && at->record.operation != RunIndex::Operation::Header) --score;
+  if (whole != nullptr) *whole = false;
+  const auto gainsaid = [&score] { return score > 0 ? score : -1; };
+  for (std::size_t i = 0;; ++i) {
+    const JournalOp* op = score < kConfirming ? ahead.At(i) : nullptr;
+    if (op == nullptr) break;
+    const auto at = RecordAt(op->offset - shift);
+    const bool onRecord = at != window_.end() && at->record.offset + shift == op->offset;
+    if (op->operation == RunIndex::Operation::Header) {
+      if (onRecord && at->record.operation != RunIndex::Operation::Header) return gainsaid();
       continue;
     }
-    ++weighed;
-    if (onRecord) score += Fits(static_cast<std::size_t>(at - window_.begin()), op.operation, op.bytes) ? 1 : -1;
-    else if (at != window_.end()) --score;
+    if (!onRecord && at == window_.end()) break;  // past what the index holds
+    if (!onRecord || !Fits(static_cast<std::size_t>(at - window_.begin()), op->operation, op->bytes)) return gainsaid();
+    ++score;
   }
+  if (whole != nullptr) *whole = true;
   return score;
+}
+
+// The first record of lines at `place` or after it, the window grown to
+// reach it; a close, which has none, shares its place with the next line.
+std::deque<IndexMatcher::Pending>::iterator IndexMatcher::RecordAt(long long place) {
+  FillTo(place);
+  return std::find_if(window_.begin(), window_.end(), [place](const Pending& p) {
+    return p.record.offset >= place && p.record.operation != RunIndex::Operation::Closed;
+  });
 }
 
 // The window holds the records up to `place`, as far as it may grow.
@@ -443,6 +470,10 @@ void IndexMatcher::Fill(std::size_t size) {
     std::optional<RunIndex::Record> record = records_.Next();
     if (!record) return;
     IndexedRun& run = Run(record->run);
+    // A run's name is its header record's wherever that stands: a test is
+    // named by the run its answers' records show, never by which of the
+    // journal's headers, all alike, a record was taken for.
+    if (record->operation == RunIndex::Operation::Header) run.name = record->name;
     // Version 1 chained each digest to the run's one before; later versions hash the run with the bytes.
     const std::uint64_t before = record->version == 1 ? run.chain : run.id;
     window_.push_back({std::move(*record), before, &run});
@@ -471,10 +502,12 @@ IndexedRun& IndexMatcher::Run(std::uint64_t id) {
 void IndexMatcher::Lost(std::size_t count) {
   if (count == 0) return;
   for (std::size_t i = 0; i < count; ++i) {
-    // A close has no lines to lose: it is told as it stands.
+    // A close has no lines to lose: it is told as it stands. A header's
+    // lines are every header's, and one not found where it was written
+    // shows nothing of its test: the test's own lines do.
     if (window_[i].record.operation == RunIndex::Operation::Closed) {
       onClosed_(*window_[i].run);
-    } else {
+    } else if (window_[i].record.operation != RunIndex::Operation::Header) {
       onChanged_(*window_[i].run);
       ++unmatched_;
     }
@@ -491,7 +524,6 @@ IndexMatcher::Owner IndexMatcher::Found(std::size_t at, long long offset) {
   // A header's match proves nothing of the index as a whole.
   if (record.operation != RunIndex::Operation::Header) ++matched_;
   run.matched = true;
-  if (record.operation == RunIndex::Operation::Header) run.name = record.name;
   return {&run, false};
 }
 

@@ -238,7 +238,8 @@ struct JournalOp {
 class OpsAhead {
  public:
   virtual ~OpsAhead() = default;
-  virtual const std::vector<JournalOp>& Ops() = 0;
+  // The `i`-th of them, from 0; nothing past those read.
+  virtual const JournalOp* At(std::size_t i) = 0;
 };
 
 // A run as the index and the journal have shown it so far.
@@ -309,11 +310,14 @@ class IndexMatcher {
     bool changed = false;   // the record's bytes were changed by hand
     bool placed = false;    // the record is the one at this place
     int score = 0;
+    bool whole = false;     // nothing read ahead gainsaid it
   };
 
   void Fill(std::size_t size = kWindow);
   void FillTo(long long place);
-  int Score(long long shift, OpsAhead& ahead);
+  int Score(long long shift, OpsAhead& ahead, bool* whole = nullptr);
+
+  std::deque<Pending>::iterator RecordAt(long long place);
   Owner Taken(Owner owner);
   IndexedRun& Run(std::uint64_t id);
   void Lost(std::size_t count);
@@ -331,6 +335,7 @@ class IndexMatcher {
   std::unordered_map<std::uint64_t, std::list<IndexedRun>::iterator> byId_;
   long long shift_ = 0;  // where the journal now has the records' lines, against where they were written
   bool trusted_ = false;  // the lines after the last match bore it out
+
   long long matched_ = 0;
   long long unmatched_ = 0;
 };

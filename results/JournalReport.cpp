@@ -31,9 +31,10 @@ const std::string& kFinalTitleBytes = JournalFormat::FinalTitleBytes();
 const std::string& kHeaderBytes = JournalFormat::HeaderBytes();
 const std::string kLineEnd(JournalFormat::kLineEnd);
 
-// Lines read ahead of the one placed: enough to reach past the headers of a
-// class that starts at once to the answers that show whose they are.
-constexpr std::size_t kQueued = 64;
+// Lines read ahead of the one placed, with it: enough to reach past the
+// headers of a class of 50 that starts at once to the answers that show
+// whose they are.
+constexpr std::size_t kQueued = 128;
 
 const std::string kConcurrent = "тест шёл одновременно с другим; ответы отнесены к нему по номерам вопросов";
 const std::string kAmbiguous = "тест шёл одновременно с другим; ответы нельзя отличить от чужих и не указаны";
@@ -47,6 +48,7 @@ JournalReader::JournalReader(OnTest onTest, OnWarning onWarning, RecordSource* i
     : onTest_(std::move(onTest)),
       onWarning_(std::move(onWarning)),
       lines_(kMaxLine, [this](const LineSplitter::Line& line) { TakeLine(line); }, LineSplitter::Ends::AlsoLf),
+      ahead_(kQueued),
       index_(index) {
   if (index_ != nullptr) {
     matcher_.emplace(*index_, [this](IndexedRun& run) { Changed(run); }, [this](IndexedRun& run) { Closed(run); });
@@ -55,18 +57,21 @@ JournalReader::JournalReader(OnTest onTest, OnWarning onWarning, RecordSource* i
 
 void JournalReader::Feed(std::string_view chunk) {
   fed_ += static_cast<long long>(chunk.size());
+  chunk_ = chunk;
   lines_.Feed(chunk);
-  if (matcher_) matcher_->ClosedUpTo(queued_.empty() ? fed_ : queued_.front().start);
+  ahead_.Own();
+  chunk_ = {};
+  if (matcher_) matcher_->ClosedUpTo(ahead_.Empty() ? fed_ : ahead_.Front().start);
 }
 
 void JournalReader::Drain() {
-  while (!queued_.empty()) PlaceFirstQueued();
+  while (!ahead_.Empty()) PlaceFirstQueued();
   if (matcher_) matcher_->ClosedUpTo(fed_);
 }
 
 void JournalReader::Finish() {
   lines_.Finish();
-  while (!queued_.empty()) PlaceFirstQueued();
+  while (!ahead_.Empty()) PlaceFirstQueued();
   if (heldLine_ != 0) Take(0, 0, nullptr);
   if (matcher_) {
     indexUse_.unmatched = matcher_->Unmatched(fed_);
@@ -85,61 +90,31 @@ void JournalReader::Finish() {
 }
 
 void JournalReader::TakeLine(const LineSplitter::Line& line) {
-  Queued& queued = queued_.emplace_back();
-  queued.number = ++lineNumber_;
-  queued.start = line.start;
-  queued.text.assign(line.text);
-  queued.tooLong = line.length > line.text.size();
-  queued.endedByLf = line.endedByLf;
-  ahead_.Forget();
-  if (queued_.size() > kQueued) PlaceFirstQueued();
+  ahead_.Push(++lineNumber_, line.start, line.text, line.length > line.text.size(), line.endedByLf, chunk_);
+  if (ahead_.Size() == kQueued) PlaceFirstQueued();
 }
 
 void JournalReader::PlaceFirstQueued() {
-  Queued line = std::move(queued_.front());
-  queued_.pop_front();
-  ahead_.Forget();
+  const JournalLookahead::Line& line = ahead_.Front();
+  const long long number = line.number;
+  const long long start = line.start;
+  const bool tooLong = line.tooLong;
+  // The slot is not reused before the next line is read, after this one is placed.
+  const std::string_view text = line.Text();
   if (line.endedByLf && !lfSeen_) {
     lfSeen_ = true;
-    Warn(line.number, "строки журнала кончаются одним LF, а программа пишет CR LF: журнал копировали программой, "
-                      "которая меняет концы строк; он прочитан как есть");
+    Warn(number, "строки журнала кончаются одним LF, а программа пишет CR LF: журнал копировали программой, "
+                 "которая меняет концы строк; он прочитан как есть");
     // The index's places are those of the journal as written.
     indexUse_.lineEndsChanged = matcher_.has_value();
     matcher_.reset();
   }
-  if (line.tooLong) {
-    Warn(line.number, "строка длиннее 64 КБ, программа таких не пишет: пропущена");
-    return Take(line.number, line.start, nullptr);
+  ahead_.Pop();
+  if (tooLong) {
+    Warn(number, "строка длиннее 64 КБ, программа таких не пишет: пропущена");
+    return Take(number, start, nullptr);
   }
-  const std::string_view text(line.text);
-  Take(line.number, line.start, &text);
-}
-
-// What the queued lines hold, as operations; lines that are none are passed over.
-const std::vector<JournalOp>& JournalReader::Ahead::Ops() {
-  if (made_) return ops_;
-  made_ = true;
-  ops_.clear();
-  bytes_.clear();
-  bytes_.reserve(queued_.size());
-  for (std::size_t i = 0; i < queued_.size(); ++i) {
-    const Queued& line = queued_[i];
-    if (line.tooLong || line.endedByLf) continue;
-    const bool pair = i + 1 < queued_.size() && !queued_[i + 1].tooLong;
-    if (line.text == kRule && pair && queued_[i + 1].text == kColumnsBytes) {
-      ops_.push_back({RunIndex::Operation::Header, line.start, kHeaderBytes});
-      ++i;
-    } else if (line.text == kFinalTitleBytes && pair && JournalFormat::ParseFinal(queued_[i + 1].text)) {
-      bytes_.push_back(kFinalTitleBytes + kLineEnd + queued_[i + 1].text + kLineEnd);
-      ops_.push_back({RunIndex::Operation::Final, line.start, bytes_.back()});
-      ++i;
-    } else if (const auto answer = JournalFormat::ParseAnswer(line.text); answer && answer->question >= 1 &&
-                                                                          answer->question <= kQuestions) {
-      bytes_.push_back(line.text + kLineEnd);
-      ops_.push_back({RunIndex::Operation::Answer, line.start, bytes_.back()});
-    }
-  }
-  return ops_;
+  Take(number, start, &text);
 }
 
 // Line `number`; `text` is nullptr at the end of the journal or for a line

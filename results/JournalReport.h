@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <list>
 #include <optional>
@@ -11,6 +10,7 @@
 
 #include "BlockReader.h"
 #include "IndexMatch.h"
+#include "JournalLookahead.h"
 
 // One test as the journal recorded it.
 struct JournalTest {
@@ -96,29 +96,6 @@ class JournalReader {
     bool changed = false;       // some of its lines were changed or removed after they were written
   };
 
-  // A line read but not yet placed: the lines after an operation tell whether
-  // the index's records still stand where they were written.
-  struct Queued {
-    long long number = 0;
-    long long start = 0;
-    std::string text;
-    bool tooLong = false;
-    bool endedByLf = false;
-  };
-  // The operations of the lines queued, for the matcher.
-  class Ahead final : public OpsAhead {
-   public:
-    explicit Ahead(const std::deque<Queued>& queued) : queued_(queued) {}
-    const std::vector<JournalOp>& Ops() override;
-    void Forget() { made_ = false; }
-
-   private:
-    const std::deque<Queued>& queued_;
-    std::vector<JournalOp> ops_;
-    std::vector<std::string> bytes_;
-    bool made_ = false;
-  };
-
   void TakeLine(const LineSplitter::Line& line);
   void PlaceFirstQueued();
   void Take(long long number, long long start, const std::string_view* text);
@@ -145,8 +122,8 @@ class JournalReader {
   OnWarning onWarning_;
   OnStep onStep_;
   LineSplitter lines_;
-  std::deque<Queued> queued_;
-  Ahead ahead_{queued_};
+  std::string_view chunk_;  // being fed
+  JournalLookahead ahead_;
   long long lineNumber_ = 0;
   bool lfSeen_ = false;  // a line has been ended by a lone LF: warned once
   long long heldLine_ = 0;  // a line whose meaning depends on the next: a header's rule or the final title

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -168,10 +169,9 @@ TEST(IndexedReport, AClassAnsweringInRandomTurnsKeepsEveryAnswer) {
 
 // A class of 25 answering at once in random turns, through the index's own
 // record code, each student choosing StudentOption's answers.
-ClassFolderFiles ClassAtOnce(unsigned seed, const std::string& prefix = "S") {
+void ClassAtOnce(ClassFolderFiles& folder, unsigned seed, const std::string& prefix) {
   constexpr int kStudents = 25;
   std::mt19937 random(seed);
-  ClassFolderFiles folder(0x5eed000000000000ULL + seed * 0x1000);
   std::vector<int> runs;
   std::vector<int> next(kStudents, 0);
   const auto name = [&prefix](int s) { return prefix + std::to_string(s); };
@@ -182,54 +182,74 @@ ClassFolderFiles ClassAtOnce(unsigned seed, const std::string& prefix = "S") {
     if (++next[s] <= 10) folder.Answer(runs[s], next[s], StudentOption(name(s), next[s]));
     else folder.Final(runs[s], name(s), 2 + s % 4), --left;
   }
-  return folder;
 }
 
-// A school's mishaps between two lessons, then a lesson of ten written by the
-// program's own journal code: no answer is given to a student who did not
-// give it, no name appears that this journal did not take, the new lesson is
-// whole, and only a test that was touched is noted.
+// The journal's bytes that the records of `name`'s run describe, last first.
+std::vector<std::pair<long long, long long>> LinesOf(const std::string& index, const std::string& name) {
+  std::vector<std::pair<long long, long long>> lines;
+  std::uint64_t run = 0;
+  for (std::size_t start = index.find('\n') + 1, end; (end = index.find('\n', start)) != std::string::npos; start = end + 1) {
+    const auto record = RunIndex::Parse(std::string_view(index).substr(start, end - start));
+    if (!record) continue;
+    if (record->operation == RunIndex::Operation::Header && record->name == name) run = record->run;
+    if (record->run == run && run != 0) lines.insert(lines.begin(), {record->offset, record->length});
+  }
+  return lines;
+}
+
+// A school's mishaps after two lessons of a class, then a lesson of ten
+// written by the program's own journal code: no answer is given to a student
+// who did not give it, no name appears that this journal did not take, the
+// new lesson is whole, and only a test that was touched is noted.
 TEST(IndexedReport, AfterAMishapEveryAnswerIsItsOwnStudentsOrNoOnes) {
-  const auto replaceAt = [](const std::string& what, const std::string& with, std::size_t nth) {
-    std::string journal = ReadFile("test_rez.txt");
-    std::size_t at = journal.find(what);
-    for (std::size_t i = 0; i < nth && at != std::string::npos; ++i) at = journal.find(what, at + 1);
-    ASSERT_NE(at, std::string::npos);
-    WriteFile("test_rez.txt", journal.replace(at, what.size(), with));
-  };
+  using Files = std::pair<std::string, std::string>;  // the journal and its index
   const struct {
     const char* name;
-    std::function<void()> mishap;
-    bool oldLessonStays;   // its lines are still in the journal
-    const char* touched;   // the one old test that may be noted, if any
+    std::function<void(Files&)> mishap;
+    const char* names;     // the old lessons whose students may be named
+    int noted;             // how many old tests may be noted
+    int whole;             // how many old tests must keep their names and all their answers
+    const char* warning;   // a part of one warning, or nothing
   } cases[] = {
-      {"nothing happened", [] {}, true, nullptr},
-      {"last lesson's journal renamed to keep it", [] { std::filesystem::rename("test_rez.txt", "7А-урок1.txt"); }, false, nullptr},
-      {"the journal emptied", [] { WriteFile("test_rez.txt", ""); }, false, nullptr},
-      {"the journal deleted", [] { std::filesystem::remove("test_rez.txt"); }, false, nullptr},
-      {"another class's index copied beside the journal", [] { WriteFile("test_rez.idx", ClassAtOnce(99, "X").index); },
-       true, nullptr},
-      {"the journal restored from an older copy", [] {
-         const std::string journal = ReadFile("test_rez.txt");
-         WriteFile("test_rez.txt", journal.substr(0, journal.rfind("\r\n", journal.size() / 2) + 2));
-       }, true, nullptr},
-      {"one record's check broken", [] {
-         std::string index = ReadFile("test_rez.idx");
+      {"nothing happened", [](Files&) {}, "ST", 0, 50, nullptr},
+      {"last lesson's journal renamed to keep it", [](Files& f) { f.first.clear(); }, "", 0, 0, "записи прежнего журнала"},
+      {"the journal emptied", [](Files& f) { f.first.clear(); }, "", 0, 0, "записи прежнего журнала"},
+      {"another class's index copied beside the journal", [](Files& f) {
+         ClassFolderFiles other(0xabc000ULL);
+         ClassAtOnce(other, 99, "X");
+         f.second = other.index;
+       }, "ST", 0, 0, "записи прежнего журнала"},
+      {"the journal restored from an older copy", [](Files& f) {
+         f.first.resize(f.first.rfind("\r\n", f.first.size() * 3 / 4) + 2);
+       }, "ST", 0, 0, "записи прежнего журнала"},
+      {"one record's check broken", [](Files& f) {
+         std::string& index = f.second;
          index[index.size() / 2 + index.substr(index.size() / 2).find('\n') - 1] ^= 1;
-         WriteFile("test_rez.idx", index);
-       }, true, nullptr},
-      {"one answer digit changed by hand", [&] {
+       }, "ST", 1, 49, "повреждённые записи (1)"},
+      {"one answer digit changed by hand", [](Files& f) {
          const char option = StudentOption("S7", 4);
-         replaceAt(AnswerLine(4, option), AnswerLine(4, option == '1' ? '2' : '1'), 0);
-       }, true, "?"},
+         const auto [at, length] = LinesOf(f.second, "S7")[7];
+         f.first.replace(static_cast<std::size_t>(at), static_cast<std::size_t>(length), AnswerLine(4, option == '1' ? '2' : '1'));
+       }, "ST", 1, 49, "изменён после записи"},
+      {"the first lesson cut off the top", [](Files& f) {
+         f.first.erase(0, static_cast<std::size_t>(LinesOf(f.second, "T0").back().first));
+       }, "T", 0, 0, nullptr},
+      {"a whole test deleted", [](Files& f) {
+         for (const auto& [at, length] : LinesOf(f.second, "S7")) {
+           f.first.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(length));
+         }
+       }, "ST", 2, 0, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
-    const ClassFolderFiles old = ClassAtOnce(7);
-    WriteFile("test_rez.txt", old.journal);
-    WriteFile("test_rez.idx", old.index);
-    c.mishap();
+    ClassFolderFiles old;
+    ClassAtOnce(old, 7, "S");
+    ClassAtOnce(old, 8, "T");
+    Files files{old.journal, old.index};
+    c.mishap(files);
+    WriteFile("test_rez.txt", files.first);
+    WriteFile("test_rez.idx", files.second);
     for (int s = 0; s < 10; ++s) {
       const std::string name = "Новый " + std::to_string(s);
       ResultsJournal::WriteHeader(name);
@@ -239,9 +259,11 @@ TEST(IndexedReport, AfterAMishapEveryAnswerIsItsOwnStudentsOrNoOnes) {
     const JournalReading reading = ReadJournal(ReadFile("test_rez.txt"), ReadFile("test_rez.idx"));
     int newTests = 0;
     int noted = 0;
+    int whole = 0;
     for (const JournalTest& test : reading.tests) {
       const bool isNew = test.name.starts_with("Новый ");
-      EXPECT_TRUE(isNew || test.name.empty() || (c.oldLessonStays && test.name.starts_with("S"))) << test.name;
+      EXPECT_TRUE(isNew || test.name.empty() || std::string_view(c.names).find(test.name[0]) != std::string::npos)
+          << test.name;
       for (std::size_t q = 0; q < test.answers.size(); ++q) {
         if (test.answers[q].empty() || test.name.empty()) continue;
         EXPECT_EQ(test.answers[q], std::string(1, StudentOption(test.name, static_cast<int>(q) + 1)))
@@ -253,10 +275,19 @@ TEST(IndexedReport, AfterAMishapEveryAnswerIsItsOwnStudentsOrNoOnes) {
         EXPECT_EQ(test.note, "") << test.name;
       } else if (test.note == kChanged) {
         ++noted;
+      } else if (!test.name.empty() && test.note.empty() && test.answers.size() == 10 &&
+                 std::none_of(test.answers.begin(), test.answers.end(), [](const std::string& a) { return a.empty(); })) {
+        ++whole;
       }
     }
     EXPECT_EQ(newTests, 10);
-    EXPECT_LE(noted, c.touched != nullptr ? 1 : 0);
+    EXPECT_LE(noted, c.noted);
+    EXPECT_GE(whole, c.whole);
+    std::string said;
+    for (const JournalWarning& w : reading.warnings) said += w.message + "\n";
+    if (c.warning != nullptr) {
+      EXPECT_NE(said.find(c.warning), std::string::npos) << said;
+    }
   }
 }
 

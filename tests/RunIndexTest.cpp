@@ -177,9 +177,9 @@ TEST(RunIndexWriting, ALeftoverIndexIsMendedAndAForeignOneIsNeverWritten) {
 }
 
 // A writer goes on with an index that describes its journal, its last lines
-// edited or not, and sets aside one that may describe some other journal,
-// appending a version line that keeps none of its records: a report would
-// otherwise find records of lines no longer there at the places of the
+// edited or its first cut, and sets aside one that may describe some other
+// journal, appending a version line that keeps none of its records: a report
+// would otherwise find records of lines no longer there at the places of the
 // writer's own. A version 1 index is kept whole, and goes on in this version.
 TEST(RunIndexWriting, AnIndexOfAnotherJournalIsSetAsideAndNothingOfItsIsLost) {
   const auto test = [](const std::string& name, int grade) {
@@ -205,7 +205,7 @@ TEST(RunIndexWriting, AnIndexOfAnotherJournalIsSetAsideAndNothingOfItsIsLost) {
       {"the first test cut off the top", [] {
          const std::string journal = ReadFile("test_rez.txt");
          WriteFile("test_rez.txt", journal.substr(journal.find("\r\n" + std::string("---------------------------")) + 2));
-       }, Kept::None},
+       }, Kept::NoLineAdded},
       {"the journal renamed to keep it", [] { std::filesystem::rename("test_rez.txt", "7А-урок1.txt"); }, Kept::None},
       {"the journal emptied", [] { WriteFile("test_rez.txt", ""); }, Kept::None},
       {"the journal restored from an older copy", [] {
