@@ -1,3 +1,44 @@
+// How a journal's lines are given to the runs that wrote them.
+//
+// 1. Records come in the order they were written, which is the journal's:
+//    each is appended under the journal's lock right after its lines. So the
+//    index and the journal are read side by side, and a window of the next
+//    records is all the matcher holds.
+//
+// 2. A record names the place of its lines and a digest of its run and their
+//    bytes. The digest proves the bytes, not whose they are: two students'
+//    answers to a question are often the same bytes, and every header is.
+//    What tells them apart is the place. So a line is given a run only by a
+//    record at the line's place, or by a record that the lines after it put
+//    at a new place (3).
+//
+// 3. An edit moves the places after it: lines put in push them on, lines
+//    removed pull them back. The matcher keeps the shift, how far the
+//    records' places now lie from where they were written. Where the record
+//    at a line's place does not fit it, each way the records could lie is
+//    weighed (Score): the record there, changed by hand; or one of the next
+//    records whose bytes these are, at the shift that puts it here. Each is
+//    worth how many of the operations read ahead (JournalLookahead) then
+//    stand, one after another, on records of their own bytes. A way is taken
+//    only when it is worth clearly more than any other.
+//
+// 4. The state: trusted, or not. Trusted, the record at a line's place that
+//    fits is taken at once, as nearly every line is. Reading begins
+//    untrusted, and turns so again when no way is borne out; then a record
+//    is taken only when all that is read ahead bears it out, since a few
+//    answer lines alike fit anywhere by chance. Match makes every change of
+//    state; Found and ChangedInPlace every change of the shift.
+//
+// 5. A test's name is its run's header record's, wherever that record
+//    stands, and reaches the test through the run's answers and final, whose
+//    bytes the digests prove; which header line a header record was taken
+//    for only numbers the runs.
+//
+// 6. What is not found is given up as lost when the journal has run well
+//    past its place; a lost record notes its run's test as changed, but for
+//    a header's, whose lines show nothing of the test. What no record places
+//    is left to the journal's own placing (JournalReport.h).
+
 #include "IndexMatch.h"
 
 #include <algorithm>

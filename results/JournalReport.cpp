@@ -1,3 +1,25 @@
+// How the journal's lines become tests.
+//
+// 1. A line is placed once the lines after it are read (JournalLookahead),
+//    so that the index's matcher can look ahead; an operation of two lines,
+//    a header or a final, waits in heldLine_ for its second.
+//
+// 2. A test is Live from its first line to Close: its final, the next test
+//    of its run, its window closed, too many tests waiting (kMaxOpen,
+//    kMaxWaiting), or the journal's end. Emit hands the closed tests over in
+//    the order they started.
+//
+// 3. A test is indexed when its run's records place its lines
+//    (IndexedTest); changed when a line of it no longer fits its record, a
+//    record of it is lost, or a question comes twice (Changed, IndexedAnswer).
+//
+// 4. A test placed by the journal alone (StartTest, Choose) takes the
+//    answers that continue it in question order; current_ is the one on
+//    screen. One that goes on after another began is concurrent
+//    (Overlapped); where a line could be either's, those concerned are
+//    ambiguous and lose their answers, and rivals remembers who a choice
+//    could have wronged, should that turn out so later.
+
 #include "JournalReport.h"
 
 #include <algorithm>
