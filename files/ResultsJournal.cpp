@@ -124,8 +124,9 @@ std::string EndOfTornLine(Sys::File& file, long long size, const Target& target)
 // at, and, where a long name makes them longer, for one whole record.
 constexpr long long kTail = 4 * 1024;
 constexpr long long kLongestRecord = 512 * 1024;
-// How many of the last records may show the index to be this journal's.
-constexpr std::size_t kRecordsLookedAt = 8;
+// How many of the last records may show the index to be this journal's: the
+// newest, or the one before it when the newest's line was edited.
+constexpr std::size_t kRecordsLookedAt = 2;
 
 // The complete lines of `tail`, the end of the file, last first: a line cut
 // off at the tail's start, or torn at its end, is not one.
@@ -143,28 +144,30 @@ std::vector<std::string_view> LastLines(std::string_view tail, bool fromStart) {
 }
 
 // Whether the journal, `size` bytes long, is the one the index's last
-// records describe. A journal that ends in the last record's lines is (lines
-// cut from the top, or edited, move the rest but not its end). Otherwise none
-// of them may start at or past its end: the journal was emptied, replaced,
-// or restored from a copy older than them, and the next writer's lines would
-// take their places, where a report would find them. And one must stand at
-// its place; a header's bytes are the same in every journal, so one proves
-// something only where it ends the journal, as a run that has just begun
-// leaves it.
+// records describe, newest first. One must stand at its place, or, for the
+// newest, as far from the journal's end as it was (lines cut from the top or
+// edited move the rest but not its end); a header's bytes are the same in
+// every journal, so one proves something only where it ends the journal, as
+// a run that has just begun leaves it. And none newer may start at or past
+// the journal's end: the journal was emptied, replaced, or restored from a
+// copy older than them, and the next writer's lines would take their
+// places, where a report would find them. A last line edited leaves the
+// journal its index's.
 bool HoldsOneOf(Sys::File& journal, long long size, const std::vector<RunIndex::Record>& records, const Target& target) {
   if (records.empty()) return true;
   const auto holds = [&](const RunIndex::Record& r, long long at) {
-    if (at < 0 || at + r.length > size) return false;
+    if (at < 0 || at + r.length > size || (r.operation == RunIndex::Operation::Header && at + r.length != size)) {
+      return false;
+    }
     return RunIndex::Hash(r.run, ReadBack(journal, at, static_cast<std::size_t>(r.length), target)) == r.digest;
   };
-  const RunIndex::Record& last = records.front();
-  if (last.operation != RunIndex::Operation::Header && holds(last, size - last.length)) return true;
-  if (std::any_of(records.begin(), records.end(), [size](const RunIndex::Record& r) { return r.offset >= size; })) {
-    return false;
+  const RunIndex::Record& newest = records.front();
+  if (holds(newest, size - newest.length)) return true;
+  for (const RunIndex::Record& r : records) {
+    if (holds(r, r.offset)) return true;
+    if (r.offset >= size) return false;
   }
-  return std::any_of(records.begin(), records.end(), [&](const RunIndex::Record& r) {
-    return (r.operation != RunIndex::Operation::Header || r.offset + r.length == size) && holds(r, r.offset);
-  });
+  return false;
 }
 
 // What goes before a record in an index of `size` bytes beside a journal of

@@ -59,6 +59,9 @@ constexpr std::size_t kMaxWindow = 2048;
 // The records ahead weighed for one operation at most, and the operations
 // after it that weigh each.
 constexpr std::size_t kCandidates = 8;
+// Lost, the whole window is searched at the first line, then after one
+// line, two, four and so on, up to this many.
+constexpr long long kMaxWideEvery = 4096;
 constexpr int kConfirming = 8;
 // What a record taken away from its place must score, its own fit and the
 // operations after it in a row on records of their bytes, and by two more
@@ -141,10 +144,15 @@ std::optional<std::string> IndexTrouble(const std::string& name, const IndexUse&
     say("в " + index + " есть записи прежнего журнала (" + std::to_string(use.setAside) +
         "): журнал с тех пор заменили или очистили, и они не учтены");
   }
-  if (use.matched == 0 && use.unmatched > 0) {
+  const bool none = use.matched == 0 && use.unmatched > 0;
+  if (none) {
     say(index + " не подходит к журналу: ни одна его запись не совпала со строками журнала (это индекс другого "
                 "журнала, или журнал заменили)" + kWithout);
-  } else if (use.torn > 0) {
+  } else if (use.leading > 0) {
+    say("в начале журнала нет строк, о которых пишет " + index + " (записей: " + std::to_string(use.leading) +
+        "): их, видимо, вырезали; строки после них отнесены к тестам по индексу");
+  }
+  if (!none && use.torn > 0) {
     say("в " + index + " есть повреждённые записи (" + std::to_string(use.torn) + "): они не учтены");
   }
   if (said.empty()) return std::nullopt;
@@ -244,10 +252,11 @@ bool IndexLines::Section(const LineSplitter::Line& line) {
 
 namespace {
 // Records a batch holds, and batches parsed ahead at most: with the one being
-// made and the one being taken, some twenty thousand records, a few MiB, and
-// under 32 MiB even if every name is kMaxName long. A batch this large hands
-// over seldom enough that waking the other thread costs the reading little.
-constexpr std::size_t kBatch = 4096;
+// made and the one being taken, some six thousand records, under 8 MiB even
+// if every name is kMaxName long. A batch this large hands over seldom
+// enough that waking the other thread costs the reading little; larger ones
+// ran slower as often as faster.
+constexpr std::size_t kBatch = 1024;
 constexpr std::size_t kBatchesAhead = 4;
 }  // namespace
 
@@ -377,11 +386,16 @@ IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long
     placed = {true, here, after, true, true, 0};
     placed.score = Score(after, ahead, &placed.whole);
   }
-  // The records ahead whose bytes these are, each as far as the lines after bear it out.
+  // The records ahead whose bytes these are, each as far as the lines after
+  // bear it out: the next few, or, lost, as many as the window may hold, as
+  // lines cut from the top of the journal leave it, but seldom, since a
+  // journal that matches nowhere would be searched at every line.
+  const bool wide = !trusted_ && wideIn_ == 0;
+  if (wide) FillTo(std::numeric_limits<long long>::max());
   Hypothesis best;
   bool tied = false;
   std::size_t fits = 0;
-  for (std::size_t at = 0; at < window_.size() && fits < kCandidates; ++at) {
+  for (std::size_t at = 0; at < window_.size() && fits < (wide ? kMaxWindow : kCandidates); ++at) {
     if (at == here || !Fits(at, operation, bytes)) continue;
     ++fits;
     const long long shift = offset - window_[at].record.offset;
@@ -390,7 +404,8 @@ IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long
     if (!best.any || score > best.score) {
       tied = false;
       best = {true, at, shift, false, false, score, borneOut};
-    } else if (score == best.score && shift != best.shift) {
+    } else if (score == best.score && shift != best.shift && operation != RunIndex::Operation::Header) {
+      // Two places alike for a header: the nearer, where fewer lines were removed, numbers the runs.
       tied = true;
     }
   }
@@ -402,12 +417,16 @@ IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long
       (trusted_ || best.whole)) {
     return Taken(Found(best.at, offset));
   }
+  if (wide) {
+    wideIn_ = wideEvery_;
+    wideEvery_ = std::min(2 * wideEvery_, kMaxWideEvery);
+  } else if (wideIn_ > 0) {
+    --wideIn_;
+  }
   // The place stands where it was trusted and nothing gainsays a change made
   // in it, or where all the lines after it bear it out.
   if (placed.any && (trusted_ ? !placed.changed || placed.score >= 0 : placed.whole)) {
-    trusted_ = true;
-    if (!placed.changed) return Found(placed.at, offset);
-    return ChangedInPlace(placed.at, offset, bytes);
+    return Taken(placed.changed ? ChangedInPlace(placed.at, offset, bytes) : Found(placed.at, offset));
   }
   trusted_ = false;
   std::size_t passed = 0;
@@ -418,6 +437,8 @@ IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long
 
 IndexMatcher::Owner IndexMatcher::Taken(Owner owner) {
   trusted_ = true;
+  wideIn_ = 0;
+  wideEvery_ = 1;
   return owner;
 }
 
@@ -551,6 +572,7 @@ void IndexMatcher::Lost(std::size_t count) {
     } else if (window_[i].record.operation != RunIndex::Operation::Header) {
       onChanged_(*window_[i].run);
       ++unmatched_;
+      if (matched_ == 0) ++leading_;
     }
   }
   window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(count));

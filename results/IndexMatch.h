@@ -21,6 +21,7 @@
 struct IndexUse {
   long long matched = 0;    // operations placed by their record
   long long unmatched = 0;  // records that matched no lines
+  long long leading = 0;    // of them, those before the first match
   long long torn = 0;       // lines of the index that are not whole records
   long long setAside = 0;   // records a writer set aside: they describe a journal this one replaced
   int newerVersion = 0;     // a section of a later version, whose records this program cannot read
@@ -294,6 +295,8 @@ class IndexMatcher {
   long long Unmatched(long long journalEnd);
   // Answers and finals placed by their record.
   long long Matched() const { return matched_; }
+  // Of the unmatched, those before the first that matched: lines cut from the top.
+  long long Leading() const { return leading_; }
 
  private:
   struct Pending {
@@ -335,7 +338,10 @@ class IndexMatcher {
   std::unordered_map<std::uint64_t, std::list<IndexedRun>::iterator> byId_;
   long long shift_ = 0;  // where the journal now has the records' lines, against where they were written
   bool trusted_ = false;  // the lines after the last match bore it out
+  long long wideIn_ = 0;     // lines until the whole window is searched again, while lost
+  long long wideEvery_ = 1;  // and how many after that
 
   long long matched_ = 0;
   long long unmatched_ = 0;
+  long long leading_ = 0;
 };

@@ -98,6 +98,7 @@ void JournalReader::Finish() {
   if (matcher_) {
     indexUse_.unmatched = matcher_->Unmatched(fed_);
     indexUse_.matched = matcher_->Matched();
+    indexUse_.leading = matcher_->Leading();
     indexUse_.torn = index_->Torn();
     indexUse_.setAside = index_->SetAside();
     indexUse_.newerVersion = index_->NewerVersion();

@@ -233,12 +233,15 @@ TEST(IndexedReport, AfterAMishapEveryAnswerIsItsOwnStudentsOrNoOnes) {
        }, "ST", 1, 49, "изменён после записи"},
       {"the first lesson cut off the top", [](Files& f) {
          f.first.erase(0, static_cast<std::size_t>(LinesOf(f.second, "T0").back().first));
-       }, "T", 0, 0, nullptr},
+       }, "T", 0, 25, "их, видимо, вырезали"},
+      // Where a removed answer's next line is the same bytes, that line is
+      // taken for the removed one's, and its own test misses it: noted, never
+      // another answer.
       {"a whole test deleted", [](Files& f) {
          for (const auto& [at, length] : LinesOf(f.second, "S7")) {
            f.first.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(length));
          }
-       }, "ST", 2, 0, nullptr},
+       }, "ST", 10, 40, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
