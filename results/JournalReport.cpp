@@ -40,9 +40,15 @@ constexpr std::size_t kMaxLine = 64 * 1024;
 constexpr std::size_t kQuoted = 60;
 
 // Tests that never finish (closed windows) are given up on once this many
-// others are waiting, so memory stays bounded on any journal.
-constexpr std::size_t kMaxOpen = 64;
-constexpr std::size_t kMaxWaiting = 256;
+// are open at once, or this many wait for the oldest open one to be handed
+// over, so that memory stays bounded on any journal, at a few MiB: a whole
+// school taking the test at once, and a window left open for a term.
+constexpr std::size_t kMaxOpen = 1024;
+constexpr std::size_t kMaxWaiting = 16 * 1024;
+// Of the open tests, those placed by the journal alone, whose every line is
+// weighed against each of them: more at once than this could not be told
+// apart anyway.
+constexpr std::size_t kMaxOpenAlone = 64;
 
 // Lines are matched as the journal holds them, in Windows-1251: only what a
 // test keeps is decoded.
@@ -205,8 +211,19 @@ JournalReader::Live& JournalReader::StartTest(long long line, bool legacy) {
   Place(live, line);
   if (legacy) current_ = &live;
   open_.push_back(&live);
+  if (legacy && ++openAlone_ > kMaxOpenAlone) {
+    Close(**std::find_if(open_.begin(), open_.end(), [](const Live* l) { return !l->indexed; }));
+  }
   // The front is the oldest test still open: everything behind it waits for it.
-  if (open_.size() > kMaxOpen || live_.size() > kMaxWaiting) Close(live_.front());
+  if (open_.size() > kMaxOpen || live_.size() > kMaxWaiting) {
+    if (!givenUp_) {
+      givenUp_ = true;
+      Warn(line, "тестов, начатых и не законченных, больше " + std::to_string(kMaxOpen) + ", или за незаконченным ждут " +
+                     std::to_string(kMaxWaiting) + " других: самый давний незаконченный тест показан как есть, и его "
+                     "дальнейшие строки, если будут, станут отдельным тестом");
+    }
+    Close(live_.front());
+  }
   return live;
 }
 
@@ -398,6 +415,7 @@ void JournalReader::Overlapped(Live& live) {
 void JournalReader::Close(Live& live) {
   live.closed = true;
   open_.erase(std::find(open_.begin(), open_.end(), &live));
+  if (!live.indexed) --openAlone_;
   Emit();
 }
 

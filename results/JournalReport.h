@@ -126,6 +126,7 @@ class JournalReader {
   JournalLookahead ahead_;
   long long lineNumber_ = 0;
   bool lfSeen_ = false;  // a line has been ended by a lone LF: warned once
+  bool givenUp_ = false;  // a test was handed over unfinished to bound memory: warned once
   long long heldLine_ = 0;  // a line whose meaning depends on the next: a header's rule or the final title
   long long heldStart_ = 0;
   bool heldFinalTitle_ = false;
@@ -137,6 +138,7 @@ class JournalReader {
   std::string bytes_;  // an operation's lines, for its record's digest
   std::list<Live> live_;      // in the order the tests started; the front goes out once it is closed
   std::vector<Live*> open_;  // those of them not yet closed, in the same order
+  std::size_t openAlone_ = 0;  // of them, those placed by the journal alone
   long long lastPlaced_ = 0;  // the last line given to a test
   Live* current_ = nullptr;
   long run_ = 0;

@@ -136,35 +136,63 @@ TEST(IndexedReport, EveryAnswerGoesToItsOwnStudent) {
   }
 }
 
-// A whole class at once, in random turns: every answer of every test is its own.
+// A whole class at once, in random turns, of a size a room holds or of a
+// whole year group: every answer of every test is its own, in one row.
 TEST(IndexedReport, AClassAnsweringInRandomTurnsKeepsEveryAnswer) {
-  constexpr int kStudents = 25;
   const auto option = [](int student, int question) { return static_cast<char>('1' + (student * 7 + question) % 4); };
   const auto name = [](int student) { return std::string(1, 'S').append(std::to_string(student)); };
-  for (unsigned seed = 1; seed <= 20; ++seed) {
-    std::mt19937 random(seed);
-    ClassFolderFiles folder;
-    std::vector<int> runs;
-    std::vector<int> next(kStudents, 0);
-    for (int s = 0; s < kStudents; ++s) runs.push_back(folder.Start(name(s)));
-    for (int left = kStudents; left > 0;) {
-      const int s = std::uniform_int_distribution<int>(0, kStudents - 1)(random);
-      if (next[s] == 11) continue;
-      if (++next[s] <= 10) folder.Answer(runs[s], next[s], option(s, next[s]));
-      else folder.Final(runs[s], name(s), 2 + s % 4), --left;
-    }
-    const JournalReading reading = ReadJournal(folder.journal, folder.index);
-    ASSERT_EQ(reading.tests.size(), static_cast<std::size_t>(kStudents)) << "seed " << seed;
-    for (const JournalTest& test : reading.tests) {
-      const int student = std::stoi(test.name.substr(1));
-      std::string expected;
-      for (int q = 1; q <= 10; ++q) expected += option(student, q);
-      std::string got;
-      for (const std::string& a : test.answers) got += a;
-      EXPECT_EQ(got, expected) << "seed " << seed << ", " << test.name;
-      EXPECT_EQ(test.note, "") << "seed " << seed << ", " << test.name;
+  const struct {
+    int students;
+    unsigned seeds;
+  } classes[] = {{25, 20}, {150, 3}};
+  for (const auto& c : classes) {
+    for (unsigned seed = 1; seed <= c.seeds; ++seed) {
+      std::mt19937 random(seed);
+      ClassFolderFiles folder;
+      std::vector<int> runs;
+      std::vector<int> next(static_cast<std::size_t>(c.students), 0);
+      for (int s = 0; s < c.students; ++s) runs.push_back(folder.Start(name(s)));
+      for (int left = c.students; left > 0;) {
+        const int s = std::uniform_int_distribution<int>(0, c.students - 1)(random);
+        int& at = next[static_cast<std::size_t>(s)];
+        if (at == 11) continue;
+        if (++at <= 10) folder.Answer(runs[static_cast<std::size_t>(s)], at, option(s, at));
+        else folder.Final(runs[static_cast<std::size_t>(s)], name(s), 2 + s % 4), --left;
+      }
+      const JournalReading reading = ReadJournal(folder.journal, folder.index);
+      ASSERT_EQ(reading.tests.size(), static_cast<std::size_t>(c.students)) << c.students << ", seed " << seed;
+      for (const JournalTest& test : reading.tests) {
+        const int student = std::stoi(test.name.substr(1));
+        std::string expected;
+        for (int q = 1; q <= 10; ++q) expected += option(student, q);
+        std::string got;
+        for (const std::string& a : test.answers) got += a;
+        EXPECT_EQ(got, expected) << c.students << ", seed " << seed << ", " << test.name;
+        EXPECT_EQ(test.note, "") << c.students << ", seed " << seed << ", " << test.name;
+        EXPECT_EQ(test.run, student + 1) << "the runs are numbered as the journal's headers";
+      }
     }
   }
+}
+
+// A test left open while the rest of the year took theirs, one after
+// another, and finished after them: still one row, with its own number.
+TEST(IndexedReport, ATestOpenWhileAYearOfOthersRanStaysOneRow) {
+  ClassFolderFiles folder;
+  const int first = folder.Start("Первый");
+  for (int q = 1; q <= 5; ++q) folder.Answer(first, q, '1');
+  constexpr int kOthers = 5000;
+  for (int i = 0; i < kOthers; ++i) {
+    const int other = folder.Start("Другой");
+    for (int q = 1; q <= 10; ++q) folder.Answer(other, q, '2');
+    folder.Final(other, "Другой", 2);
+  }
+  for (int q = 6; q <= 10; ++q) folder.Answer(first, q, '1');
+  folder.Final(first, "Первый", 5);
+  const JournalReading reading = ReadJournal(folder.journal, folder.index);
+  ASSERT_EQ(reading.tests.size(), static_cast<std::size_t>(kOthers + 1));
+  EXPECT_EQ(Rows(reading).front(), "1,1,Первый,1,1,1,1,1,1,1,1,1,1,5,");
+  EXPECT_EQ(Rows(reading).back(), std::to_string(kOthers + 1) + ",1,Другой,2,2,2,2,2,2,2,2,2,2,2,");
 }
 
 // A class of 25 answering at once in random turns, through the index's own
