@@ -68,6 +68,7 @@ const std::string kConcurrent = "тест шёл одновременно с д�
 const std::string kAmbiguous = "тест шёл одновременно с другим; ответы нельзя отличить от чужих и не указаны";
 const std::string kNoAnswers = "ответов этого теста в журнале нет";
 const std::string kChanged = "изменено после записи";
+const std::string kUnrecorded = "нет в индексе журнала: записан не этой программой или дописан вручную";
 
 
 }  // namespace
@@ -208,6 +209,8 @@ JournalReader::Live& JournalReader::StartTest(long long line, bool legacy) {
   live.indexed = !legacy;
   if (legacy) live.test.test = ++testInRun_;
   live.test.answers.reserve(kQuestions);
+  // Once the index has placed a line, it records every test written after.
+  live.unrecorded = legacy && matcher_ && matcher_->Matched() > 0;
   Place(live, line);
   if (legacy) current_ = &live;
   open_.push_back(&live);
@@ -427,6 +430,12 @@ void JournalReader::Emit() {
       Warn(front.lastLine, "тест «" + Utf8::Shorten(front.test.name, kQuoted) + "» (запуск " + std::to_string(front.test.run) +
                                ", тест " + std::to_string(front.test.test) +
                                ") изменён после записи: его строк в журнале нет там, где их записала программа, или они другие");
+    } else if (front.unrecorded) {
+      front.test.note = kUnrecorded;
+      Warn(front.lastLine, "тест «" + Utf8::Shorten(front.test.name, kQuoted) + "» (запуск " + std::to_string(front.test.run) +
+                               ", тест " + std::to_string(front.test.test) +
+                               ") есть в журнале, но не в его индексе, хотя индекс ведётся: его записала не эта "
+                               "программа, или его дописали вручную");
     } else if (front.ambiguous) {
       front.test.note = kAmbiguous;
     } else if (front.concurrent) {

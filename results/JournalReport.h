@@ -94,6 +94,7 @@ class JournalReader {
     bool indexed = false;       // its lines are placed by the index, under `run`
     std::uint64_t run = 0;
     bool changed = false;       // some of its lines were changed or removed after they were written
+    bool unrecorded = false;    // placed by the journal alone where the index records every test
   };
 
   void TakeLine(const LineSplitter::Line& line);

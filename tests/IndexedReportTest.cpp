@@ -86,6 +86,11 @@ TEST(IndexedReport, EveryAnswerGoesToItsOwnStudent) {
        {"1,1,Анна,1,1,1,1,,1,1,1,1,1,5," + kChanged, kBoris, kVera}, "изменён после записи"},
       {"an answer inserted", [](std::string& j, std::string&) { Replace(j, AnswerLine(3, '3'), AnswerLine(3, '3') + AnswerLine(3, '1')); },
        {kAnna, kBoris, kVera}, "ответ на вопрос 3 не продолжает ни один начатый тест"},
+      {"a finished test appended by hand", [](std::string& j, std::string&) {
+         j += JournalHeader() + AnswerLines("1111111111") + FinalLines("Гость", 5);
+       },
+       {kAnna, kBoris, kVera, "4,1,Гость,1,1,1,1,1,1,1,1,1,1,5,нет в индексе журнала: записан не этой программой или дописан вручную"},
+       "есть в журнале, но не в его индексе"},
       {"no index", [](std::string&, std::string& i) { i.clear(); },
        kAsWithout,
        nullptr},
