@@ -21,7 +21,7 @@ struct Form {
   const char* file;
   const char* openIt;  // when the desktop cannot open the file itself
   long long (*write)(const std::string&, const std::string&, const std::optional<std::string>&,
-                     const JournalReader::OnWarning&, const std::string&, const TestFilter&);
+                     const JournalReader::OnWarning&, const std::string&, const TestFilter&, JournalNotices*);
 };
 
 const Form& FormOf(ResultsForm form) {
@@ -50,10 +50,10 @@ QString WriteResults(QWidget* parent, const QString& journal, const QString& wri
   std::optional<std::string> key;
   if (!keyFile.isEmpty() && QFileInfo(keyFile).isFile()) key = keyFile.toStdString();
   long long rows = 0;
-  long long unread = 0;
+  JournalNotices notices;
   try {
-    rows = form.write(written.toStdString(), journal.toStdString(), key, [&unread](const JournalWarning&) { ++unread; },
-                      "Переименуйте или уберите тот файл и выберите журнал снова.", include);
+    rows = form.write(written.toStdString(), journal.toStdString(), key, [](const JournalWarning&) {},
+                      "Переименуйте или уберите тот файл и выберите журнал снова.", include, &notices);
   } catch (const FileError& e) {
     QMessageBox::warning(parent, title, QString::fromUtf8(e.what()));
     return {};
@@ -63,6 +63,7 @@ QString WriteResults(QWidget* parent, const QString& journal, const QString& wri
   }
   QString said = QString::fromUtf8("Итоги записаны в «%1», тестов: %2").arg(QDir::toNativeSeparators(written)).arg(rows);
   if (!key) said += QString::fromUtf8("; без ответов: файл вопросов не сохранён");
-  if (unread > 0) said += QString::fromUtf8("; строк журнала не разобрано: %1").arg(unread);
-  return said + QLatin1Char('.');
+  said += QLatin1Char('.');
+  for (const std::string& sentence : notices.Sentences()) said += QLatin1Char(' ') + QString::fromStdString(sentence);
+  return said;
 }

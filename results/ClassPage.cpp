@@ -32,26 +32,6 @@ std::string Now() {
 
 }  // namespace
 
-std::unique_ptr<AnswerKey> LoadKey(const std::optional<std::string>& name) {
-  return name ? std::make_unique<AnswerKey>(LoadQuestions(*name)) : nullptr;
-}
-
-void ReadTests(InputFile& input, const JournalReader::OnTest& onTest, const JournalReader::OnWarning& onWarning,
-               const TestFilter& include) {
-  IndexFile index(input.Name());
-  JournalReader reader(
-      [&](const JournalTest& test) {
-        if (!include || include(test)) onTest(test);
-      },
-      onWarning, index.Records());
-  input.Read([&](std::string_view chunk) {
-    reader.Feed(chunk);
-    return true;
-  });
-  reader.Finish();
-  if (const std::optional<std::string> trouble = index.Trouble()) onWarning({0, *trouble});
-}
-
 namespace {
 
 // The last line of every page: the digest of all before it, so that a page
@@ -94,20 +74,12 @@ std::optional<std::string> NotOurPage(Sys::File& file, long long size) {
 
 OwnKind PageKind() { return {"страница итогов, записанная proverka-report", NotOurPage}; }
 
-std::unique_ptr<AnswerKey> KeyForOutput(const std::string& name, const OwnKind& kind, const std::string& journal,
-                                        const std::optional<std::string>& keyFile, const std::string& retry) {
-  std::unique_ptr<AnswerKey> key = LoadKey(keyFile);
-  std::vector<ToolInput> inputs = {{journal, "журнал"}};
-  if (keyFile) inputs.push_back({*keyFile, "файл вопросов"});
-  GuardOutput(name, kind, inputs, retry);
-  return key;
-}
-
 // One reading of the journal and its index: the rows go to a scratch file as
 // they come, while the summary that stands above them on the page is made;
 // then the page is written, its head and charts first, the rows copied after.
 long long WriteClassPage(const std::string& name, const std::string& journal, const std::optional<std::string>& keyFile,
-                         const JournalReader::OnWarning& onWarning, const std::string& retry, const TestFilter& include) {
+                         const JournalReader::OnWarning& onWarning, const std::string& retry, const TestFilter& include,
+                         JournalNotices* said) {
   const std::unique_ptr<AnswerKey> key = KeyForOutput(name, PageKind(), journal, keyFile, retry);
   Sys::Replacement page;
   if (const Sys::Status s = page.Begin(name); !s.Ok()) ThrowCannotWrite(name, s);
@@ -127,7 +99,7 @@ long long WriteClassPage(const std::string& name, const std::string& journal, co
   ClassSummary summary;
   ResultsPage::Notes notes;
   InputFile input(journal);
-  ReadTests(
+  const JournalNotices notices = ReadTests(
       input,
       [&](const JournalTest& test) {
         summary.Add(test, key.get());
@@ -141,7 +113,7 @@ long long WriteClassPage(const std::string& name, const std::string& journal, co
     digest.Add(bytes);
     if (const Sys::Status s = page.Write(bytes); !s.Ok()) ThrowCannotWrite(name, s);
   };
-  write(ResultsPage::Start({journal, keyFile.value_or(""), Now()}, summary, key.get()));
+  write(ResultsPage::Start({journal, keyFile.value_or(""), Now(), notices.Sentences()}, summary, key.get()));
   long long copied = 0;
   Sys::Status read = rows.Rewind();
   if (read.Ok()) read = Sys::ReadChunks(rows, [&](std::string_view chunk) { write(chunk); return true; }, copied);
@@ -149,5 +121,6 @@ long long WriteClassPage(const std::string& name, const std::string& journal, co
   write(ResultsPage::End(notes));
   if (const Sys::Status s = page.Write(kPageMark.For(digest)); !s.Ok()) ThrowCannotWrite(name, s);
   if (const Sys::Status s = page.Commit(); !s.Ok()) ThrowCannotWrite(name, s);
+  if (said != nullptr) *said = notices;
   return summary.Tests();
 }

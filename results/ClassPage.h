@@ -5,26 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "ClassResults.h"
-#include "FileStream.h"
-#include "JournalReport.h"
-#include "OutputGuard.h"
-
-// The answer key of the question file `name`, or none without one.
-std::unique_ptr<AnswerKey> LoadKey(const std::optional<std::string>& name);
-
-// Which of a journal's tests an output shows; all of them without one.
-using TestFilter = std::function<bool(const JournalTest&)>;
-
-// Reads the journal through a reader that hands each test that `include`
-// takes, or every test, to `onTest`.
-void ReadTests(InputFile& input, const JournalReader::OnTest& onTest, const JournalReader::OnWarning& onWarning,
-               const TestFilter& include = nullptr);
-
-// Throws FileError, as GuardOutput does, when `name`, a file of `kind` made
-// from `journal` and `key`, may not be written; returns the key.
-std::unique_ptr<AnswerKey> KeyForOutput(const std::string& name, const OwnKind& kind, const std::string& journal,
-                                        const std::optional<std::string>& key, const std::string& retry);
+#include "ClassReading.h"
 
 // A page of proverka-report's, for the output guard: one that ends with the
 // digest of all it holds before, as every page is written.
@@ -40,4 +21,4 @@ OwnKind PageKind();
 // page shows. Failures are FileErrors.
 long long WriteClassPage(const std::string& page, const std::string& journal, const std::optional<std::string>& key,
                          const JournalReader::OnWarning& onWarning, const std::string& retry,
-                         const TestFilter& include = nullptr);
+                         const TestFilter& include = nullptr, JournalNotices* notices = nullptr);

@@ -244,7 +244,8 @@ std::optional<std::string> NotOurWorkbook(Sys::File& file, long long size) {
 OwnKind WorkbookKind() { return {"таблица итогов, записанная proverka-report", NotOurWorkbook}; }
 
 long long WriteClassWorkbook(const std::string& name, const std::string& journal, const std::optional<std::string>& keyFile,
-                             const JournalReader::OnWarning& onWarning, const std::string& retry, const TestFilter& include) {
+                             const JournalReader::OnWarning& onWarning, const std::string& retry, const TestFilter& include,
+                             JournalNotices* told) {
   // The library prints its numbers with printf.
   const Sys::PointNumbers points;
   const std::unique_ptr<AnswerKey> key = KeyForOutput(name, WorkbookKind(), journal, keyFile, retry);
@@ -279,7 +280,7 @@ long long WriteClassWorkbook(const std::string& name, const std::string& journal
   results.NextRow();
   ClassSummary summary;
   InputFile input(journal);
-  ReadTests(
+  const JournalNotices notices = ReadTests(
       input,
       [&](const JournalTest& test) {
         if (results.Rows() >= kSheetRows) {
@@ -296,8 +297,18 @@ long long WriteClassWorkbook(const std::string& name, const std::string& journal
     Sheet questions(book.get(), "Вопросы", name);
     WriteQuestions(questions, QuestionSummaryTable(summary, *key), formats);
   }
+  // What the reading said of the journal as a whole, a sentence a row.
+  Sheet said(book.get(), "Журнал", name);
+  said.Text("О журнале", formats.header);
+  said.NextRow();
+  for (const std::string& sentence : notices.Sentences()) {
+    said.Text(sentence);
+    said.NextRow();
+  }
+  said.Finish(false, 0);
   Check(workbook_close(book.release()), name);
   CopyMarked(built, out, name);
   if (const Sys::Status s = out.Commit(); !s.Ok()) ThrowCannotWrite(name, s);
+  if (told != nullptr) *told = notices;
   return summary.Tests();
 }

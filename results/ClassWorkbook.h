@@ -19,7 +19,7 @@
 // Failures are FileErrors.
 long long WriteClassWorkbook(const std::string& name, const std::string& journal, const std::optional<std::string>& key,
                              const JournalReader::OnWarning& onWarning, const std::string& retry,
-                             const TestFilter& include = nullptr);
+                             const TestFilter& include = nullptr, JournalNotices* notices = nullptr);
 
 // The comment that ends every workbook the report writes, by which it knows
 // its own: a spreadsheet that saves the workbook again drops it, and the

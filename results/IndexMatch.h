@@ -19,7 +19,8 @@
 
 // What the run index gave to one reading of its journal.
 struct IndexUse {
-  long long matched = 0;    // operations placed by their record
+  long long operations = 0;  // answers and finals read while the index was in use
+  long long matched = 0;    // of them, those placed by their record
   long long unmatched = 0;  // records that matched no lines
   long long leading = 0;    // of them, those before the first match
   long long torn = 0;       // lines of the index that are not whole records

@@ -236,7 +236,9 @@ void JournalReader::Place(Live& live, long long line) {
 }
 
 IndexMatcher::Owner JournalReader::OwnerOf(RunIndex::Operation operation, long long start, std::string_view bytes) {
-  return matcher_ ? matcher_->Match(operation, start, bytes, ahead_) : IndexMatcher::Owner{};
+  if (!matcher_) return {};
+  if (operation != RunIndex::Operation::Header) ++indexUse_.operations;
+  return matcher_->Match(operation, start, bytes, ahead_);
 }
 
 // The test of the run that wrote an operation: the one it has open, or a

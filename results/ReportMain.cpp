@@ -126,19 +126,28 @@ class Warnings {
   long long count_ = 0;
 };
 
+// Where the index left some of the journal to the journal alone, stderr says
+// how much, as the page and the workbook always do.
+void SayCoverage(const std::string& journal, const JournalNotices& notices) {
+  if (notices.indexed && notices.index.matched < notices.index.operations) {
+    std::cerr << journal << ": " << notices.Sentences().front() << "\n";
+  }
+}
+
 int Table(const Options& options) {
   const std::unique_ptr<AnswerKey> key = LoadKey(options.key);
   StandardOutput out;
   Warnings warnings(options.journal);
   InputFile input(options.journal);
+  JournalNotices notices;
   if (options.questions) {
     ClassSummary summary;
-    ReadTests(input, [&](const JournalTest& test) { summary.Add(test, key.get()); }, std::ref(warnings));
+    notices = ReadTests(input, [&](const JournalTest& test) { summary.Add(test, key.get()); }, std::ref(warnings));
     out << QuestionSummaryCsv(summary, *key);
   } else {
     out << CsvHeader(key != nullptr);
     std::string row;
-    ReadTests(
+    notices = ReadTests(
         input,
         [&](const JournalTest& test) {
           row.clear();
@@ -149,6 +158,7 @@ int Table(const Options& options) {
   }
   out.Finish();
   warnings.Finish();
+  SayCoverage(options.journal, notices);
   return 0;
 }
 
@@ -164,12 +174,14 @@ int Document(const Options& options) {
   Warnings warnings(options.journal);
   const bool page = options.page.has_value();
   const std::string& name = page ? *options.page : *options.workbook;
+  JournalNotices notices;
   const long long rows =
       page ? WriteClassPage(name, options.journal, options.key, std::ref(warnings),
-                            Retry(options, "--html", "итоги.html"))
+                            Retry(options, "--html", "итоги.html"), nullptr, &notices)
            : WriteClassWorkbook(name, options.journal, options.key, std::ref(warnings),
-                                Retry(options, "--xlsx", "итоги.xlsx"));
+                                Retry(options, "--xlsx", "итоги.xlsx"), nullptr, &notices);
   warnings.Finish();
+  SayCoverage(options.journal, notices);
   StandardOutput report;
   report << name << (page ? ": страница записана" : ": таблица записана") << ", тестов: " << std::to_string(rows)
          << ".\n";

@@ -32,6 +32,7 @@ table.chart td { text-align: left; }
 .bar { display: inline-block; height: 14px; vertical-align: middle; margin-right: 6px; }
 .grade-bar { background: #3b6fb6; } .question-bar { background: #2e8b57; }
 .note { font-size: 9pt; color: #444; }
+.notice { font-size: 10pt; border-left: 3px solid #b58900; padding-left: 6px; margin: 0.3em 0; }
 )";
 
 std::string Number(long long n) { return std::to_string(n); }
@@ -151,6 +152,7 @@ std::string Start(const Heading& heading, const ClassSummary& summary, const Ans
   page += "<p>Журнал «" + Escape(heading.journal) + "»";
   if (!heading.keyFile.empty()) page += ", ответы сверены с файлом вопросов «" + Escape(heading.keyFile) + "»";
   page += "; страница сделана " + Escape(heading.madeOn) + ".</p>\n";
+  for (const std::string& notice : heading.notices) page += "<p class=\"notice\">" + Escape(notice) + "</p>\n";
   page += "<p>Тестов " + Number(summary.Tests()) + ", из них не закончено " + Number(summary.Unfinished()) + ".</p>\n";
   page += "<h2>Оценки</h2>\n" + GradeChart(summary);
   if (key != nullptr) {

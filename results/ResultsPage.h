@@ -22,6 +22,7 @@ struct Heading {
   std::string journal;
   std::string keyFile;  // empty without a key
   std::string madeOn;   // "23.12.2026, 20:01"
+  std::vector<std::string> notices;  // what the reading said of the journal as a whole
 };
 
 // The notes the rows have had, numbered as they first come: a row's cell

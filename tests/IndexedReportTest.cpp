@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ClassFolderFiles.h"
+#include "ClassReading.h"
 #include "JournalWriter.h"
 #include "ResultsJournal.h"
 #include "TempFolder.h"
@@ -347,6 +348,46 @@ TEST(IndexedReport, AnUnfinishedTestKeepsItsName) {
   EXPECT_TRUE(reading.warnings.empty()) << reading.warnings.front().message;
   EXPECT_EQ(Rows(reading), (std::vector<std::string>{"1,1,Глеб,4,4,4,,,,,,,,,", "2,1,Дина,1,1,1,,,,,,,,,",
                                                       "3,1," + std::string(1023, 'x') + ",2,,,,,,,,,,,"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Every output says how much of the journal its index placed, and what the
+// reading passed over, in the same words.
+TEST(ClassReading, SaysHowMuchOfTheJournalItsIndexPlaced) {
+  const struct {
+    const char* name;
+    std::function<void(std::string& journal, std::string& index)> edit;
+    std::vector<const char*> said;  // a part of each sentence, in order
+  } cases[] = {
+      {"as written", [](std::string&, std::string&) {}, {"охватывает весь журнал"}},
+      {"no index", [](std::string&, std::string& i) { i.clear(); },
+       {"нет индекса", "которые не удалось прочитать или отнести к тесту: 17"}},
+      {"a record torn", [](std::string& j, std::string& i) {
+         const std::size_t record = RecordAt(i, static_cast<long long>(j.size() - FinalLines("Вера", 4).size()));
+         i.insert(record + 20, "\n");
+       },
+       {"отнесено к тестам 32 из 33 ответов и итогов", "повреждённые записи"}},
+      {"a line no program writes", [](std::string& j, std::string&) { j += "привет\r\n"; },
+       {"охватывает весь журнал", "которые не удалось прочитать или отнести к тесту: 1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    ClassFolderFiles files = ThreeStudents();
+    c.edit(files.journal, files.index);
+    WriteFile("test_rez.txt", files.journal);
+    if (!files.index.empty()) WriteFile("test_rez.idx", files.index);
+    InputFile input("test_rez.txt");
+    const std::vector<std::string> said =
+        ReadTests(input, [](const JournalTest&) {}, [](const JournalWarning&) {}).Sentences();
+    std::string all;
+    for (const std::string& sentence : said) all += sentence + "\n";
+    ASSERT_EQ(said.size(), c.said.size()) << all;
+    for (std::size_t i = 0; i < said.size(); ++i) EXPECT_NE(said[i].find(c.said[i]), std::string::npos) << said[i];
+  }
 }
 
 }  // namespace

@@ -126,12 +126,15 @@ TEST(ReportCsv, WithAKeyGivesEachTestsRightAnswers) {
 
 TEST(ResultsPage, ShowsTextFromTheJournalAsTyped) {
   ResultsPage::Notes notes;
-  const std::string page = ResultsPage::Start({"журнал <1>.txt", "", "23.12.2026, 20:01"}, ClassSummary(), nullptr) +
+  // A notice quotes a name from the index, which is as outside as the journal.
+  const std::string page = ResultsPage::Start({"журнал <1>.txt", "", "23.12.2026, 20:01", {"тест «<i>Оля</i>» изменён"}},
+                                              ClassSummary(), nullptr) +
                            ResultsPage::Row(ATest("<script>alert('x')</script> & \"Петя\"", "1", "5"), nullptr, notes) +
                            ResultsPage::End(notes);
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_NE(page.find("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; &quot;Петя&quot;"), std::string::npos);
   EXPECT_NE(page.find("журнал &lt;1&gt;.txt"), std::string::npos);
+  EXPECT_NE(page.find("<p class=\"notice\">тест «&lt;i&gt;Оля&lt;/i&gt;» изменён</p>"), std::string::npos);
 }
 
 TEST(ResultsPage, BarsKeepTheDataInProportion) {
@@ -142,7 +145,7 @@ TEST(ResultsPage, BarsKeepTheDataInProportion) {
            {"1122222222", "2"}}) {
     summary.Add(ATest("", options, grade), &key);
   }
-  const std::string page = ResultsPage::Start({"test_rez.txt", "vopros.txt", "23.12.2026, 20:01"}, summary, &key);
+  const std::string page = ResultsPage::Start({"test_rez.txt", "vopros.txt", "23.12.2026, 20:01", {}}, summary, &key);
   EXPECT_NE(page.find("ответы сверены с файлом вопросов «vopros.txt»; страница сделана 23.12.2026, 20:01."),
             std::string::npos);
   // Grades 5, 4, 3, 2: three, one, none and two tests.
@@ -206,7 +209,7 @@ TEST(ResultsPage, NumbersATestAsOneAndLabelsAQuestionWhole) {
   const AnswerKey key(LoadQuestionBytes(bytes, "vopros.txt"));
   ClassSummary summary;
   summary.Add(ATest("", "1111111111", "5"), &key);
-  const std::string page = ResultsPage::Start({"test_rez.txt", "vopros.txt", "24.12.2026, 10:00"}, summary, &key);
+  const std::string page = ResultsPage::Start({"test_rez.txt", "vopros.txt", "24.12.2026, 10:00", {}}, summary, &key);
   EXPECT_NE(page.find(">7. " + longest + "</th>"), page.npos);
   EXPECT_NE(page.find("<td class=\"name\">7. " + longest + "</td>"), page.npos);
 }
