@@ -131,6 +131,7 @@ std::optional<std::string> IndexFile::Trouble() {
 std::optional<std::string> IndexTrouble(const std::string& name, const IndexUse& use) {
   const std::string index = "индекс журнала «" + name + "»";
   if (use.foreign) return "«" + name + "» — не индекс журнала, а другой файл с тем же именем: он не учтён" + kWithout;
+  if (use.reencoded) return std::nullopt;  // the reading said so, and that the index was not used
   if (use.lineEndsChanged) {
     return "журнал копировали с заменой концов строк, и " + index + " к нему не подходит: он не учтён" + kWithout;
   }

@@ -28,6 +28,7 @@ struct IndexUse {
   int newerVersion = 0;     // a section of a later version, whose records this program cannot read
   bool foreign = false;     // the file does not start as an index
   bool lineEndsChanged = false;  // the journal was copied with other line ends: the index was not used
+  bool reencoded = false;        // the journal was saved again in UTF-8: the index was not used
 };
 
 // Where each section of a run index ends its use of the records above it,

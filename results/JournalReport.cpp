@@ -58,6 +58,7 @@ const std::string& kColumnsBytes = JournalFormat::ColumnsBytes();
 const std::string& kFinalTitleBytes = JournalFormat::FinalTitleBytes();
 const std::string& kHeaderBytes = JournalFormat::HeaderBytes();
 const std::string kLineEnd(JournalFormat::kLineEnd);
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Lines read ahead of the one placed, with it: enough to reach past the
 // headers of a class of 50 that starts at once to the answers that show
@@ -120,6 +121,12 @@ void JournalReader::Finish() {
 }
 
 void JournalReader::TakeLine(const LineSplitter::Line& line) {
+  // A journal saved again in UTF-8 shows it in the header's or the final's
+  // words, or in a byte-order mark, before its first line is placed.
+  if (!utf8_ && (line.text == JournalFormat::kColumns || line.text == JournalFormat::kFinalTitle ||
+                 (lineNumber_ == 0 && line.text.starts_with(kByteOrderMark)))) {
+    utf8_ = true;
+  }
   ahead_.Push(++lineNumber_, line.start, line.text, line.length > line.text.size(), line.endedByLf, chunk_);
   if (ahead_.Size() == kQueued) PlaceFirstQueued();
 }
@@ -130,7 +137,18 @@ void JournalReader::PlaceFirstQueued() {
   const long long start = line.start;
   const bool tooLong = line.tooLong;
   // The slot is not reused before the next line is read, after this one is placed.
-  const std::string_view text = line.Text();
+  std::string_view text = line.Text();
+  if (number == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  if (utf8_ && !utf8Said_) {
+    utf8Said_ = true;
+    lfSeen_ = true;  // said here with the rest
+    // Said of the journal as a whole: every output names it.
+    Warn(0, std::string("журнал сохранили заново в кодировке UTF-8") + (line.endedByLf ? " с концами строк LF" : "") +
+                     ", а программа пишет Windows-1251 и CR LF: его открывали и сохраняли в текстовом редакторе. Он "
+                     "прочитан как есть, имена и оценки — из UTF-8; индекс журнала к нему не подходит и не учтён");
+    indexUse_.reencoded = matcher_.has_value();
+    matcher_.reset();
+  }
   if (line.endedByLf && !lfSeen_) {
     lfSeen_ = true;
     Warn(number, "строки журнала кончаются одним LF, а программа пишет CR LF: журнал копировали программой, "
@@ -152,7 +170,7 @@ void JournalReader::PlaceFirstQueued() {
 void JournalReader::Take(long long number, long long start, const std::string_view* text) {
   if (heldLine_ != 0) {
     const long long heldLine = std::exchange(heldLine_, 0);
-    if (!heldFinalTitle_ && text != nullptr && *text == kColumnsBytes) return StartRun();
+    if (!heldFinalTitle_ && text != nullptr && Is(*text, kColumnsBytes, JournalFormat::kColumns)) return StartRun();
     if (heldFinalTitle_) {
       if (text != nullptr && Final(number, *text)) return;
       Warn(heldLine, "за строкой «" + kFinalTitle + "» нет строки с именем и оценкой");
@@ -161,15 +179,26 @@ void JournalReader::Take(long long number, long long start, const std::string_vi
     }
   }
   if (text == nullptr) return;
-  if (*text == kRule || *text == kFinalTitleBytes) {
+  if (*text == kRule || Is(*text, kFinalTitleBytes, JournalFormat::kFinalTitle)) {
     heldLine_ = number;
     heldStart_ = start;
-    heldFinalTitle_ = *text == kFinalTitleBytes;
+    heldFinalTitle_ = *text != kRule;
   } else if (text->empty()) {
     Warn(number, "пустая строка");
   } else if (!Answer(number, start, *text)) {
-    Warn(number, "непонятная строка «" + Utf8::Shorten(Cp1251::Decode(*text), kQuoted) + "»");
+    Warn(number, "непонятная строка «" + Utf8::Shorten(Decode(*text), kQuoted) + "»");
   }
+}
+
+// The journal's words, as the program writes them or, in a journal saved
+// again in UTF-8, as that has them.
+bool JournalReader::Is(std::string_view text, std::string_view bytes, std::string_view utf8) const {
+  return text == bytes || (utf8_ && text == utf8);
+}
+
+std::string JournalReader::Decode(std::string_view bytes) const {
+  if (utf8_ && Utf8::IsValid(bytes)) return std::string(bytes);
+  return Cp1251::Decode(bytes);
 }
 
 void JournalReader::Warn(long long line, std::string message) { onWarning_({line, std::move(message)}); }
@@ -317,7 +346,7 @@ bool JournalReader::Answer(long long line, long long start, std::string_view tex
     return true;
   }
   live->answered = static_cast<int>(question);
-  if (!live->ambiguous) live->test.answers.push_back(Cp1251::Decode(answer->option));
+  if (!live->ambiguous) live->test.answers.push_back(Decode(answer->option));
   Step(JournalStep::Kind::Answered, live->test, static_cast<int>(question));
   return true;
 }
@@ -329,7 +358,7 @@ void JournalReader::IndexedAnswer(Live& live, std::size_t at, std::string_view o
   std::vector<std::string>& answers = live.test.answers;
   if (at < answers.size()) live.changed = true;
   else answers.resize(at + 1);
-  answers[at] = Cp1251::Decode(option);
+  answers[at] = Decode(option);
   live.answered = static_cast<int>(at + 1);
   Step(JournalStep::Kind::Answered, live.test, live.answered);
 }
@@ -344,7 +373,7 @@ bool JournalReader::Final(long long line, std::string_view text) {
   if (live == nullptr) live = &StartTest(line);
   if (live->test.answers.empty()) live->test.note = kNoAnswers;
   if (live->indexed) testOfRun_.erase(live->run);
-  live->test.name = Cp1251::Decode(final->name);
+  live->test.name = Decode(final->name);
   live->test.grade = final->grade;
   Step(JournalStep::Kind::Finished, live->test);
   if (live == current_) current_ = nullptr;

@@ -106,6 +106,8 @@ class JournalReader {
   void Closed(IndexedRun& run);
   void Step(JournalStep::Kind kind, const JournalTest& test, int question = 0);
   void Warn(long long line, std::string message);
+  bool Is(std::string_view text, std::string_view bytes, std::string_view utf8) const;
+  std::string Decode(std::string_view bytes) const;
   void StartRun();
   bool Answer(long long line, long long start, std::string_view text);
   void IndexedAnswer(Live& live, std::size_t at, std::string_view option);
@@ -127,6 +129,8 @@ class JournalReader {
   JournalLookahead ahead_;
   long long lineNumber_ = 0;
   bool lfSeen_ = false;  // a line has been ended by a lone LF: warned once
+  bool utf8_ = false;     // the journal was saved again in UTF-8
+  bool utf8Said_ = false;
   bool givenUp_ = false;  // a test was handed over unfinished to bound memory: warned once
   long long heldLine_ = 0;  // a line whose meaning depends on the next: a header's rule or the final title
   long long heldStart_ = 0;

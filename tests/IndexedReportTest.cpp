@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ClassFolderFiles.h"
+#include "Cp1251.h"
 #include "ClassReading.h"
 #include "JournalWriter.h"
 #include "ResultsJournal.h"
@@ -387,6 +388,49 @@ TEST(ClassReading, SaysHowMuchOfTheJournalItsIndexPlaced) {
     for (const std::string& sentence : said) all += sentence + "\n";
     ASSERT_EQ(said.size(), c.said.size()) << all;
     for (std::size_t i = 0; i < said.size(); ++i) EXPECT_NE(said[i].find(c.said[i]), std::string::npos) << said[i];
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A journal opened in a text editor and saved in UTF-8, with or without its
+// byte-order mark and its CR LF ends: said in one message, and its names and
+// grades read all the same, each test's answers too where the tests did not
+// run at once.
+TEST(IndexedReport, AJournalSavedAgainInUtf8IsNamedAndReadForNamesAndGrades) {
+  const auto utf8 = [](const std::string& journal) { return Cp1251::Decode(journal); };
+  const auto lf = [](std::string text) {
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::function<std::string(const std::string&)> save;
+    const char* said;
+  } cases[] = {
+      {"UTF-8", utf8, "в кодировке UTF-8, а программа"},
+      {"UTF-8 with its mark", [&](const std::string& j) { return "\xEF\xBB\xBF" + utf8(j); }, "в кодировке UTF-8, а"},
+      {"UTF-8 with LF ends", [&](const std::string& j) { return lf(utf8(j)); }, "UTF-8 с концами строк LF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ClassFolderFiles folder = ThreeStudents();
+    const JournalReading reading = ReadJournal(c.save(folder.journal), folder.index);
+    std::vector<std::string> namesAndGrades;
+    for (const JournalTest& test : reading.tests) namesAndGrades.push_back(test.name + " " + test.grade);
+    EXPECT_EQ(namesAndGrades, (std::vector<std::string>{"Анна 5", "Борис 2", "Вера 4"}));
+    EXPECT_EQ(Rows(reading).back(), kVera);
+    int told = 0;
+    for (const JournalWarning& w : reading.warnings) {
+      if (w.message.find("UTF-8") != std::string::npos) {
+        ++told;
+        EXPECT_NE(w.message.find(c.said), std::string::npos) << w.message;
+      }
+      EXPECT_EQ(w.message.find("LF, а программа пишет CR LF"), std::string::npos) << "said once: " << w.message;
+    }
+    EXPECT_EQ(told, 1);
   }
 }
 
