@@ -299,7 +299,15 @@ JournalReader::Live* JournalReader::IndexedTest(const IndexMatcher::Owner& owner
 // The student closed the window: the test the run has open will get no more lines.
 void JournalReader::Closed(IndexedRun& run) {
   const auto open = testOfRun_.find(run.id);
-  if (open == testOfRun_.end()) return;
+  if (open == testOfRun_.end()) {
+    // Closed before its first answer: the test its header began.
+    if (run.number == 0) return;
+    JournalTest first;
+    first.run = run.number;
+    first.test = run.tests + 1;
+    first.name = run.name;
+    return Step(JournalStep::Kind::Closed, first);
+  }
   Live& live = *open->second;
   testOfRun_.erase(open);
   Step(JournalStep::Kind::Closed, live.test);

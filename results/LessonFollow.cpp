@@ -18,6 +18,15 @@ constexpr std::size_t kKept = 64;
 // forgotten, the oldest first, beyond this many.
 constexpr std::size_t kMaxOpen = 1024;
 
+// Read of the journal in one look at most, so that a look ends soon,
+// however much was appended, and a teacher's Ctrl+C is heard at once; the
+// rest is read by the looks after.
+constexpr long long kMostPerLook = 32LL << 20;
+
+// Lines told as not read or not placed, one by one, before the rest are only
+// counted; the count is told at each look it grows.
+constexpr long long kNoticesTold = 20;
+
 }  // namespace
 
 LessonFollower::LessonFollower(std::string journal, OnEvent onEvent, OnNotice onNotice)
@@ -36,6 +45,9 @@ void LessonFollower::Restart() {
   target_.reset();
   caughtUp_ = false;
   unsaid_ = 0;
+  steps_ = 0;
+  notices_ = 0;
+  noticesTold_ = 0;
   open_.clear();
   reader_.reset();
   records_ = std::make_unique<GrowingIndex>([this] { return ReadOn(index_, std::numeric_limits<long long>::max()); },
@@ -47,6 +59,7 @@ void LessonFollower::Restart() {
           ++unsaid_;
           return;
         }
+        if (++notices_ > kNoticesTold) return;
         std::string where = journal_.name;
         if (w.line != 0) where.append(":").append(std::to_string(w.line));
         onNotice_(where.append(": ").append(w.message));
@@ -81,21 +94,36 @@ bool LessonFollower::Look() {
     onNotice_("журнала «" + journal_.name + "» пока нет: события появятся, когда первый ученик начнёт тест");
   }
   if (target_) {
-    for (std::string_view chunk; !(chunk = ReadOn(journal_, *target_)).empty();) reader_->Feed(chunk);
+    const long long upTo = std::min(*target_, journal_.read + kMostPerLook);
+    for (std::string_view chunk; !(chunk = ReadOn(journal_, upTo)).empty();) reader_->Feed(chunk);
     reader_->Drain();
   }
-  const bool reached = !caughtUp_ && (target_ || journal == Seen::Missing || journalSize == 0);
-  target_ = journalSize;
+  behind_ = target_ && journal_.read < *target_;
+  const bool reached = !caughtUp_ && !behind_ && (target_ || journal == Seen::Missing || journalSize == 0);
+  // The next look reads up to where the journal stands now, or, still
+  // behind, on towards where it stood before.
+  if (!behind_) target_ = journalSize;
   CloseBoth();
+  TellUncounted();
   if (!reached) return false;
   caughtUp_ = true;
   // What was read before the following began is not told line by line; a
   // file that is no journal at all (a question file given for one) shows here.
   if (unsaid_ > 0) {
-    onNotice_("в «" + journal_.name + "» не разобрано строк журнала: " + std::to_string(unsaid_) +
-           " (тот ли это файл?); их список выведет команда proverka-report " + journal_.name);
+    onNotice_("в «" + journal_.name + "» строк, которые не удалось прочитать или отнести к тесту: " +
+              std::to_string(unsaid_) + (steps_ == 0 ? " (тот ли это файл?)" : "") +
+              "; их список выведет команда proverka-report " + journal_.name);
   }
   return true;
+}
+
+// Of the lines not read or not placed since the following began, those past
+// the ones told one by one, counted.
+void LessonFollower::TellUncounted() {
+  if (notices_ <= kNoticesTold || notices_ == noticesTold_) return;
+  noticesTold_ = notices_;
+  onNotice_("в «" + journal_.name + "» с начала урока строк, которые не удалось прочитать или отнести к тесту: " +
+            std::to_string(notices_) + "; их список выведет команда proverka-report " + journal_.name);
 }
 
 // Between looks neither file is held open: a look is a moment's reading.
@@ -152,6 +180,7 @@ std::string_view LessonFollower::ReadOn(Followed& followed, long long upTo) {
 }
 
 void LessonFollower::Step(const JournalStep& step) {
+  ++steps_;
   const JournalTest& from = step.test;
   const std::pair<long, long> key(from.run, from.test);
   LessonTest& test = open_[key];

@@ -65,6 +65,9 @@ class LessonFollower {
   // The tests neither finished nor closed, in the order they started.
   std::vector<const LessonTest*> Open() const;
 
+  // More was appended than a look reads: the next look should come at once.
+  bool Behind() const { return behind_; }
+
  private:
   // One of the two files, as far as it has been read.
   struct Followed {
@@ -84,6 +87,7 @@ class LessonFollower {
   std::string_view ReadOn(Followed& followed, long long upTo);
   void Restart();
   void Step(const JournalStep& step);
+  void TellUncounted();
 
   OnEvent onEvent_;
   OnNotice onNotice_;
@@ -91,7 +95,11 @@ class LessonFollower {
   Followed index_;
   std::optional<long long> target_;  // where the journal stood at the last look
   bool caughtUp_ = false;
+  bool behind_ = false;
   long long unsaid_ = 0;  // warnings while catching up
+  long long steps_ = 0;   // lines given to tests
+  long long notices_ = 0;      // warnings since
+  long long noticesTold_ = 0;  // their count as last told
   std::string lastTrouble_;  // said once, until it changes
   std::unique_ptr<GrowingIndex> records_;
   std::unique_ptr<JournalReader> reader_;

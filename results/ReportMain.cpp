@@ -213,7 +213,7 @@ int Follow(const Options& options) {
   do {
     if (!follower.Look()) continue;
     for (const LessonTest* test : follower.Open()) print(InProgressLine(*test, key.get()));
-  } while (!stop.Wait(kLookMs));
+  } while (!stop.Wait(follower.Behind() ? 0 : kLookMs));
   out.Finish();
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -131,6 +132,38 @@ TEST_F(LessonFollowTest, ALineSeenBeforeItsRecordIsStillItsStudents) {
   EXPECT_EQ(lesson.Look(), Lines{});
   WriteFile("test_rez.idx", files.index);
   EXPECT_EQ(lesson.Settle(), Lines{"ответ\t2.1\tБорис\tвопрос 4: 1, верно"});
+}
+
+// A student who closes the window at the first question is told as closed,
+// as one who closes it later is.
+TEST_F(LessonFollowTest, AWindowClosedBeforeItsFirstAnswerIsTold) {
+  ClassFolderFiles files;
+  const int gleb = files.Start("Глеб");
+  Publish(files);
+  Lesson lesson;
+  lesson.Settle();
+  EXPECT_EQ(lesson.UnderWay(), Lines{"идёт\t1.1\tГлеб\tответов: 0, верно: 0"});
+  files.Closed(gleb);
+  Publish(files);
+  EXPECT_EQ(lesson.Settle(), Lines{"закрыт\t1.1\tГлеб\tответов: 0, верно: 0"});
+}
+
+// Megabytes of what no program writes appended mid-lesson: the first lines
+// are told, the rest counted at each look, and the lesson goes on.
+TEST_F(LessonFollowTest, LinesNoProgramWritesAreCountedNotToldOneByOne) {
+  ClassFolderFiles files;
+  const int gleb = files.Start("Глеб");
+  Publish(files);
+  Lesson lesson;
+  lesson.Settle();
+  lesson.Notices();
+  for (int i = 0; i < 5000; ++i) files.journal += "мусор\r\n";
+  files.Answer(gleb, 1, '1');
+  Publish(files);
+  EXPECT_EQ(lesson.Settle(), Lines{"ответ\t1.1\tГлеб\tвопрос 1: 1, верно"});
+  const std::string notices = lesson.Notices();
+  EXPECT_LE(std::count(notices.begin(), notices.end(), '\n'), 22) << notices;
+  EXPECT_NE(notices.find("строк, которые не удалось прочитать или отнести к тесту: 5000"), std::string::npos) << notices;
 }
 
 struct Mishap {

@@ -191,7 +191,7 @@ TEST(TeacherCommands, TheLessonIsFollowedUntilCtrlC) {
   EXPECT_NE(ReadFile("notices.txt").find("журнала «test_rez.txt» пока нет"), std::string::npos);
   // The question file followed as a journal: said when it is first read.
   const Outcome wrong = RunCommand("timeout --preserve-status -s INT 2 " + kReport + " --follow vopros.txt; echo status $?");
-  EXPECT_NE(wrong.output.find("не разобрано строк журнала: 60"), std::string::npos) << wrong.output;
+  EXPECT_NE(wrong.output.find("не удалось прочитать или отнести к тесту: 60 (тот ли это файл?)"), std::string::npos) << wrong.output;
   EXPECT_NE(wrong.output.find("status 0"), std::string::npos) << wrong.output;
 }
 
