@@ -84,3 +84,9 @@ std::string MissingQuestionFile(const std::string& fileName);
 
 // Where the sample question file is installed.
 extern const char* const kSampleQuestions;
+
+// Whether `answer`, an option as the journal records it, is right for the
+// key line `key`: the one judgement the test scores by and the results count
+// by. It must equal the key exactly, so that a key of "1 " or "01" matches no
+// option; an answer not known is never right.
+inline bool IsRightAnswer(std::string_view answer, std::string_view key) { return !answer.empty() && answer == key; }

@@ -55,7 +55,7 @@ void Form1::OptionClick(const std::string& option) {
 }
 
 void Form1::otmet(const std::string& answer) {
-  rez += answer == sa ? kRightPoints : kWrongPoints;
+  rez += IsRightAnswer(answer, sa) ? kRightPoints : kWrongPoints;
   ResultsJournal::WriteAnswer(static_cast<std::int16_t>(aa - 1), answer);
 }
 

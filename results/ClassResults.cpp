@@ -15,13 +15,13 @@ const std::string& AnswerKey::Text(int question) const { return texts_.at(static
 
 const std::string& AnswerKey::Key(int question) const { return keys_.at(static_cast<std::size_t>(question - 1)); }
 
-bool AnswerKey::IsRight(int question, const std::string& answer) const { return answer == Key(question); }
+bool AnswerKey::IsRight(int question, const std::string& answer) const { return IsRightAnswer(answer, Key(question)); }
 
 int AnswerKey::RightOf(const std::vector<std::string>& answers) const {
   int right = 0;
   for (std::size_t q = 0; q < answers.size() && q < QuestionTable::kRecords; ++q) {
     // An answer whose line is missing is not known to be right, whatever the key.
-    right += !answers[q].empty() && IsRight(static_cast<int>(q) + 1, answers[q]) ? 1 : 0;
+    right += IsRight(static_cast<int>(q) + 1, answers[q]) ? 1 : 0;
   }
   return right;
 }
