@@ -1,5 +1,7 @@
 #include "ClassResults.h"
 
+#include "CsvLine.h"
+
 #include <algorithm>
 #include <charconv>
 #include <utility>
@@ -153,15 +155,6 @@ TableCell Percent(long long part, long long whole) {
 
 }  // namespace
 
-std::string CsvLine(const TableRow& row) {
-  std::string csv;
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    if (i > 0) csv += ",";
-    csv += row[i].kind == TableCell::Kind::Text ? CsvCell(row[i].text) : row[i].text;
-  }
-  return csv + "\r\n";
-}
-
 std::vector<TableRow> QuestionSummaryTable(const ClassSummary& summary, const AnswerKey& key) {
   std::vector<TableRow> table;
   TableRow& header = table.emplace_back();
@@ -187,6 +180,13 @@ std::vector<TableRow> QuestionSummaryTable(const ClassSummary& summary, const An
 
 std::string QuestionSummaryCsv(const ClassSummary& summary, const AnswerKey& key) {
   std::string csv;
-  for (const TableRow& row : QuestionSummaryTable(summary, key)) csv += CsvLine(row);
+  for (const TableRow& row : QuestionSummaryTable(summary, key)) {
+    CsvLine line(csv);
+    for (const TableCell& cell : row) {
+      if (cell.kind == TableCell::Kind::Text) line.Text(cell.text);
+      else line.Number(cell.text);
+    }
+    line.End();
+  }
   return csv;
 }

@@ -102,9 +102,6 @@ struct TableCell {
 };
 using TableRow = std::vector<TableCell>;
 
-// One CSV line of `row`.
-std::string CsvLine(const TableRow& row);
-
 // The summary per question: a header row, a row per question, and a last
 // row with the test's reliability.
 std::vector<TableRow> QuestionSummaryTable(const ClassSummary& summary, const AnswerKey& key);

@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "Cp1251.h"
+#include "CsvLine.h"
 #include "JournalFormat.h"
 #include "Utf8.h"
 
@@ -489,31 +490,6 @@ void JournalReader::Emit() {
   }
 }
 
-// A cell a spreadsheet would run as a formula starts with one of these; a
-// leading apostrophe makes it text, as spreadsheets expect.
-void AppendCsvCell(std::string& out, std::string_view text) {
-  const char first = text.empty() ? '\0' : text[0];
-  const bool formula = first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r';
-  const bool quoted = std::any_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
-  if (!formula && !quoted) {
-    out.append(text);
-    return;
-  }
-  if (quoted) out += '"';
-  if (formula) out += '\'';
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  if (quoted) out += '"';
-}
-
-std::string CsvCell(const std::string& text) {
-  std::string cell;
-  AppendCsvCell(cell, text);
-  return cell;
-}
-
 std::vector<std::string> ResultColumns(bool rightColumn) {
   std::vector<std::string> columns = {"запуск", "тест", "имя"};
   for (int q = 1; q <= kQuestions; ++q) columns.push_back("ответ " + std::to_string(q));
@@ -525,23 +501,22 @@ std::vector<std::string> ResultColumns(bool rightColumn) {
 
 std::string CsvHeader(bool rightColumn) {
   std::string csv;
-  for (const std::string& column : ResultColumns(rightColumn)) csv += (csv.empty() ? "" : ",") + column;
-  return csv + "\r\n";
+  CsvLine line(csv);
+  for (const std::string& column : ResultColumns(rightColumn)) line.Text(column);
+  line.End();
+  return csv;
 }
 
 void AppendCsvRow(std::string& out, const JournalTest& test, const std::optional<std::string>& right) {
-  out.append(std::to_string(test.run)).append(",").append(std::to_string(test.test)).append(",");
-  AppendCsvCell(out, test.name);
+  CsvLine line(out);
+  line.Number(std::to_string(test.run)).Number(std::to_string(test.test)).Text(test.name);
   for (std::size_t q = 0; q < static_cast<std::size_t>(kQuestions); ++q) {
-    out += ',';
-    if (q < test.answers.size()) AppendCsvCell(out, test.answers[q]);
+    line.Text(q < test.answers.size() ? std::string_view(test.answers[q]) : std::string_view());
   }
-  out += ',';
-  AppendCsvCell(out, test.grade);
-  if (right) out.append(",").append(*right);
-  out += ',';
-  AppendCsvCell(out, test.note);
-  out.append("\r\n");
+  line.Text(test.grade);
+  if (right) line.Number(*right);
+  line.Text(test.note);
+  line.End();
 }
 
 std::string CsvRow(const JournalTest& test, const std::optional<std::string>& right) {

@@ -159,10 +159,6 @@ std::string CsvRow(const JournalTest& test, const std::optional<std::string>& ri
 // The same, added to `out`, which a caller writing many rows keeps.
 void AppendCsvRow(std::string& out, const JournalTest& test, const std::optional<std::string>& right = std::nullopt);
 
-// One CSV cell: quoted where needed, and made text where a spreadsheet
-// would run it as a formula.
-std::string CsvCell(const std::string& text);
-
 // The whole of a journal in memory, and its index if given, for tests: both
 // are fed `chunk` bytes at a time.
 struct JournalReading {
