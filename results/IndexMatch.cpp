@@ -16,7 +16,7 @@
 //    removed pull them back. The matcher keeps the shift, how far the
 //    records' places now lie from where they were written. Where the record
 //    at a line's place does not fit it, each way the records could lie is
-//    weighed (Score): the record there, changed by hand; or one of the next
+//    weighed (Weigh): the record there, changed by hand; or one of the next
 //    records whose bytes these are, at the shift that puts it here. Each is
 //    worth how many of the operations read ahead (JournalLookahead) then
 //    stand, one after another, on records of their own bytes. A way is taken
@@ -62,11 +62,14 @@ constexpr std::size_t kCandidates = 8;
 // Lost, the whole window is searched at the first line, then after one
 // line, two, four and so on, up to this many.
 constexpr long long kMaxWideEvery = 4096;
-constexpr int kConfirming = 8;
-// What a record taken away from its place must score, its own fit and the
-// operations after it in a row on records of their bytes, and by two more
-// than the record at the place: a run of fits by chance, answer lines being
-// few and alike, is rare at three.
+constexpr int kConfirming = 11;
+// A run of fits that chance does not make, whatever edit stops it after.
+constexpr int kTrusting = 8;
+// The operations after one that are weighed: a test's ten answers and its
+// final. What a record taken away from its place must score, its own fit and
+// the operations after it in a row on records of their bytes, and by two
+// more than the record at the place: a run of fits by chance, answer lines
+// being few and alike, is rare at three.
 constexpr int kBorneOut = 3;
 
 // How far the journal may run past a record's place before the record is
@@ -350,8 +353,8 @@ std::optional<RunIndex::Record> GrowingIndex::Next() {
   return record;
 }
 
-IndexMatcher::IndexMatcher(RecordSource& records, OnChanged onChanged, OnClosed onClosed)
-    : records_(records), onChanged_(std::move(onChanged)), onClosed_(std::move(onClosed)) {}
+IndexMatcher::IndexMatcher(RecordSource& records, OnChanged onChanged, OnClosed onClosed, OnGone onGone)
+    : records_(records), onChanged_(std::move(onChanged)), onClosed_(std::move(onClosed)), onGone_(std::move(onGone)) {}
 
 IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long offset, std::string_view bytes,
                                         OpsAhead& ahead) {
@@ -362,13 +365,20 @@ IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long
   std::size_t here = 0;
   while (here < window_.size() && window_[here].record.offset + shift_ < offset) ++here;
   const bool atPlace = here < window_.size() && window_[here].record.offset + shift_ == offset;
-  const bool fitsHere = atPlace && Fits(here, operation, bytes);
+  const bool fitsHere = atPlace && Fits(here, operation, offset, bytes);
   // Trust is won back only by the whole of what is read ahead bearing a
-  // place out: a few answers alike fit anywhere by chance.
-  bool whole = false;
-  if (fitsHere && (trusted_ || (Score(shift_, ahead, &whole), whole))) {
-    return Taken(Found(here, offset));
-  }
+  // place out: a few answers alike fit anywhere by chance. A header after a
+  // final begins a test of its own, and its lines, up to its final, must
+  // bear it out even where trusted: the answers of a test removed whole
+  // from between two may be the same bytes as the next test's, and only the
+  // final tells them apart. (Headers after headers, a class starting
+  // together, are not weighed so: that would be a look ahead past the whole
+  // class at each.)
+  const bool header = operation == RunIndex::Operation::Header;
+  const bool afterFinal = std::exchange(lastOperation_, operation) == RunIndex::Operation::Final;
+  if (fitsHere && trusted_ && !(header && afterFinal)) return Taken(Found(here, offset));
+  const Weight atPlaceWeight = fitsHere ? Weigh(shift_, ahead) : Weight{};
+  if (fitsHere && (trusted_ ? atPlaceWeight.clean : BorneOut(atPlaceWeight))) return Taken(Found(here, offset));
   if (trusted_ && here == 0 && !atPlace) return {};
   // A place passed or taken by other bytes, or a match the lines after it do
   // not bear out. Answer lines of different students are often byte for
@@ -378,14 +388,14 @@ IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long
   // borne out alike.
   // The record at this place, as it is or as changed by hand.
   Hypothesis placed;
-  if (fitsHere) placed = {true, here, shift_, false, true, Score(shift_, ahead, &placed.whole)};
+  if (fitsHere) placed = {true, here, shift_, false, true, Value(atPlaceWeight), BorneOut(atPlaceWeight)};
   if (atPlace && !fitsHere && SameShape(here, operation, bytes)) {
     const RunIndex::Record& record = window_[here].record;
     const long long after = record.operation == RunIndex::Operation::Final
                                 ? shift_ + static_cast<long long>(bytes.size()) - record.length
                                 : shift_;
-    placed = {true, here, after, true, true, 0};
-    placed.score = Score(after, ahead, &placed.whole);
+    const Weight weight = Weigh(after, ahead);
+    placed = {true, here, after, true, true, Value(weight), BorneOut(weight)};
   }
   // The records ahead whose bytes these are, each as far as the lines after
   // bear it out: the next few, or, lost, as many as the window may hold, as
@@ -397,14 +407,14 @@ IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long
   bool tied = false;
   std::size_t fits = 0;
   for (std::size_t at = 0; at < window_.size() && fits < (wide ? kMaxWindow : kCandidates); ++at) {
-    if (at == here || !Fits(at, operation, bytes)) continue;
+    if (at == here || !Fits(at, operation, offset, bytes)) continue;
     ++fits;
     const long long shift = offset - window_[at].record.offset;
-    bool borneOut = false;
-    const int score = (operation == RunIndex::Operation::Header ? 0 : 1) + Score(shift, ahead, &borneOut);
+    const Weight weight = Weigh(shift, ahead);
+    const int score = (header ? 0 : 1) + Value(weight);
     if (!best.any || score > best.score) {
       tied = false;
-      best = {true, at, shift, false, false, score, borneOut};
+      best = {true, at, shift, false, false, score, BorneOut(weight)};
     } else if (score == best.score && shift != best.shift && operation != RunIndex::Operation::Header) {
       // Two places alike for a header: the nearer, where fewer lines were removed, numbers the runs.
       tied = true;
@@ -413,8 +423,9 @@ IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long
   // A header gives no test its name or answers, only where its run began,
   // and is taken away from its place on less; another record needs a run of
   // the lines after it to bear it out, and more than the place does.
-  const int needed = operation == RunIndex::Operation::Header ? 1 : kBorneOut;
-  if (best.any && !tied && best.score >= needed && (!placed.any || best.score > placed.score + 1) &&
+  const int needed = header ? 1 : kBorneOut;
+  const int margin = header ? 0 : 1;
+  if (best.any && !tied && best.score >= needed && (!placed.any || best.score > placed.score + margin) &&
       (trusted_ || best.whole)) {
     return Taken(Found(best.at, offset));
   }
@@ -446,34 +457,41 @@ IndexMatcher::Owner IndexMatcher::Taken(Owner owner) {
 // How far the next operations bear out that the records lie `shift` away
 // from where they were written: how many of them in a row stand on a record
 // of their bytes, up to the first that stands on another record or, inside
-// what the window holds, on none, where the lines were edited again. Headers
-// say nothing either way, but for standing on a record of another kind.
-int IndexMatcher::Score(long long shift, OpsAhead& ahead, bool* whole) {
-  int score = 0;
-  if (whole != nullptr) *whole = false;
-  const auto gainsaid = [&score] { return score > 0 ? score : -1; };
-  for (std::size_t i = 0;; ++i) {
-    const JournalOp* op = score < kConfirming ? ahead.At(i) : nullptr;
+// what the window holds, on none, where the lines were edited again; and
+// whether none did so within the operations weighed. Headers say nothing
+// either way, but for standing on a record of another kind.
+IndexMatcher::Weight IndexMatcher::Weigh(long long shift, OpsAhead& ahead) {
+  Weight weight;
+  std::size_t from = 0;  // the operations come in order, and so do their records
+  for (std::size_t i = 0; weight.fits < kConfirming; ++i) {
+    const JournalOp* op = ahead.At(i);
     if (op == nullptr) break;
-    const auto at = RecordAt(op->offset - shift);
+    const auto at = RecordAt(op->offset - shift, from);
+    from = static_cast<std::size_t>(at - window_.begin());
     const bool onRecord = at != window_.end() && at->record.offset + shift == op->offset;
     if (op->operation == RunIndex::Operation::Header) {
-      if (onRecord && at->record.operation != RunIndex::Operation::Header) return gainsaid();
+      if (onRecord && at->record.operation != RunIndex::Operation::Header) return weight;
       continue;
     }
     if (!onRecord && at == window_.end()) break;  // past what the index holds
-    if (!onRecord || !Fits(static_cast<std::size_t>(at - window_.begin()), op->operation, op->bytes)) return gainsaid();
-    ++score;
+    if (!onRecord || !Fits(static_cast<std::size_t>(at - window_.begin()), op->operation, op->offset, op->bytes)) {
+      return weight;
+    }
+    ++weight.fits;
   }
-  if (whole != nullptr) *whole = true;
-  return score;
+  weight.clean = true;
+  return weight;
 }
 
-// The first record of lines at `place` or after it, the window grown to
-// reach it; a close, which has none, shares its place with the next line.
-std::deque<IndexMatcher::Pending>::iterator IndexMatcher::RecordAt(long long place) {
+bool IndexMatcher::BorneOut(const Weight& w) { return w.clean || w.fits >= kTrusting; }
+
+// The first record of lines at `place` or after it, looked for from the
+// window's `from`th, the window grown to reach it; a close, which has none,
+// shares its place with the next line.
+std::deque<IndexMatcher::Pending>::iterator IndexMatcher::RecordAt(long long place, std::size_t from) {
   FillTo(place);
-  return std::find_if(window_.begin(), window_.end(), [place](const Pending& p) {
+  const auto start = window_.begin() + static_cast<std::ptrdiff_t>(std::min(from, window_.size()));
+  return std::find_if(start, window_.end(), [place](const Pending& p) {
     return p.record.offset >= place && p.record.operation != RunIndex::Operation::Closed;
   });
 }
@@ -496,10 +514,17 @@ bool IndexMatcher::SameShape(std::size_t at, RunIndex::Operation operation, std:
          (operation == RunIndex::Operation::Final || record.length == static_cast<long long>(bytes.size()));
 }
 
-bool IndexMatcher::Fits(std::size_t at, RunIndex::Operation operation, std::string_view bytes) const {
-  const Pending& p = window_[at];
-  return p.record.operation == operation && p.record.length == static_cast<long long>(bytes.size()) &&
-         RunIndex::Hash(p.before, bytes) == p.record.digest;
+// Whether the record at `at` describes the operation at `offset`, whose
+// lines are `bytes`. A header is scored by the lines after it before it is
+// placed, so a line is often weighed twice against its record: the second
+// time costs no hash.
+bool IndexMatcher::Fits(std::size_t at, RunIndex::Operation operation, long long offset, std::string_view bytes) {
+  Pending& p = window_[at];
+  if (p.record.operation != operation || p.record.length != static_cast<long long>(bytes.size())) return false;
+  if (p.fitAt == offset) return true;
+  if (RunIndex::Hash(p.before, bytes) != p.record.digest) return false;
+  p.fitAt = offset;
+  return true;
 }
 
 long long IndexMatcher::Unmatched(long long journalEnd) {
@@ -509,7 +534,12 @@ long long IndexMatcher::Unmatched(long long journalEnd) {
     Lost(inside);
     if (!window_.empty()) break;  // the rest lie beyond what was read of the journal
   }
+  for (const IndexedRun& run : runs_) Forget(run);
   return unmatched_;
+}
+
+void IndexMatcher::Forget(const IndexedRun& run) {
+  if (run.lost && !run.shown) onGone_(run);
 }
 
 void IndexMatcher::ClosedUpTo(long long journalEnd) {
@@ -555,6 +585,7 @@ IndexedRun& IndexMatcher::Run(std::uint64_t id) {
   byId_[id] = runs_.begin();
   if (runs_.size() > kMaxRuns) {
     byId_.erase(runs_.back().id);
+    Forget(runs_.back());
     runs_.pop_back();
   }
   return run;
@@ -574,6 +605,7 @@ void IndexMatcher::Lost(std::size_t count) {
       onChanged_(*window_[i].run);
       ++unmatched_;
       if (matched_ == 0) ++leading_;
+      else window_[i].run->lost = true;
     }
   }
   window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(count));

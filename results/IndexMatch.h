@@ -255,6 +255,8 @@ struct IndexedRun {
   long tests = 0;
   std::string name;          // from its header's record
   bool changedNext = false;  // lines of it were lost before its next test began
+  bool shown = false;        // a test of it was placed
+  bool lost = false;         // records of it were lost, past the top of the journal
 };
 
 // Whose each journal operation is: the record that names its place and
@@ -275,8 +277,11 @@ class IndexMatcher {
   // A run whose student closed the window, once the journal has been read up
   // to the place of the close.
   using OnClosed = std::function<void(IndexedRun&)>;
+  // A run of which records were lost and no test placed, once it is
+  // forgotten or the journal read: its test was removed whole.
+  using OnGone = std::function<void(const IndexedRun&)>;
 
-  IndexMatcher(RecordSource& records, OnChanged onChanged, OnClosed onClosed);
+  IndexMatcher(RecordSource& records, OnChanged onChanged, OnClosed onClosed, OnGone onGone);
 
   struct Owner {
     IndexedRun* run = nullptr;  // nothing: no record, the journal alone tells; valid until the next call
@@ -305,6 +310,7 @@ class IndexMatcher {
     RunIndex::Record record;
     std::uint64_t before;  // the run's chain before it, as the index has it
     IndexedRun* run;
+    long long fitAt = -1;  // where in the journal its bytes were last seen, so that they are not hashed twice
   };
 
   // A way the records could lie, weighed by the operations ahead.
@@ -320,14 +326,23 @@ class IndexMatcher {
 
   void Fill(std::size_t size = kWindow);
   void FillTo(long long place);
-  int Score(long long shift, OpsAhead& ahead, bool* whole = nullptr);
+  // How many operations ahead stand on records of their bytes, in a row, and
+  // whether none of those weighed stood elsewhere.
+  struct Weight {
+    int fits = 0;
+    bool clean = false;
+  };
+  Weight Weigh(long long shift, OpsAhead& ahead);
+  static int Value(const Weight& w) { return w.fits > 0 ? w.fits : w.clean ? 0 : -1; }
+  static bool BorneOut(const Weight& w);
 
-  std::deque<Pending>::iterator RecordAt(long long place);
+  std::deque<Pending>::iterator RecordAt(long long place, std::size_t from = 0);
   Owner Taken(Owner owner);
   IndexedRun& Run(std::uint64_t id);
   void Lost(std::size_t count);
+  void Forget(const IndexedRun& run);
   void TellClosed(long long journalEnd);
-  bool Fits(std::size_t at, RunIndex::Operation operation, std::string_view bytes) const;
+  bool Fits(std::size_t at, RunIndex::Operation operation, long long offset, std::string_view bytes);
   bool SameShape(std::size_t at, RunIndex::Operation operation, std::string_view bytes) const;
   Owner Found(std::size_t at, long long offset);
   Owner ChangedInPlace(std::size_t at, long long offset, std::string_view bytes);
@@ -335,11 +350,13 @@ class IndexMatcher {
   RecordSource& records_;
   OnChanged onChanged_;
   OnClosed onClosed_;
+  OnGone onGone_;
   std::deque<Pending> window_;
   std::list<IndexedRun> runs_;  // the most recently seen first
   std::unordered_map<std::uint64_t, std::list<IndexedRun>::iterator> byId_;
   long long shift_ = 0;  // where the journal now has the records' lines, against where they were written
   bool trusted_ = false;  // the lines after the last match bore it out
+  RunIndex::Operation lastOperation_ = RunIndex::Operation::Final;  // the journal begins as after a final
   long long wideIn_ = 0;     // lines until the whole window is searched again, while lost
   long long wideEvery_ = 1;  // and how many after that
 

@@ -82,7 +82,12 @@ JournalReader::JournalReader(OnTest onTest, OnWarning onWarning, RecordSource* i
       ahead_(kQueued),
       index_(index) {
   if (index_ != nullptr) {
-    matcher_.emplace(*index_, [this](IndexedRun& run) { Changed(run); }, [this](IndexedRun& run) { Closed(run); });
+    matcher_.emplace(
+        *index_, [this](IndexedRun& run) { Changed(run); }, [this](IndexedRun& run) { Closed(run); },
+        [this](const IndexedRun& run) {
+          Warn(0, "тест «" + Utf8::Shorten(run.name, kQuoted) + "» удалён из журнала: ни одной его строки нет там, "
+                  "где их записала программа, и тесты вокруг него этого не касаются");
+        });
   }
 }
 
@@ -275,6 +280,7 @@ IndexMatcher::Owner JournalReader::OwnerOf(RunIndex::Operation operation, long l
 // new one when the operation starts one or the run's earlier lines are gone.
 JournalReader::Live* JournalReader::IndexedTest(const IndexMatcher::Owner& owner, long long line, bool starts) {
   IndexedRun& run = *owner.run;
+  run.shown = true;
   Live* live = nullptr;
   if (const auto open = testOfRun_.find(run.id); open != testOfRun_.end()) {
     live = open->second;

@@ -329,6 +329,26 @@ TEST(IndexedReport, AfterAMishapEveryAnswerIsItsOwnStudentsOrNoOnes) {
   }
 }
 
+// A whole test cut out from between two others, as a teacher removes a
+// trial run: said by name, and the tests around it untouched.
+TEST(IndexedReport, AWholeTestRemovedIsSaidAndTheTestsAroundItAreNotNoted) {
+  ClassFolderFiles folder;
+  for (const char* name : {"Анна", "Борис", "Вера"}) {
+    const int run = folder.Start(name);
+    for (int q = 1; q <= 10; ++q) folder.Answer(run, q, '1');
+    folder.Final(run, name, 5);
+  }
+  const std::string boris = JournalHeader() + AnswerLines("1111111111") + FinalLines("Борис", 5);
+  std::string journal = folder.journal;
+  journal.erase(journal.find(boris), boris.size());
+  const JournalReading reading = ReadJournal(journal, folder.index);
+  EXPECT_EQ(Rows(reading), (std::vector<std::string>{"1,1,Анна,1,1,1,1,1,1,1,1,1,1,5,", "2,1,Вера,1,1,1,1,1,1,1,1,1,1,5,"}));
+  std::string said;
+  for (const JournalWarning& w : reading.warnings) said += w.message + "\n";
+  EXPECT_NE(said.find("тест «Борис» удалён из журнала"), std::string::npos) << said;
+  EXPECT_EQ(said.find("изменён после записи"), std::string::npos) << said;
+}
+
 // A test left unfinished has its student's name all the same: the index
 // took it down when the run started. A window's close, recorded in the
 // index alone, is no line missing.
