@@ -256,12 +256,12 @@ bool IndexLines::Section(const LineSplitter::Line& line) {
 
 namespace {
 // Records a batch holds, and batches parsed ahead at most: with the one being
-// made and the one being taken, some six thousand records, under 8 MiB even
+// made and the one being taken, some ten thousand records, under 16 MiB even
 // if every name is kMaxName long. A batch this large hands over seldom
 // enough that waking the other thread costs the reading little; larger ones
 // ran slower as often as faster.
 constexpr std::size_t kBatch = 1024;
-constexpr std::size_t kBatchesAhead = 4;
+constexpr std::size_t kBatchesAhead = 8;
 }  // namespace
 
 IndexRecords::IndexRecords(NextChunk next, std::string name, std::vector<long long> limits)
@@ -296,13 +296,17 @@ std::optional<RunIndex::Record> IndexRecords::Next() {
 
 void IndexRecords::TakeBatch() {
   if (!thread_.joinable()) thread_ = std::thread([this] { ReadAhead(); });
+  bool room = false;
   {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return !ready_.empty(); });
     taking_ = std::move(ready_.front());
     ready_.pop_front();
+    room = ready_.size() == kBatchesAhead / 2;
   }
-  changed_.notify_all();
+  // The thread that reads ahead, waiting for room, is woken once half the
+  // batches are taken, not at each: a wake costs more than a batch.
+  if (room) changed_.notify_all();
   taken_ = 0;
   ended_ = taking_.last;
   seen_ = taking_.seen;
