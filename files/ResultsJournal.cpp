@@ -182,7 +182,7 @@ std::string BeforeRecord(Sys::File& index, long long size, Sys::File& journal, l
   if (size == 0) return RunIndex::VersionLine(journalSize);
   const std::string start = ReadBack(index, 0, RunIndex::kVersionPrefix.size(), target);
   if (size <= static_cast<long long>(start.size()) && RunIndex::kVersionPrefix.starts_with(start)) {
-    return "\n" + RunIndex::VersionLine(journalSize);
+    return std::string(1, '\n').append(RunIndex::VersionLine(journalSize));
   }
   if (start != RunIndex::kVersionPrefix) {
     throw FileError("Не удалось дописать " + InFolder(target) + ": это не индекс журнала, а другой файл с тем же именем. "

@@ -388,7 +388,7 @@ TEST(ClassReading, SaysHowMuchOfTheJournalItsIndexPlaced) {
        {"нет индекса", "которые не удалось прочитать или отнести к тесту: 17"}},
       {"a record torn", [](std::string& j, std::string& i) {
          const std::size_t record = RecordAt(i, static_cast<long long>(j.size() - FinalLines("Вера", 4).size()));
-         i.insert(record + 20, "\n");
+         i.insert(i.begin() + static_cast<std::ptrdiff_t>(record + 20), '\n');
        },
        {"отнесено к тестам 32 из 33 ответов и итогов", "повреждённые записи"}},
       {"a line no program writes", [](std::string& j, std::string&) { j += "привет\r\n"; },
