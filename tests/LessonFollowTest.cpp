@@ -135,8 +135,10 @@ TEST_F(LessonFollowTest, ALineSeenBeforeItsRecordIsStillItsStudents) {
 }
 
 // A student who closes the window at the first question is told as closed,
-// as one who closes it later is.
-TEST_F(LessonFollowTest, AWindowClosedBeforeItsFirstAnswerIsTold) {
+// as one who closes it later is. Then megabytes of what no program writes
+// appended mid-lesson: the first lines are told, the rest counted at each
+// look, and the lesson goes on.
+TEST_F(LessonFollowTest, AClosedWindowIsToldAndLinesNoProgramWritesAreCounted) {
   ClassFolderFiles files;
   const int gleb = files.Start("Глеб");
   Publish(files);
@@ -146,21 +148,12 @@ TEST_F(LessonFollowTest, AWindowClosedBeforeItsFirstAnswerIsTold) {
   files.Closed(gleb);
   Publish(files);
   EXPECT_EQ(lesson.Settle(), Lines{"закрыт\t1.1\tГлеб\tответов: 0, верно: 0"});
-}
 
-// Megabytes of what no program writes appended mid-lesson: the first lines
-// are told, the rest counted at each look, and the lesson goes on.
-TEST_F(LessonFollowTest, LinesNoProgramWritesAreCountedNotToldOneByOne) {
-  ClassFolderFiles files;
-  const int gleb = files.Start("Глеб");
-  Publish(files);
-  Lesson lesson;
-  lesson.Settle();
-  lesson.Notices();
   for (int i = 0; i < 5000; ++i) files.journal += "мусор\r\n";
-  files.Answer(gleb, 1, '1');
+  const int dina = files.Start("Дина");
+  files.Answer(dina, 1, '1');
   Publish(files);
-  EXPECT_EQ(lesson.Settle(), Lines{"ответ\t1.1\tГлеб\tвопрос 1: 1, верно"});
+  EXPECT_EQ(lesson.Settle(), (Lines{"начат\t2.1\tДина\t", "ответ\t2.1\tДина\tвопрос 1: 1, верно"}));
   const std::string notices = lesson.Notices();
   EXPECT_LE(std::count(notices.begin(), notices.end(), '\n'), 22) << notices;
   EXPECT_NE(notices.find("строк, которые не удалось прочитать или отнести к тесту: 5000"), std::string::npos) << notices;
