@@ -341,16 +341,20 @@ void IndexRecords::Hand(bool last) {
   making_.records.reserve(kBatch);
 }
 
-GrowingIndex::GrowingIndex(NextChunk next, std::string name)
-    : next_(std::move(next)),
-      name_(std::move(name)),
-      lines_([this](RunIndex::Record&& record) { parsed_.push_back(std::move(record)); }) {}
+GrowingIndex::GrowingIndex(NextChunk next, std::string name) : next_(std::move(next)), name_(std::move(name)) {
+  Restart();
+}
+
+void GrowingIndex::Restart() {
+  parsed_.clear();
+  lines_.emplace([this](RunIndex::Record&& record) { parsed_.push_back(std::move(record)); });
+}
 
 std::optional<RunIndex::Record> GrowingIndex::Next() {
   while (parsed_.empty()) {
     const std::string_view chunk = next_();
     if (chunk.empty()) return std::nullopt;
-    lines_.Feed(chunk);
+    lines_->Feed(chunk);
   }
   RunIndex::Record record = std::move(parsed_.front());
   parsed_.pop_front();

@@ -193,17 +193,21 @@ class GrowingIndex final : public RecordSource {
   GrowingIndex(NextChunk next, std::string name);
 
   std::optional<RunIndex::Record> Next() override;
-  long long Torn() const override { return lines_.Torn(); }
-  long long SetAside() const override { return lines_.SetAside(); }
-  int NewerVersion() const override { return lines_.NewerVersion(); }
-  bool Foreign() const override { return lines_.Foreign(); }
+  long long Torn() const override { return lines_->Torn(); }
+  long long SetAside() const override { return lines_->SetAside(); }
+  int NewerVersion() const override { return lines_->NewerVersion(); }
+  bool Foreign() const override { return lines_->Foreign(); }
   const std::string& Name() const override { return name_; }
+
+  // The file was replaced or removed: what NextChunk gives next is a new
+  // index, read from its first line.
+  void Restart();
 
  private:
   NextChunk next_;
   std::string name_;
   std::deque<RunIndex::Record> parsed_;
-  IndexLines lines_;
+  std::optional<IndexLines> lines_;  // made in place: its reading keeps a pointer to it
 };
 
 // The run index beside a journal, if there is one to read: its records, and

@@ -84,11 +84,24 @@ bool LessonFollower::Look() {
     return false;
   }
   lastTrouble_.clear();
-  if (journal == Seen::Replaced || index == Seen::Replaced) {
-    onNotice_("«" + (journal == Seen::Replaced ? journal_.name : index_.name) +
-           "» заменили, укоротили или удалили: журнал читается заново с начала");
+  if (journal == Seen::Replaced || journal == Seen::Removed || index == Seen::Replaced) {
+    onNotice_("«" + (index == Seen::Replaced ? index_.name : journal_.name) +
+              "» заменили, укоротили или удалили: журнал читается заново с начала");
     Restart();
     return Look();
+  }
+  // The index alone removed, the journal going on: what the index told
+  // stays told, and a new one, if one comes, is read from its start.
+  if (index == Seen::Removed) {
+    onNotice_("«" + index_.name + "» удалили: тесты, уже известные, сохраняют имена, а строки, о которых индекс "
+              "не пишет, отнесены к тестам так, как их показывает один журнал");
+    if (index_.open) index_.file.Close();
+    index_.open = false;
+    index_.read = 0;
+    index_.head.clear();
+    index_.tail.clear();
+    records_->Restart();
+    Reopen(index_, indexSize, why);
   }
   if (journal == Seen::Missing && !caughtUp_) {
     onNotice_("журнала «" + journal_.name + "» пока нет: события появятся, когда первый ученик начнёт тест");
@@ -140,7 +153,7 @@ void LessonFollower::CloseBoth() {
 LessonFollower::Seen LessonFollower::Reopen(Followed& followed, long long& size, std::string& why) {
   Sys::Snapshot now;
   const Sys::Status s = Sys::File::OpenForReading(followed.name, followed.file, &now);
-  if (s.reason == Sys::Reason::NotFound) return followed.read > 0 ? Seen::Replaced : Seen::Missing;
+  if (s.reason == Sys::Reason::NotFound) return followed.read > 0 ? Seen::Removed : Seen::Missing;
   if (!s.Ok()) {
     why = SystemReason(s);
     return Seen::Unreadable;

@@ -79,7 +79,7 @@ class LessonFollower {
     bool open = false;
     std::string buffer;  // of the piece read last
   };
-  enum class Seen { Missing, Same, Replaced, Unreadable };
+  enum class Seen { Missing, Same, Replaced, Removed, Unreadable };
 
   Seen Reopen(Followed& followed, long long& size, std::string& why);
   void CloseBoth();

@@ -11,6 +11,7 @@
 
 #include "ClassFolderFiles.h"
 #include "QuestionFile.h"
+#include "RunIndex.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 
@@ -159,6 +160,24 @@ TEST_F(LessonFollowTest, AClosedWindowIsToldAndLinesNoProgramWritesAreCounted) {
   EXPECT_NE(notices.find("строк, которые не удалось прочитать или отнести к тесту: 5000"), std::string::npos) << notices;
 }
 
+// The index removed mid-lesson, the next writer making it afresh: a test
+// under way keeps its name, and goes on as its own.
+TEST_F(LessonFollowTest, AnIndexRemovedMidLessonKeepsTheNamesKnown) {
+  ClassFolderFiles files;
+  const int gleb = files.Start("Глеб");
+  files.Answer(gleb, 1, '1');
+  Publish(files);
+  Lesson lesson;
+  lesson.Settle();
+  std::remove("test_rez.idx");
+  EXPECT_EQ(lesson.Settle(), Lines{});
+  EXPECT_NE(lesson.Notices().find("удалили: тесты, уже известные, сохраняют имена"), std::string::npos);
+  files.index = RunIndex::VersionLine(static_cast<long long>(files.journal.size()));
+  files.Answer(gleb, 2, '1');
+  Publish(files);
+  EXPECT_EQ(lesson.Settle(), Lines{"ответ\t1.1\tГлеб\tвопрос 2: 1, верно"});
+}
+
 struct Mishap {
   const char* what;
   std::function<void(ClassFolderFiles&)> before;  // written before the following begins
@@ -199,7 +218,7 @@ TEST_F(LessonFollowTest, ItGoesOnWhateverHappensToTheFiles) {
        },
        "заменили", {},
        {"начат\t1.1\tДина\t", "ответ\t1.1\tДина\tвопрос 1: 2, неверно"}},
-      {"no index", gleb, [] { std::remove("test_rez.idx"); }, "заменили", {"идёт\t1.1\t\tответов: 1, верно: 1"},
+      {"the index removed", gleb, [] { std::remove("test_rez.idx"); }, "удалили", {},
        {"начат\t2.1\t\t", "ответ\t2.1\t\tвопрос 1: 2, неверно"}},
   };
   for (const Mishap& c : cases) {
