@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -451,6 +452,26 @@ TEST(IndexedReport, AJournalSavedAgainInUtf8IsNamedAndReadForNamesAndGrades) {
       EXPECT_EQ(w.message.find("LF, а программа пишет CR LF"), std::string::npos) << "said once: " << w.message;
     }
     EXPECT_EQ(told, 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The look over the index for its version lines finds the same ones however
+// the file comes in pieces: each version line at a line's start after an LF,
+// and none after a CR, inside a line, or cut off at the end.
+TEST(IndexedReport, TheSectionsAreFoundInPiecesOfAnySize) {
+  const std::string record = RunIndex::Line({RunIndex::Operation::Answer, 1, 5, 11, 2, ""});
+  const std::string index = RunIndex::VersionLine(0) + record + RunIndex::VersionLine(300) + record + "x\r" +
+                            RunIndex::VersionLine(1) + "x\r\n" + RunIndex::VersionLine(2) + "y " +
+                            RunIndex::VersionLine(3) + record + RunIndex::VersionLine(100) + "proverka-index 2 7";
+  const std::vector<long long> kept = {100, 100, std::numeric_limits<long long>::max()};
+  for (std::size_t piece = 1; piece <= index.size(); piece = piece < 64 ? piece + 1 : piece * 2) {
+    SectionScan scan;
+    for (std::size_t at = 0; at < index.size(); at += piece) scan.Feed(std::string_view(index).substr(at, piece));
+    EXPECT_EQ(scan.Limits(), kept) << "pieces of " << piece;
   }
 }
 
