@@ -19,9 +19,9 @@
 #include <string>
 
 #include "ClassFolderStream.h"
-#include "Cp1251.h"
 #include "FakeSurface.h"
 #include "Form1.h"
+#include "JournalFormat.h"
 #include "LessonFollow.h"
 #include "QuestionBank.h"
 #include "QuestionDocument.h"
@@ -162,14 +162,11 @@ class GrowingFolder {
   void Next() {
     if (step_ == 0) {
       ++run_;
-      files_.Write(run_, RunIndex::Operation::Header,
-                   Cp1251::EncodeLine("---------------------------") + Cp1251::EncodeLine("№ вопроса    -   ответ"), "Ученик");
+      files_.Write(run_, RunIndex::Operation::Header, JournalFormat::HeaderBytes(), "Ученик");
     } else if (step_ <= 10) {
-      files_.Write(run_, RunIndex::Operation::Answer,
-                   std::string(" ").append(std::to_string(step_)).append("      2\r\n"));
+      files_.Write(run_, RunIndex::Operation::Answer, JournalFormat::AnswerLine(step_, "2"));
     } else {
-      files_.Write(run_, RunIndex::Operation::Final,
-                   Cp1251::EncodeLine("Окончательный результат") + Cp1251::EncodeLine("Ученик 2 "));
+      files_.Write(run_, RunIndex::Operation::Final, JournalFormat::FinalLines("Ученик", 2));
     }
     step_ = (step_ + 1) % 12;
   }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ClassFolderStream.h"
-#include "Cp1251.h"
+#include "JournalFormat.h"
 #include "RunIndex.h"
 
 namespace {
@@ -20,25 +20,21 @@ int main(int argc, char* argv[]) {
   if (argc != 4) return 2;
   const long long wanted = std::stoll(argv[1]) << 20;
   ClassFolderStream folder(argv[2], argv[3]);
-  const std::string header = Cp1251::EncodeLine("---------------------------") + Cp1251::EncodeLine("№ вопроса    -   ответ");
   std::uint64_t nextRun = 0x9e3779b97f4a7c15ULL;
   while (folder.Size() < wanted) {
     std::uint64_t runs[kClass];
     for (int s = 0; s < kClass; ++s) {
       runs[s] = nextRun++;
-      folder.Write(runs[s], RunIndex::Operation::Header, header, "Ученик " + std::to_string(s));
+      folder.Write(runs[s], RunIndex::Operation::Header, JournalFormat::HeaderBytes(), "Ученик " + std::to_string(s));
     }
     for (int q = 1; q <= 10; ++q) {
       for (int s = 0; s < kClass; ++s) {
-        std::string line = " ";
-        line.append(std::to_string(q)).append("      ").push_back(static_cast<char>('1' + (s + q) % 4));
-        folder.Write(runs[s], RunIndex::Operation::Answer, Cp1251::EncodeLine(line));
+        folder.Write(runs[s], RunIndex::Operation::Answer, JournalFormat::AnswerLine(q, std::string(1, static_cast<char>('1' + (s + q) % 4))));
       }
     }
     for (int s = 0; s < kClass; ++s) {
       const std::string name = "Ученик " + std::to_string(s);
-      folder.Write(runs[s], RunIndex::Operation::Final,
-                   Cp1251::EncodeLine("Окончательный результат") + Cp1251::EncodeLine(name + " " + std::to_string(2 + s % 4) + " "));
+      folder.Write(runs[s], RunIndex::Operation::Final, JournalFormat::FinalLines(name, 2 + s % 4));
     }
   }
   return folder.Good() ? 0 : 1;
