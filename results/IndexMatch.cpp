@@ -394,40 +394,11 @@ IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long
   // weighed by how many of the next operations it puts on a record of their
   // own bytes; none is taken that they do not bear out, nor when two are
   // borne out alike.
-  // The record at this place, as it is or as changed by hand.
-  Hypothesis placed;
-  if (fitsHere) placed = {true, here, shift_, false, true, Value(atPlaceWeight), BorneOut(atPlaceWeight)};
-  if (atPlace && !fitsHere && SameShape(here, operation, bytes)) {
-    const RunIndex::Record& record = window_[here].record;
-    const long long after = record.operation == RunIndex::Operation::Final
-                                ? shift_ + static_cast<long long>(bytes.size()) - record.length
-                                : shift_;
-    const Weight weight = Weigh(after, ahead);
-    placed = {true, here, after, true, true, Value(weight), BorneOut(weight)};
-  }
-  // The records ahead whose bytes these are, each as far as the lines after
-  // bear it out: the next few, or, lost, as many as the window may hold, as
-  // lines cut from the top of the journal leave it, but seldom, since a
-  // journal that matches nowhere would be searched at every line.
+  const Hypothesis placed = AtPlace(here, atPlace, fitsHere, atPlaceWeight, operation, bytes, ahead);
   const bool wide = !trusted_ && wideIn_ == 0;
-  if (wide) FillTo(std::numeric_limits<long long>::max());
-  Hypothesis best;
   bool tied = false;
   std::size_t fits = 0;
-  for (std::size_t at = 0; at < window_.size() && fits < (wide ? kMaxWindow : kCandidates); ++at) {
-    if (at == here || !Fits(at, operation, offset, bytes)) continue;
-    ++fits;
-    const long long shift = offset - window_[at].record.offset;
-    const Weight weight = Weigh(shift, ahead);
-    const int score = (header ? 0 : 1) + Value(weight);
-    if (!best.any || score > best.score) {
-      tied = false;
-      best = {true, at, shift, false, false, score, BorneOut(weight)};
-    } else if (score == best.score && shift != best.shift && operation != RunIndex::Operation::Header) {
-      // Two places alike for a header: the nearer, where fewer lines were removed, numbers the runs.
-      tied = true;
-    }
-  }
+  const Hypothesis best = Elsewhere(here, operation, offset, bytes, ahead, wide, tied, fits);
   // A header gives no test its name or answers, only where its run began,
   // and is taken away from its place on less; another record needs a run of
   // the lines after it to bear it out, and more than the place does.
@@ -437,6 +408,8 @@ IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long
       (trusted_ || best.whole)) {
     return Taken(Found(best.at, offset));
   }
+  // Lost, the whole window is searched at the first line, then ever more seldom,
+  // since a journal that matches nowhere would be searched at every line.
   if (wide) {
     wideIn_ = wideEvery_;
     wideEvery_ = std::min(2 * wideEvery_, kMaxWideEvery);
@@ -453,6 +426,46 @@ IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long
   while (passed < window_.size() && window_[passed].record.offset + shift_ + kSlack < offset) ++passed;
   Lost(passed);
   return {nullptr, false, fits > 1};
+}
+
+// The record at this place, as it is or as changed by hand, weighed.
+IndexMatcher::Hypothesis IndexMatcher::AtPlace(std::size_t here, bool atPlace, bool fitsHere, const Weight& weight,
+                                               RunIndex::Operation operation, std::string_view bytes, OpsAhead& ahead) {
+  if (fitsHere) return {true, here, shift_, false, true, Value(weight), BorneOut(weight)};
+  if (!atPlace || !SameShape(here, operation, bytes)) return {};
+  const RunIndex::Record& record = window_[here].record;
+  const long long after = record.operation == RunIndex::Operation::Final
+                              ? shift_ + static_cast<long long>(bytes.size()) - record.length
+                              : shift_;
+  const Weight changed = Weigh(after, ahead);
+  return {true, here, after, true, true, Value(changed), BorneOut(changed)};
+}
+
+// The best of the records ahead whose bytes these are, each as far as the
+// lines after bear it out: the next few, or, `wide`, as many as the window
+// may hold, as lines cut from the top of the journal leave it. `tied` when
+// two places are borne out alike; `fits` counts those weighed.
+IndexMatcher::Hypothesis IndexMatcher::Elsewhere(std::size_t here, RunIndex::Operation operation, long long offset,
+                                                 std::string_view bytes, OpsAhead& ahead, bool wide, bool& tied,
+                                                 std::size_t& fits) {
+  const bool header = operation == RunIndex::Operation::Header;
+  if (wide) FillTo(std::numeric_limits<long long>::max());
+  Hypothesis best;
+  for (std::size_t at = 0; at < window_.size() && fits < (wide ? kMaxWindow : kCandidates); ++at) {
+    if (at == here || !Fits(at, operation, offset, bytes)) continue;
+    ++fits;
+    const long long shift = offset - window_[at].record.offset;
+    const Weight weight = Weigh(shift, ahead);
+    const int score = (header ? 0 : 1) + Value(weight);
+    if (!best.any || score > best.score) {
+      tied = false;
+      best = {true, at, shift, false, false, score, BorneOut(weight)};
+    } else if (score == best.score && shift != best.shift && !header) {
+      // Two places alike for a header: the nearer, where fewer lines were removed, numbers the runs.
+      tied = true;
+    }
+  }
+  return best;
 }
 
 IndexMatcher::Owner IndexMatcher::Taken(Owner owner) {

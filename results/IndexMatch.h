@@ -342,6 +342,10 @@ class IndexMatcher {
 
   std::deque<Pending>::iterator RecordAt(long long place, std::size_t from = 0);
   Owner Taken(Owner owner);
+  Hypothesis AtPlace(std::size_t here, bool atPlace, bool fitsHere, const Weight& weight, RunIndex::Operation operation,
+                     std::string_view bytes, OpsAhead& ahead);
+  Hypothesis Elsewhere(std::size_t here, RunIndex::Operation operation, long long offset, std::string_view bytes,
+                       OpsAhead& ahead, bool wide, bool& tied, std::size_t& fits);
   IndexedRun& Run(std::uint64_t id);
   void Lost(std::size_t count);
   void Forget(const IndexedRun& run);
