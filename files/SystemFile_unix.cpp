@@ -180,6 +180,25 @@ void Guard(Guarded kind, const std::string& path) {
   for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) ::sigaction(kEndingSignals[i], &action, &previousActions[i]);
 }
 
+// The ending signals held back while a file or folder is made and guarded:
+// one that came between the two would leave it behind. Held, a signal waits
+// and is handled once the guard is in place.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : kEndingSignals) sigaddset(&ending, signal);
+    ::pthread_sigmask(SIG_BLOCK, &ending, &before_);
+  }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+  ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
+ private:
+  sigset_t before_;
+};
+
 void Unguard(Guarded kind) {
   if (guarded[kind] == 0) return;
   guarded[kind] = 0;
@@ -333,6 +352,7 @@ Status Replacement::Begin(const std::string& name) {
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     // One name for each target, so that one left by a kill is found again and named.
     temporary_ = target_ + kTemporarySuffix;
+    const EndingSignalsHeld held;
     fd = ::open(temporary_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) {
       const Status status = errno == EEXIST ? Status{Reason::TemporaryLeft, EEXIST} : OfFolder(LastError());
@@ -359,6 +379,7 @@ Status Replacement::Commit() {
   if (named.empty()) {
     named = UnusedNameBeside(target_);
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const EndingSignalsHeld held;
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) != 0) return OfFolder(LastError());
     temporary_ = named;
     Guard(kTemporary, temporary_);
@@ -379,6 +400,7 @@ Status Replacement::Commit() {
 Status ScratchFolder::Make() {
   const char* base = std::getenv("TMPDIR");
   std::string name = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/proverka-XXXXXX";
+  const EndingSignalsHeld held;
   if (::mkdtemp(name.data()) == nullptr) return OfFolder(LastError());
   path_ = name;
   guardedFolder = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
