@@ -7,7 +7,10 @@
 # Then a class's journal with its run index (classes of 25 answering in turn),
 # of the same sizes: the CSV and the page read the two side by side, against
 # wc -l of the journal, and of the journal and its index together (the floor
-# of reading both: "lines"), and the CSV of the same journal without its index.
+# of reading both: "lines"), the program's own splitting of the journal into
+# lines and of the index into records with nothing placed (the floor of
+# reading them as the report must: "split"), and the CSV of the same journal
+# without its index.
 # Usage: bench/class-results.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -45,6 +48,7 @@ measure() {
       page) read -r s kib < <(median "$report" --html page.html --key "$key" "$journal") ;;
       workbook) read -r s kib < <(median "$report" --xlsx book.xlsx --key "$key" "$journal") ;;
       lines) read -r s kib < <(median wc -l "$journal" "${journal%.txt}.idx") ;;
+      split) read -r s kib < <(median "$build/bench/read_floor" "$journal" "${journal%.txt}.idx") ;;
       alone)
         mv "${journal%.txt}.idx" aside.idx
         read -r s kib < <(median "$report" --key "$key" "$journal")
@@ -70,6 +74,6 @@ done
 for mib in 50 200; do
   "$build/bench/make_class_journal" "$mib" class.txt class.idx
   echo "== $mib MiB class journal and its $(( $(stat -c %s class.idx) >> 20 )) MiB run index"
-  measure class.txt "class$mib" lines csv page alone
+  measure class.txt "class$mib" lines split csv page alone
   rm -f class.txt class.idx
 done
