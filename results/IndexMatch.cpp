@@ -634,13 +634,12 @@ void IndexMatcher::Lost(std::size_t count) {
 
 IndexMatcher::Owner IndexMatcher::Found(std::size_t at, long long offset) {
   Lost(at);
-  const RunIndex::Record record = std::move(window_.front().record);
-  IndexedRun& run = *window_.front().run;
-  window_.pop_front();
-  shift_ = offset - record.offset;
+  const Pending& found = window_.front();
+  IndexedRun& run = *found.run;
+  shift_ = offset - found.record.offset;
   // A header's match proves nothing of the index as a whole.
-  if (record.operation != RunIndex::Operation::Header) ++matched_;
-  run.matched = true;
+  if (found.record.operation != RunIndex::Operation::Header) ++matched_;
+  window_.pop_front();
   return {&run, false};
 }
 

@@ -253,7 +253,6 @@ class OpsAhead {
 struct IndexedRun {
   std::uint64_t id = 0;
   std::uint64_t chain = 0;  // of its last record read from a version 1 index
-  bool matched = false;     // one of its records matched the journal
   // What the journal's reader keeps of it.
   long number = 0;  // the journal's run count at its header
   long tests = 0;
