@@ -147,8 +147,8 @@ std::vector<std::string_view> LastLines(std::string_view tail, bool fromStart) {
 // records describe, newest first. One must stand at its place, or, for the
 // newest, as far from the journal's end as it was (lines cut from the top or
 // edited move the rest but not its end); a header's bytes are the same in
-// every journal, so one proves something only where it ends the journal, as
-// a run that has just begun leaves it. And none newer may start at or past
+// every journal, so one proves something only at its own place and where it
+// ends the journal, as a run that has just begun leaves it. And none newer may start at or past
 // the journal's end: the journal was emptied, replaced, or restored from a
 // copy older than them, and the next writer's lines would take their
 // places, where a report would find them. A last line edited leaves the
@@ -162,7 +162,7 @@ bool HoldsOneOf(Sys::File& journal, long long size, const std::vector<RunIndex::
     return RunIndex::Hash(r.run, ReadBack(journal, at, static_cast<std::size_t>(r.length), target)) == r.digest;
   };
   const RunIndex::Record& newest = records.front();
-  if (holds(newest, size - newest.length)) return true;
+  if (newest.operation != RunIndex::Operation::Header && holds(newest, size - newest.length)) return true;
   for (const RunIndex::Record& r : records) {
     if (holds(r, r.offset)) return true;
     if (r.offset >= size) return false;

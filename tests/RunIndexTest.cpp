@@ -212,6 +212,13 @@ TEST(RunIndexWriting, AnIndexOfAnotherJournalIsSetAsideAndNothingOfItsIsLost) {
          const std::string journal = ReadFile("test_rez.txt");
          WriteFile("test_rez.txt", journal.substr(0, journal.size() / 2));
        }, Kept::None},
+      {"the journal restored from a copy that ends in a header", [] {
+         ResultsJournal::WriteHeader("Глеб");
+         const std::string copy = ReadFile("test_rez.txt");
+         ResultsJournal::WriteAnswer(1, "2");
+         ResultsJournal::WriteHeader("Дина");
+         WriteFile("test_rez.txt", copy);
+       }, Kept::None},
       {"another class's index copied beside it", [] {
          ClassFolderFiles other(0xabcULL);
          const int gosha = other.Start("Гоша");
