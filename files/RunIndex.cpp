@@ -132,11 +132,9 @@ std::optional<Section> ParseVersion(std::string_view line) {
   if (!line.starts_with(kVersionPrefix)) return std::nullopt;
   line.remove_prefix(kVersionPrefix.size());
   const std::size_t space = line.find(' ');
-  const std::string_view number = line.substr(0, space);
-  if (number.empty() || number.size() > 4 || number.find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  Section section{std::stoi(std::string(number)), 0};
+  long long version = 0;
+  if (!Count(line.substr(0, space), version) || version > 9999) return std::nullopt;
+  Section section{static_cast<int>(version), 0};
   if (section.version == 1) {
     if (space != std::string_view::npos) return std::nullopt;
   } else if (section.version == kVersion) {

@@ -102,8 +102,8 @@ class RecordSource {
   virtual std::optional<RunIndex::Record> Next() = 0;
   // Of the records handed out so far.
   virtual long long Torn() const = 0;
-  virtual long long SetAside() const { return 0; }
-  virtual int NewerVersion() const { return 0; }
+  virtual long long SetAside() const = 0;
+  virtual int NewerVersion() const = 0;
   virtual bool Foreign() const = 0;
   // The index's file name, for messages.
   virtual const std::string& Name() const = 0;

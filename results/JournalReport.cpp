@@ -72,7 +72,6 @@ const std::string kNoAnswers = "ответов этого теста в журн
 const std::string kChanged = "изменено после записи";
 const std::string kUnrecorded = "нет в индексе журнала: записан не этой программой или дописан вручную";
 
-
 }  // namespace
 
 JournalReader::JournalReader(OnTest onTest, OnWarning onWarning, RecordSource* index)
@@ -468,20 +467,25 @@ void JournalReader::Close(Live& live) {
   Emit();
 }
 
+namespace {
+// A test as a warning names it: "тест «NAME» (запуск R, тест T)".
+std::string Named(const JournalTest& test) {
+  return "тест «" + Utf8::Shorten(test.name, kQuoted) + "» (запуск " + std::to_string(test.run) + ", тест " +
+         std::to_string(test.test) + ")";
+}
+}  // namespace
+
 void JournalReader::Emit() {
   while (!live_.empty() && live_.front().closed) {
     Live& front = live_.front();
     if (front.changed) {
       front.test.note = kChanged;
-      Warn(front.lastLine, "тест «" + Utf8::Shorten(front.test.name, kQuoted) + "» (запуск " + std::to_string(front.test.run) +
-                               ", тест " + std::to_string(front.test.test) +
-                               ") изменён после записи: его строк в журнале нет там, где их записала программа, или они другие");
+      Warn(front.lastLine, Named(front.test) + " изменён после записи: его строк в журнале нет там, где их записала "
+                                               "программа, или они другие");
     } else if (front.unrecorded) {
       front.test.note = kUnrecorded;
-      Warn(front.lastLine, "тест «" + Utf8::Shorten(front.test.name, kQuoted) + "» (запуск " + std::to_string(front.test.run) +
-                               ", тест " + std::to_string(front.test.test) +
-                               ") есть в журнале, но не в его индексе, хотя индекс ведётся: его записала не эта "
-                               "программа, или его дописали вручную");
+      Warn(front.lastLine, Named(front.test) + " есть в журнале, но не в его индексе, хотя индекс ведётся: его "
+                                               "записала не эта программа, или его дописали вручную");
     } else if (front.ambiguous) {
       front.test.note = kAmbiguous;
     } else if (front.concurrent) {

@@ -36,12 +36,15 @@ LessonFollower::LessonFollower(std::string journal, OnEvent onEvent, OnNotice on
   Restart();
 }
 
+// The file is to be read again from its start.
+void LessonFollower::Unread(Followed& followed) {
+  followed.read = 0;
+  followed.head.clear();
+  followed.tail.clear();
+}
+
 void LessonFollower::Restart() {
-  for (Followed* followed : {&journal_, &index_}) {
-    followed->read = 0;
-    followed->head.clear();
-    followed->tail.clear();
-  }
+  for (Followed* followed : {&journal_, &index_}) Unread(*followed);
   target_.reset();
   caughtUp_ = false;
   unsaid_ = 0;
@@ -95,13 +98,8 @@ bool LessonFollower::Look() {
   if (index == Seen::Removed) {
     onNotice_("«" + index_.name + "» удалили: тесты, уже известные, сохраняют имена, а строки, о которых индекс "
               "не пишет, отнесены к тестам так, как их показывает один журнал");
-    if (index_.open) index_.file.Close();
-    index_.open = false;
-    index_.read = 0;
-    index_.head.clear();
-    index_.tail.clear();
+    Unread(index_);
     records_->Restart();
-    Reopen(index_, indexSize, why);
   }
   if (journal == Seen::Missing && !caughtUp_) {
     onNotice_("журнала «" + journal_.name + "» пока нет: события появятся, когда первый ученик начнёт тест");

@@ -85,6 +85,7 @@ class LessonFollower {
   void CloseBoth();
   bool Keeps(Followed& followed, long long at, const std::string& bytes);
   std::string_view ReadOn(Followed& followed, long long upTo);
+  void Unread(Followed& followed);
   void Restart();
   void Step(const JournalStep& step);
   void TellUncounted();
