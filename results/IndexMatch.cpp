@@ -362,7 +362,11 @@ std::optional<RunIndex::Record> GrowingIndex::Next() {
 }
 
 IndexMatcher::IndexMatcher(RecordSource& records, OnChanged onChanged, OnClosed onClosed, OnGone onGone)
-    : records_(records), onChanged_(std::move(onChanged)), onClosed_(std::move(onClosed)), onGone_(std::move(onGone)) {}
+    : records_(records),
+      onChanged_(std::move(onChanged)),
+      onClosed_(std::move(onClosed)),
+      onGone_(std::move(onGone)),
+      runs_(kMaxRuns, [this](const IndexedRun& run) { Forget(run); }) {}
 
 IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long offset, std::string_view bytes,
                                         OpsAhead& ahead) {
@@ -555,7 +559,7 @@ long long IndexMatcher::Unmatched(long long journalEnd) {
     Lost(inside);
     if (!window_.empty()) break;  // the rest lie beyond what was read of the journal
   }
-  for (const IndexedRun& run : runs_) Forget(run);
+  runs_.ForgetAll();
   return unmatched_;
 }
 
@@ -583,7 +587,7 @@ void IndexMatcher::Fill(std::size_t size) {
   while (window_.size() < size) {
     std::optional<RunIndex::Record> record = records_.Next();
     if (!record) return;
-    IndexedRun& run = Run(record->run);
+    IndexedRun& run = runs_.Named(record->run);
     // A run's name is its header record's wherever that stands: a test is
     // named by the run its answers' records show, never by which of the
     // journal's headers, all alike, a record was taken for.
@@ -593,23 +597,6 @@ void IndexMatcher::Fill(std::size_t size) {
     window_.push_back({std::move(*record), before, &run});
     run.chain = window_.back().record.digest;
   }
-}
-
-IndexedRun& IndexMatcher::Run(std::uint64_t id) {
-  if (const auto known = byId_.find(id); known != byId_.end()) {
-    runs_.splice(runs_.begin(), runs_, known->second);
-    return runs_.front();
-  }
-  IndexedRun& run = runs_.emplace_front();
-  run.id = id;
-  run.chain = id;
-  byId_[id] = runs_.begin();
-  if (runs_.size() > kMaxRuns) {
-    byId_.erase(runs_.back().id);
-    Forget(runs_.back());
-    runs_.pop_back();
-  }
-  return run;
 }
 
 // The first `count` records of the window: their lines are no longer where

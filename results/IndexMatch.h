@@ -4,17 +4,16 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <list>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "BlockReader.h"
 #include "RunIndex.h"
+#include "RecentRuns.h"
 #include "SystemFile.h"
 
 // What the run index gave to one reading of its journal.
@@ -249,19 +248,6 @@ class OpsAhead {
   virtual const JournalOp* At(std::size_t i) = 0;
 };
 
-// A run as the index and the journal have shown it so far.
-struct IndexedRun {
-  std::uint64_t id = 0;
-  std::uint64_t chain = 0;  // of its last record read from a version 1 index
-  // What the journal's reader keeps of it.
-  long number = 0;  // the journal's run count at its header
-  long tests = 0;
-  std::string name;          // from its header's record
-  bool changedNext = false;  // lines of it were lost before its next test began
-  bool shown = false;        // a test of it was placed
-  bool lost = false;         // records of it were lost, past the top of the journal
-};
-
 // Whose each journal operation is: the record that names its place and
 // length, and whose chained digest its bytes give. Records come in the
 // journal's order, so the index and the journal are read side by side. A
@@ -345,7 +331,6 @@ class IndexMatcher {
                      std::string_view bytes, OpsAhead& ahead);
   Hypothesis Elsewhere(std::size_t here, RunIndex::Operation operation, long long offset, std::string_view bytes,
                        OpsAhead& ahead, bool wide, bool& tied, std::size_t& fits);
-  IndexedRun& Run(std::uint64_t id);
   void Lost(std::size_t count);
   void Forget(const IndexedRun& run);
   void TellClosed(long long journalEnd);
@@ -359,8 +344,7 @@ class IndexMatcher {
   OnClosed onClosed_;
   OnGone onGone_;
   std::deque<Pending> window_;
-  std::list<IndexedRun> runs_;  // the most recently seen first
-  std::unordered_map<std::uint64_t, std::list<IndexedRun>::iterator> byId_;
+  RecentRuns runs_;
   long long shift_ = 0;  // where the journal now has the records' lines, against where they were written
   bool trusted_ = false;  // the lines after the last match bore it out
   RunIndex::Operation lastOperation_ = RunIndex::Operation::Final;  // the journal begins as after a final

@@ -281,10 +281,10 @@ JournalReader::Live* JournalReader::IndexedTest(const IndexMatcher::Owner& owner
   IndexedRun& run = *owner.run;
   run.shown = true;
   Live* live = nullptr;
-  if (const auto open = testOfRun_.find(run.id); open != testOfRun_.end()) {
-    live = open->second;
+  if (Live** open = testOfRun_.Find(run.id)) {
+    live = *open;
     if (starts) {
-      testOfRun_.erase(open);
+      testOfRun_.Erase(run.id);
       Close(*live);
       live = nullptr;
     }
@@ -295,7 +295,7 @@ JournalReader::Live* JournalReader::IndexedTest(const IndexMatcher::Owner& owner
     if (run.number != 0) live->test.run = run.number;
     live->test.test = ++run.tests;
     live->test.name = run.name;
-    testOfRun_[run.id] = live;
+    testOfRun_.Put(run.id, live);
   }
   live->changed = live->changed || owner.changed || std::exchange(run.changedNext, false);
   Place(*live, line);
@@ -304,8 +304,8 @@ JournalReader::Live* JournalReader::IndexedTest(const IndexMatcher::Owner& owner
 
 // The student closed the window: the test the run has open will get no more lines.
 void JournalReader::Closed(IndexedRun& run) {
-  const auto open = testOfRun_.find(run.id);
-  if (open == testOfRun_.end()) {
+  Live** open = testOfRun_.Find(run.id);
+  if (open == nullptr) {
     // Closed before its first answer: the test its header began.
     if (run.number == 0) return;
     JournalTest first;
@@ -314,15 +314,15 @@ void JournalReader::Closed(IndexedRun& run) {
     first.name = run.name;
     return Step(JournalStep::Kind::Closed, first);
   }
-  Live& live = *open->second;
-  testOfRun_.erase(open);
+  Live& live = **open;
+  testOfRun_.Erase(run.id);
   Step(JournalStep::Kind::Closed, live.test);
   Close(live);
 }
 
 // Lines of `run` were changed or removed: its open test is marked, or else the next.
 void JournalReader::Changed(IndexedRun& run) {
-  if (const auto open = testOfRun_.find(run.id); open != testOfRun_.end()) open->second->changed = true;
+  if (Live** open = testOfRun_.Find(run.id)) (*open)->changed = true;
   else run.changedNext = true;
 }
 
@@ -386,7 +386,7 @@ bool JournalReader::Final(long long line, std::string_view text) {
   Live* live = owner.run != nullptr ? IndexedTest(owner, line, false) : Choose(line, kQuestions);
   if (live == nullptr) live = &StartTest(line);
   if (live->test.answers.empty()) live->test.note = kNoAnswers;
-  if (live->indexed) testOfRun_.erase(live->run);
+  if (live->indexed) testOfRun_.Erase(live->run);
   live->test.name = Decode(final->name);
   live->test.grade = final->grade;
   Step(JournalStep::Kind::Finished, live->test);
@@ -492,8 +492,8 @@ void JournalReader::Emit() {
       front.test.note = kConcurrent;
     }
     if (current_ == &front) current_ = nullptr;
-    if (const auto open = testOfRun_.find(front.run); front.indexed && open != testOfRun_.end() && open->second == &front) {
-      testOfRun_.erase(open);
+    if (Live** open = testOfRun_.Find(front.run); front.indexed && open != nullptr && *open == &front) {
+      testOfRun_.Erase(front.run);
     }
     onTest_(front.test);
     live_.pop_front();

@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "BlockReader.h"
 #include "IndexMatch.h"
 #include "JournalLookahead.h"
+#include "RunMap.h"
 
 // One test as the journal recorded it.
 struct JournalTest {
@@ -136,7 +136,7 @@ class JournalReader {
   long long heldStart_ = 0;
   bool heldFinalTitle_ = false;
   std::optional<IndexMatcher> matcher_;
-  std::unordered_map<std::uint64_t, Live*> testOfRun_;  // the test each indexed run has open
+  RunMap<Live*> testOfRun_{RunIndex::NewRun()};  // the test each indexed run has open
   RecordSource* index_ = nullptr;
   IndexUse indexUse_;
   long long fed_ = 0;
