@@ -77,12 +77,9 @@ constexpr int kBorneOut = 3;
 // let it be found.
 constexpr long long kSlack = 64 * 1024;
 
-// Runs remembered at once; one silent for this many others is forgotten, and
-// its later lines, if any, are read as the journal alone tells.
-constexpr std::size_t kMaxRuns = 4096;
 // A record ahead holds its run: one touched by the window's records is among
 // the most recent, and never the one forgotten.
-static_assert(kMaxRuns > kMaxWindow);
+static_assert(kRunsRemembered > kMaxWindow);
 
 // Of a run's name, shown only for a test it leaves unfinished, the first this
 // many bytes are kept, so that the records ahead and the runs remembered stay
@@ -269,7 +266,8 @@ IndexRecords::IndexRecords(NextChunk next, std::string name, std::vector<long lo
       name_(std::move(name)),
       lines_(
           [this](RunIndex::Record&& record) {
-            making_.records.push_back(std::move(record));
+            const RunSlots::Slot slot = slots_.Named(record.run);
+            making_.records.push_back({std::move(record), slot});
             if (making_.records.size() == kBatch) Hand(false);
           },
           std::move(limits)) {}
@@ -286,12 +284,12 @@ void IndexRecords::Stop() {
   ended_ = true;  // what is left of the batch being taken is all there is
 }
 
-std::optional<RunIndex::Record> IndexRecords::Next() {
+SlottedRecord* IndexRecords::Next() {
   while (taken_ == taking_.records.size()) {
-    if (ended_) return std::nullopt;
+    if (ended_) return nullptr;
     TakeBatch();
   }
-  return std::move(taking_.records[taken_++]);
+  return &taking_.records[taken_++];
 }
 
 void IndexRecords::TakeBatch() {
@@ -347,26 +345,30 @@ GrowingIndex::GrowingIndex(NextChunk next, std::string name) : next_(std::move(n
 
 void GrowingIndex::Restart() {
   parsed_.clear();
-  lines_.emplace([this](RunIndex::Record&& record) { parsed_.push_back(std::move(record)); });
+  lines_.emplace([this](RunIndex::Record&& record) {
+    const RunSlots::Slot slot = slots_.Named(record.run);
+    parsed_.push_back({std::move(record), slot});
+  });
 }
 
-std::optional<RunIndex::Record> GrowingIndex::Next() {
+SlottedRecord* GrowingIndex::Next() {
   while (parsed_.empty()) {
     const std::string_view chunk = next_();
-    if (chunk.empty()) return std::nullopt;
+    if (chunk.empty()) return nullptr;
     lines_->Feed(chunk);
   }
-  RunIndex::Record record = std::move(parsed_.front());
+  given_ = std::move(parsed_.front());
   parsed_.pop_front();
-  return record;
+  return &given_;
 }
 
 IndexMatcher::IndexMatcher(RecordSource& records, OnChanged onChanged, OnClosed onClosed, OnGone onGone)
     : records_(records),
       onChanged_(std::move(onChanged)),
       onClosed_(std::move(onClosed)),
-      onGone_(std::move(onGone)),
-      runs_(kMaxRuns, [this](const IndexedRun& run) { Forget(run); }) {}
+      onGone_(std::move(onGone)) {
+  runs_.reserve(kRunsRemembered);
+}
 
 IndexMatcher::Owner IndexMatcher::Match(RunIndex::Operation operation, long long offset, std::string_view bytes,
                                         OpsAhead& ahead) {
@@ -559,8 +561,28 @@ long long IndexMatcher::Unmatched(long long journalEnd) {
     Lost(inside);
     if (!window_.empty()) break;  // the rest lie beyond what was read of the journal
   }
-  runs_.ForgetAll();
+  // Every run still remembered is forgotten, the most recently named first.
+  std::vector<const IndexedRun*> remembered;
+  for (const IndexedRun& run : runs_) remembered.push_back(&run);
+  std::sort(remembered.begin(), remembered.end(), [](const IndexedRun* a, const IndexedRun* b) { return a->named > b->named; });
+  for (const IndexedRun* run : remembered) Forget(*run);
   return unmatched_;
+}
+
+// The run a record names, in the slot RunSlots gave it: a fresh one forgets
+// the run it takes the place of.
+IndexedRun& IndexMatcher::RunOf(const SlottedRecord& slotted) {
+  const std::size_t at = slotted.slot.at;
+  if (at == runs_.size()) runs_.emplace_back();
+  IndexedRun& run = runs_[at];
+  if (slotted.slot.fresh) {
+    if (run.named != 0) Forget(run);
+    run = IndexedRun{};
+    run.id = slotted.record.run;
+    run.chain = run.id;
+  }
+  run.named = ++named_;
+  return run;
 }
 
 void IndexMatcher::Forget(const IndexedRun& run) {
@@ -585,9 +607,10 @@ void IndexMatcher::TellClosed(long long journalEnd) {
 
 void IndexMatcher::Fill(std::size_t size) {
   while (window_.size() < size) {
-    std::optional<RunIndex::Record> record = records_.Next();
-    if (!record) return;
-    IndexedRun& run = runs_.Named(record->run);
+    SlottedRecord* slotted = records_.Next();
+    if (slotted == nullptr) return;
+    IndexedRun& run = RunOf(*slotted);
+    RunIndex::Record* record = &slotted->record;
     // A run's name is its header record's wherever that stands: a test is
     // named by the run its answers' records show, never by which of the
     // journal's headers, all alike, a record was taken for.

@@ -13,7 +13,7 @@
 
 #include "BlockReader.h"
 #include "RunIndex.h"
-#include "RecentRuns.h"
+#include "RunSlots.h"
 #include "SystemFile.h"
 
 // What the run index gave to one reading of its journal.
@@ -92,13 +92,25 @@ class IndexLines {
   int newerVersion_ = 0;
 };
 
+// Runs remembered at once; one silent for this many others is forgotten, and
+// its later lines, if any, are read as the journal alone tells.
+inline constexpr std::size_t kRunsRemembered = 4096;
+
+// A record as its source gives it: with the slot its run is held in, worked
+// out where the records are parsed (RunSlots).
+struct SlottedRecord {
+  RunIndex::Record record;
+  RunSlots::Slot slot;
+};
+
 // Where the journal's reading takes the records of its run index from.
 class RecordSource {
  public:
   virtual ~RecordSource() = default;
-  // The next record, in the order of the file; nothing when there is none,
-  // or, for an index still being written, none yet.
-  virtual std::optional<RunIndex::Record> Next() = 0;
+  // The next record, in the order of the file, for the caller to move from
+  // until the next call; nothing when there is none, or, for an index still
+  // being written, none yet.
+  virtual SlottedRecord* Next() = 0;
   // Of the records handed out so far.
   virtual long long Torn() const = 0;
   virtual long long SetAside() const = 0;
@@ -129,7 +141,7 @@ class IndexRecords final : public RecordSource {
   IndexRecords(const IndexRecords&) = delete;
   IndexRecords& operator=(const IndexRecords&) = delete;
 
-  std::optional<RunIndex::Record> Next() override;
+  SlottedRecord* Next() override;
 
   // Ends the reading ahead: NextChunk is not called again.
   void Stop();
@@ -150,7 +162,7 @@ class IndexRecords final : public RecordSource {
   };
   // Records parsed ahead.
   struct Batch {
-    std::vector<RunIndex::Record> records;
+    std::vector<SlottedRecord> records;
     Seen seen;
     bool last = false;
   };
@@ -166,6 +178,7 @@ class IndexRecords final : public RecordSource {
 
   // Only the thread that reads ahead touches these.
   IndexLines lines_;
+  RunSlots slots_{kRunsRemembered};
   Batch making_;
 
   std::mutex mutex_;
@@ -191,7 +204,7 @@ class GrowingIndex final : public RecordSource {
 
   GrowingIndex(NextChunk next, std::string name);
 
-  std::optional<RunIndex::Record> Next() override;
+  SlottedRecord* Next() override;
   long long Torn() const override { return lines_->Torn(); }
   long long SetAside() const override { return lines_->SetAside(); }
   int NewerVersion() const override { return lines_->NewerVersion(); }
@@ -205,7 +218,9 @@ class GrowingIndex final : public RecordSource {
  private:
   NextChunk next_;
   std::string name_;
-  std::deque<RunIndex::Record> parsed_;
+  RunSlots slots_{kRunsRemembered};  // kept through a restart, as the runs are
+  std::deque<SlottedRecord> parsed_;
+  SlottedRecord given_;  // the one Next gave last
   std::optional<IndexLines> lines_;  // made in place: its reading keeps a pointer to it
 };
 
@@ -246,6 +261,20 @@ class OpsAhead {
   virtual ~OpsAhead() = default;
   // The `i`-th of them, from 0; nothing past those read.
   virtual const JournalOp* At(std::size_t i) = 0;
+};
+
+// A run as the index and the journal have shown it so far.
+struct IndexedRun {
+  std::uint64_t id = 0;
+  std::uint64_t chain = 0;  // of its last record read from a version 1 index
+  long long named = 0;      // when a record last named it, counted in records
+  // What the journal's reader keeps of it.
+  long number = 0;  // the journal's run count at its header
+  long tests = 0;
+  std::string name;          // from its header's record
+  bool changedNext = false;  // lines of it were lost before its next test began
+  bool shown = false;        // a test of it was placed
+  bool lost = false;         // records of it were lost, past the top of the journal
 };
 
 // Whose each journal operation is: the record that names its place and
@@ -332,6 +361,7 @@ class IndexMatcher {
   Hypothesis Elsewhere(std::size_t here, RunIndex::Operation operation, long long offset, std::string_view bytes,
                        OpsAhead& ahead, bool wide, bool& tied, std::size_t& fits);
   void Lost(std::size_t count);
+  IndexedRun& RunOf(const SlottedRecord& slotted);
   void Forget(const IndexedRun& run);
   void TellClosed(long long journalEnd);
   bool Fits(std::size_t at, RunIndex::Operation operation, long long offset, std::string_view bytes);
@@ -344,7 +374,8 @@ class IndexMatcher {
   OnClosed onClosed_;
   OnGone onGone_;
   std::deque<Pending> window_;
-  RecentRuns runs_;
+  std::vector<IndexedRun> runs_;  // in the slots RunSlots gives; never moved, as the window points into it
+  long long named_ = 0;           // records taken
   long long shift_ = 0;  // where the journal now has the records' lines, against where they were written
   bool trusted_ = false;  // the lines after the last match bore it out
   RunIndex::Operation lastOperation_ = RunIndex::Operation::Final;  // the journal begins as after a final

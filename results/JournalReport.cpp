@@ -50,6 +50,8 @@ constexpr std::size_t kMaxWaiting = 16 * 1024;
 // weighed against each of them: more at once than this could not be told
 // apart anyway.
 constexpr std::size_t kMaxOpenAlone = 64;
+// Tests gone out kept for the next to start in: as many as a class at once.
+constexpr std::size_t kSpare = 64;
 
 // Lines are matched as the journal holds them, in Windows-1251: only what a
 // test keeps is decoded.
@@ -233,12 +235,28 @@ void JournalReader::Step(JournalStep::Kind kind, const JournalTest& test, int qu
 
 // A test placed by the journal alone becomes the one on screen; one placed by
 // the index is its run's.
+// A test in the place of one gone out, with its buffers: the next test's
+// answers and name need them again, and a class's journal holds a test for
+// every dozen lines.
+JournalReader::Live& JournalReader::NewLive() {
+  if (spare_.empty()) return live_.emplace_back();
+  live_.splice(live_.end(), spare_, spare_.begin());
+  Live& live = live_.back();
+  Live fresh;
+  fresh.test.name = std::move(live.test.name);
+  fresh.test.name.clear();
+  fresh.test.answers = std::move(live.test.answers);
+  fresh.test.answers.clear();
+  live = std::move(fresh);
+  return live;
+}
+
 JournalReader::Live& JournalReader::StartTest(long long line, bool legacy) {
   if (run_ == 0) {
     Warn(line, "ответы до первого заголовка журнала: отнесены к запуску 1");
     run_ = 1;
   }
-  Live& live = live_.emplace_back();
+  Live& live = NewLive();
   live.test.run = run_;
   live.indexed = !legacy;
   if (legacy) live.test.test = ++testInRun_;
@@ -496,7 +514,8 @@ void JournalReader::Emit() {
       testOfRun_.Erase(front.run);
     }
     onTest_(front.test);
-    live_.pop_front();
+    if (spare_.size() < kSpare) spare_.splice(spare_.end(), live_, live_.begin());
+    else live_.pop_front();
   }
 }
 

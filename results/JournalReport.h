@@ -113,6 +113,7 @@ class JournalReader {
   void IndexedAnswer(Live& live, std::size_t at, std::string_view option);
   bool Final(long long line, std::string_view text);
   Live& StartTest(long long line, bool legacy = true);
+  Live& NewLive();
   void Place(Live& live, long long line);
   Live* Choose(long long line, int answered);
   Live* ChooseUnindexed(long long line, int answered);
@@ -142,6 +143,7 @@ class JournalReader {
   long long fed_ = 0;
   std::string bytes_;  // an operation's lines, for its record's digest
   std::list<Live> live_;      // in the order the tests started; the front goes out once it is closed
+  std::list<Live> spare_;     // some of those gone out, for the next tests to start in
   std::vector<Live*> open_;  // those of them not yet closed, in the same order
   std::size_t openAlone_ = 0;  // of them, those placed by the journal alone
   long long lastPlaced_ = 0;  // the last line given to a test

@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <random>
 #include <unordered_map>
-#include <vector>
 
-#include "RecentRuns.h"
+#include "RunSlots.h"
 #include "RunMap.h"
 
 namespace {
@@ -39,22 +38,27 @@ TEST(RunMap, KeepsWhatTheStandardMapKeepsThroughPutsAndErases) {
   }
 }
 
-TEST(RecentRuns, ForgetsTheLeastRecentlyNamedOnceFull) {
-  std::vector<std::uint64_t> forgotten;
-  RecentRuns runs(3, [&forgotten](const IndexedRun& run) { forgotten.push_back(run.id); });
-  IndexedRun* first = &runs.Named(1);
-  first->name = "Иванова";
-  runs.Named(2);
-  runs.Named(3);
-  EXPECT_EQ(&runs.Named(1), first);  // the same run, named again: now the most recent
-  runs.Named(4);                     // 2 is the least recent
-  EXPECT_EQ(forgotten, std::vector<std::uint64_t>{2});
-  IndexedRun& reused = runs.Named(2);  // a new run in the slot 3 leaves
-  EXPECT_TRUE(reused.name.empty());
-  EXPECT_EQ(reused.chain, 2u);
-  EXPECT_EQ(first->name, "Иванова");
-  runs.ForgetAll();
-  EXPECT_EQ(forgotten, (std::vector<std::uint64_t>{2, 3, 2, 4, 1}));
+// A slot is handed on to a new run by the least recently named, never by
+// one named since: the slots as the matcher's runs are kept in.
+TEST(RunSlots, GivesTheLeastRecentlyNamedRunsSlotToTheNextNewOne) {
+  RunSlots slots(3);
+  struct Step {
+    std::uint64_t run;
+    std::uint32_t at;
+    bool fresh;
+  };
+  const Step steps[] = {
+      {1, 0, true}, {2, 1, true}, {3, 2, true},
+      {1, 0, false},  // named again: now the most recent
+      {4, 1, true},   // 2 is the least recent, and forgotten
+      {2, 2, true},   // 2 is new again, in the place of 3
+      {1, 0, false}, {4, 1, false},
+  };
+  for (const Step& step : steps) {
+    const RunSlots::Slot slot = slots.Named(step.run);
+    EXPECT_EQ(slot.at, step.at) << step.run;
+    EXPECT_EQ(slot.fresh, step.fresh) << step.run;
+  }
 }
 
 }  // namespace
