@@ -127,6 +127,7 @@ void LessonWindow::ShowStatus() {
                        .arg(model_->Tests())
                        .arg(model_->Tests() - finished)
                        .arg(finished);
+  status += QLatin1Char(' ') + QString::fromStdString(follower_->Coverage());
   if (!notice_.isEmpty()) status += QLatin1Char(' ') + notice_;
   status_->setText(status);
 }

@@ -45,16 +45,17 @@ JournalNotices ReadTests(InputFile& input, const JournalReader::OnTest& onTest, 
   return notices;
 }
 
-std::vector<std::string> JournalNotices::Sentences() const {
-  std::vector<std::string> said;
-  if (!indexed) {
-    said.emplace_back("У журнала нет индекса: ответы отнесены к тестам так, как их показывает один журнал.");
-  } else if (index.matched == index.operations) {
-    said.emplace_back("Индекс журнала охватывает весь журнал: каждый ответ и каждый итог отнесены к тесту по нему.");
-  } else {
-    said.push_back("По индексу журнала отнесено к тестам " + std::to_string(index.matched) + " из " +
-                   std::to_string(index.operations) + " ответов и итогов; остальные — так, как их показывает один журнал.");
+std::string IndexCoverage(bool indexed, const IndexUse& use) {
+  if (!indexed) return "У журнала нет индекса: ответы отнесены к тестам так, как их показывает один журнал.";
+  if (use.matched == use.operations) {
+    return "Индекс журнала охватывает весь журнал: каждый ответ и каждый итог отнесены к тесту по нему.";
   }
+  return "По индексу журнала отнесено к тестам " + std::to_string(use.matched) + " из " + std::to_string(use.operations) +
+         " ответов и итогов; остальные — так, как их показывает один журнал.";
+}
+
+std::vector<std::string> JournalNotices::Sentences() const {
+  std::vector<std::string> said = {IndexCoverage(indexed, index)};
   for (const std::string& line : whole) said.push_back(line + ".");
   if (lines > 0) {
     said.push_back("Строк журнала, которые не удалось прочитать или отнести к тесту: " + std::to_string(lines) +

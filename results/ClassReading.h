@@ -39,6 +39,10 @@ struct JournalNotices {
   std::vector<std::string> Sentences() const;
 };
 
+// How much of a journal its run index placed, as the first of those
+// sentences says it: `indexed`, the journal has an index that was read.
+std::string IndexCoverage(bool indexed, const IndexUse& use);
+
 // Reads the journal through a reader that hands each test that `include`
 // takes, or every test, to `onTest`; every warning goes to `onWarning`.
 JournalNotices ReadTests(InputFile& input, const JournalReader::OnTest& onTest, const JournalReader::OnWarning& onWarning,

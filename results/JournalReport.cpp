@@ -101,6 +101,12 @@ void JournalReader::Feed(std::string_view chunk) {
   if (matcher_) matcher_->ClosedUpTo(ahead_.Empty() ? fed_ : ahead_.Front().start);
 }
 
+IndexUse JournalReader::Index() const {
+  IndexUse use = indexUse_;
+  if (matcher_) use.matched = matcher_->Matched();
+  return use;
+}
+
 void JournalReader::Drain() {
   while (!ahead_.Empty()) PlaceFirstQueued();
   if (matcher_) matcher_->ClosedUpTo(fed_);

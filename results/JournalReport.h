@@ -79,7 +79,8 @@ class JournalReader {
   void FollowSteps(OnStep onStep) { onStep_ = std::move(onStep); }
 
   // After Finish.
-  IndexUse Index() const { return indexUse_; }
+  // What the run index gave, as far as the journal has been read.
+  IndexUse Index() const;
 
  private:
   // A test the journal has started and the reader has not yet handed over.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "ClassReading.h"
 #include "FileError.h"
 #include "RunIndex.h"
 #include "Utf8.h"
@@ -205,6 +206,12 @@ void LessonFollower::Step(const JournalStep& step) {
   if (caughtUp_) onEvent_({step.kind, test});
   if (step.kind == JournalStep::Kind::Finished || step.kind == JournalStep::Kind::Closed) open_.erase(key);
   if (open_.size() > kMaxOpen) open_.erase(open_.begin());
+}
+
+std::string LessonFollower::Coverage() const {
+  const IndexUse use = reader_->Index();
+  // An index removed mid-lesson still placed what was read before.
+  return IndexCoverage(index_.open || use.matched > 0, use);
 }
 
 std::vector<const LessonTest*> LessonFollower::Open() const {

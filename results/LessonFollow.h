@@ -65,6 +65,10 @@ class LessonFollower {
   // The tests neither finished nor closed, in the order they started.
   std::vector<const LessonTest*> Open() const;
 
+  // How much of what was read its index placed, in the words the class's
+  // results use.
+  std::string Coverage() const;
+
   // More was appended than a look reads: the next look should come at once.
   bool Behind() const { return behind_; }
 

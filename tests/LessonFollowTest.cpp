@@ -60,6 +60,7 @@ class Lesson {
   }
 
   std::string Notices() { return std::exchange(notices_, {}); }
+  std::string Coverage() const { return follower_.Coverage(); }
 
  private:
   static AnswerKey LoadQuestionsFrom(const std::string& key) {
@@ -113,6 +114,7 @@ TEST_F(LessonFollowTest, AClassIsFollowedAsItAnswers) {
   EXPECT_EQ(lines.back(), "закончен\t3.1\tВера\tоценка 3, верно 4 из 10");
   EXPECT_EQ(lesson.Notices(), "");
   EXPECT_EQ(lesson.UnderWay(), Lines{});
+  EXPECT_EQ(lesson.Coverage(), "Индекс журнала охватывает весь журнал: каждый ответ и каждый итог отнесены к тесту по нему.");
 }
 
 // A writer puts its record in the index a moment after the line itself: a
@@ -176,6 +178,14 @@ TEST_F(LessonFollowTest, AnIndexRemovedMidLessonKeepsTheNamesKnown) {
   files.Answer(gleb, 2, '1');
   Publish(files);
   EXPECT_EQ(lesson.Settle(), Lines{"ответ\t1.1\tГлеб\tвопрос 2: 1, верно"});
+  // And removed again, an answer after it placed by the journal alone: what
+  // the index placed is said as the class's results say it.
+  std::remove("test_rez.idx");
+  files.Answer(gleb, 3, '1');
+  WriteFile("test_rez.txt", files.journal);
+  lesson.Settle();
+  EXPECT_EQ(lesson.Coverage(), "По индексу журнала отнесено к тестам 2 из 3 ответов и итогов; остальные — так, как их "
+                               "показывает один журнал.");
 }
 
 struct Mishap {
