@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "SystemFile.h"
 
 // What a tool needs of the system beyond files: its arguments as UTF-8, a
 // console that shows the UTF-8 it prints, and numbers printed with a point.
@@ -54,5 +58,36 @@ class StopRequest {
   // Waits `milliseconds`, or less once asked; true when asked to stop.
   bool Wait(int milliseconds);
 };
+
+// A program started with its standard input and output joined to this one
+// by one socket, and its standard error this one's. Gone, it closes our end
+// and waits for the program to end.
+class Child {
+ public:
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child();
+
+  // Starts `program` (a path) with `arguments` and an empty environment.
+  static Status Start(const std::string& program, const std::vector<std::string>& arguments, Child& child);
+
+  // All of `bytes`; a program that has ended fails it, and never ends this one.
+  Status Send(std::string_view bytes);
+  // Some bytes, waiting for them; `got` is 0 once the program has ended.
+  Status Receive(char* buffer, std::size_t size, std::size_t& got);
+
+ private:
+  void End();
+
+  int socket_ = -1;
+  long long process_ = -1;
+};
+
+// This process's own standard input and output, as the program a Child
+// started talks through them. Sending to a reader that has gone fails,
+// and never ends this process.
+Status ReceiveStandard(char* buffer, std::size_t size, std::size_t& got);
+Status SendStandard(std::string_view bytes);
 
 }  // namespace Sys

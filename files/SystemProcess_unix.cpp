@@ -1,7 +1,11 @@
 // POSIX systems pass arguments as bytes, and terminals take UTF-8 as it is.
 #include <locale.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <iterator>
@@ -60,5 +64,99 @@ bool StopRequest::Wait(int milliseconds) {
   }
   return stopAsked != 0;
 }
+
+namespace {
+
+Status Errno(int err) {
+  switch (err) {
+    case 0: return {};
+    case ENOENT: return {Reason::NotFound, err};
+    case EACCES:
+    case EPERM: return {Reason::AccessDenied, err};
+    default: return {Reason::Other, err};
+  }
+}
+
+Status SendAll(int fd, std::string_view bytes, bool socket) {
+  while (!bytes.empty()) {
+    // A socket is told not to raise SIGPIPE; standard output is one too when
+    // a Child made it, and is written with send for the same reason.
+    const ssize_t n = socket ? ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) : ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Errno(errno);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+Status ReceiveSome(int fd, char* buffer, std::size_t size, std::size_t& got) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, size);
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return {};
+    }
+    if (errno != EINTR) return Errno(errno);
+  }
+}
+
+bool IsSocket(int fd) {
+  int type = 0;
+  socklen_t length = sizeof type;
+  return ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0;
+}
+
+}  // namespace
+
+Child::~Child() { End(); }
+
+Status Child::Start(const std::string& program, const std::vector<std::string>& arguments, Child& child) {
+  child.End();
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return Errno(errno);
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+  ::posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+  std::vector<std::string> words = {program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  char* noEnvironment[] = {nullptr};
+  pid_t pid = -1;
+  const int err = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), noEnvironment);
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(ends[1]);
+  if (err != 0) {
+    ::close(ends[0]);
+    return Errno(err);
+  }
+  child.socket_ = ends[0];
+  child.process_ = pid;
+  return {};
+}
+
+Status Child::Send(std::string_view bytes) { return SendAll(socket_, bytes, true); }
+
+Status Child::Receive(char* buffer, std::size_t size, std::size_t& got) { return ReceiveSome(socket_, buffer, size, got); }
+
+void Child::End() {
+  if (socket_ >= 0) ::close(socket_);
+  socket_ = -1;
+  if (process_ < 0) return;
+  int status = 0;
+  while (::waitpid(static_cast<pid_t>(process_), &status, 0) < 0 && errno == EINTR) {
+  }
+  process_ = -1;
+}
+
+Status ReceiveStandard(char* buffer, std::size_t size, std::size_t& got) {
+  return ReceiveSome(STDIN_FILENO, buffer, size, got);
+}
+
+Status SendStandard(std::string_view bytes) { return SendAll(STDOUT_FILENO, bytes, IsSocket(STDOUT_FILENO)); }
 
 }  // namespace Sys

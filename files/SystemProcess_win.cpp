@@ -72,4 +72,23 @@ bool StopRequest::Wait(int milliseconds) {
   return ::WaitForSingleObject(stopAsked, static_cast<DWORD>(milliseconds)) == WAIT_OBJECT_0;
 }
 
+// The keeper of a protected folder runs on POSIX systems alone: Windows
+// protects its folders by their permissions, and no window here starts one.
+Child::~Child() { End(); }
+
+Status Child::Start(const std::string&, const std::vector<std::string>&, Child&) { return {Reason::Unsupported, 0}; }
+Status Child::Send(std::string_view) { return {Reason::Unsupported, 0}; }
+Status Child::Receive(char*, std::size_t, std::size_t& got) {
+  got = 0;
+  return {Reason::Unsupported, 0};
+}
+void Child::End() {}
+
+Status ReceiveStandard(char*, std::size_t, std::size_t& got) {
+  got = 0;
+  return {Reason::Unsupported, 0};
+}
+Status SendStandard(std::string_view) { return {Reason::Unsupported, 0}; }
+
 }  // namespace Sys
+

@@ -16,7 +16,9 @@
 
 #include "FileError.h"
 #include "FormLayout.h"
+#include "KeeperSession.h"
 #include "LabelStyle.h"
+#include "LocalSession.h"
 #include "OptionAccessible.h"
 #include "OptionLabel.h"
 #include "PendingInput.h"
@@ -39,8 +41,6 @@ constexpr std::array<std::pair<Control, const char*>, 8> kCaptionLabels = {{
 constexpr long long kKeyBounceMs = 50;
 
 // The handler of option 1 to 4.
-constexpr std::array<void (Form1::*)(), 4> kOptionClicks = {
-    &Form1::Label3_Click, &Form1::Label4_Click, &Form1::Label5_Click, &Form1::Label6_Click};
 
 }  // namespace
 
@@ -58,7 +58,7 @@ QPixmap Picture(qreal ratio, const char* resource, const char* resource2x) {
 
 }  // namespace
 
-MainWindow::MainWindow() : form_(*this) {
+MainWindow::MainWindow() : session_(std::make_unique<LocalSession>(*this)) {
   setWindowTitle(QString::fromUtf8(FormLayout::kTitle));
   resize(ToPixels(FormLayout::kClientArea).size());
   setFocusPolicy(Qt::StrongFocus);
@@ -81,13 +81,13 @@ void MainWindow::CreateLabels() {
       label = new QLabel(this);
     } else {
       auto* option = new OptionLabel(layout.option, this);
-      const auto handler = kOptionClicks.at(static_cast<std::size_t>(layout.option - 1));
+      const int number = layout.option;
       connect(option, &OptionLabel::clicked, this,
-              [this, handler](quint64 at) { Answer(handler, at, QApplication::doubleClickInterval()); });
+              [this, number](quint64 at) { Answer(number, at, QApplication::doubleClickInterval()); });
       // Queued: the screen reader waits for its press to return, and the last
       // answer opens the repeat box, which waits for the student.
       connect(option, &OptionLabel::pressedByAssistant, this,
-              [this, handler] { Answer(handler, std::nullopt, QApplication::doubleClickInterval()); },
+              [this, number] { Answer(number, std::nullopt, QApplication::doubleClickInterval()); },
               Qt::QueuedConnection);
       label = option;
     }
@@ -106,26 +106,30 @@ void MainWindow::CreateEmblem() {
   image->setPixmap(Picture(devicePixelRatioF(), FormLayout::kEmblemResource, FormLayout::kEmblemResource2x));
 }
 
+bool MainWindow::UseKeeper(const std::string& program, const std::string& folder) {
+  return Forward([&] { session_ = std::make_unique<KeeperSession>(*this, program, folder); });
+}
+
 bool MainWindow::Load() {
-  const bool loaded = Forward(&Form1::Form_Load);
-  ShowAnswering(form_.Waiting());
+  const bool loaded = Forward([this] { session_->Load(); });
+  ShowAnswering(session_->Waiting());
   return loaded;
 }
 
-void MainWindow::Answer(void (Form1::*handler)(), std::optional<quint64> pressedAt, long long gesture) {
+void MainWindow::Answer(int option, std::optional<quint64> pressedAt, long long gesture) {
   std::optional<long long> at;
   if (pressedAt) at = static_cast<long long>(*pressedAt);
   const long long start = clock_.elapsed();
   if (dropping_ || !gate_.Accepts(at, gesture, start)) return;
   // The options answer nothing while the answer is handled, a box it opens among it.
   ShowAnswering(false);
-  if (!Forward(handler)) {
+  if (!Forward([this, option] { session_->Click(option); })) {
     // The test cannot go on after a failure it has shown.
     QCoreApplication::exit(1);
     return;
   }
   DropPressesMadeMeanwhile();
-  ShowAnswering(form_.Waiting());
+  ShowAnswering(session_->Waiting());
   const long long end = clock_.elapsed();
   gate_.Answered(at, end - start, end);
 }
@@ -158,9 +162,9 @@ void MainWindow::ForEachOption(const std::function<void(OptionLabel&)>& act) {
   }
 }
 
-bool MainWindow::Forward(void (Form1::*handler)()) {
+bool MainWindow::Forward(const std::function<void()>& event) {
   try {
-    (form_.*handler)();
+    event();
     return true;
   } catch (const FileError& e) {
     Prompts::ShowError(this, QString::fromUtf8(e.what()));
@@ -217,13 +221,13 @@ int OptionOfKey(const QKeyEvent& key) {
 void MainWindow::keyPressEvent(QKeyEvent* event) {
   const int option = OptionOfKey(*event);
   if (event->isAutoRepeat() || option < 1 || option > 4) return QWidget::keyPressEvent(event);
-  Answer(kOptionClicks.at(static_cast<std::size_t>(option - 1)), event->timestamp(), kKeyBounceMs);
+  Answer(option, event->timestamp(), kKeyBounceMs);
 }
 
 // However the window goes, from its frame or by Unload, the logic hears of
 // it once; a failure to record it is shown, and the program ends with it.
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (!Forward(&Form1::Form_Unload)) QCoreApplication::exit(1);
+  if (!Forward([this] { session_->Unload(); })) QCoreApplication::exit(1);
   QWidget::closeEvent(event);
 }
 

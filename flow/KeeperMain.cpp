@@ -1,0 +1,33 @@
+// proverka-keeper: the test in a protected class folder, run with the
+// keeper's group for a student who may not open the folder's files. Started
+// by the student's window, which it talks to through its standard input and
+// output; the folder is its one argument. Everything it is given is taken
+// as hostile: the environment is dropped before anything else, and the
+// window's messages are checked before they are acted on.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "KeeperServer.h"
+#include "KeptFolder.h"
+#include "SystemProcess.h"
+
+int main(int argc, char* argv[]) {
+  Sys::BecomeKeeper();
+  char buffer[4096];
+  KeeperServer server(
+      [&buffer] {
+        std::size_t got = 0;
+        if (!Sys::ReceiveStandard(buffer, sizeof buffer, got).Ok()) got = 0;
+        return std::string_view(buffer, got);
+      },
+      [](std::string_view bytes) { return Sys::SendStandard(bytes).Ok(); });
+  if (argc != 2) {
+    std::fputs("Запуск: proverka-keeper ПАПКА. Его запускает окно теста, proverka, для защищённой папки класса.\n", stderr);
+    return 2;
+  }
+  const std::string folder = argv[1];
+  const Sys::KeptFault fault = Sys::EnterKeptFolder(folder, KeptFolder::Files());
+  if (fault.what != Sys::KeptFault::What::None) return server.Refuse(KeptFolder::Describe(folder, fault));
+  return server.Serve();
+}
