@@ -25,6 +25,8 @@ WAYLAND_CHECK_PACKAGES := weston qt6-wayland xvfb xdotool python3-pil
 WORKBOOK_CHECK_PACKAGES := python3-openpyxl
 # A display, a session bus, the AT-SPI buses and a client of them, for the screen reader's run.
 SCREEN_READER_PACKAGES := xvfb xdotool openbox x11-utils dbus-daemon at-spi2-core python3-pyatspi
+# Accounts, a display the student may use, and what looks for the keeper and into it.
+PROTECT_CHECK_PACKAGES := passwd util-linux procps xvfb xdotool openbox x11-utils x11-xserver-utils python3
 
 # The stamps keep a built tree from checking its packages again.
 STAMP := $(BUILD)/.packages
@@ -45,7 +47,7 @@ PACKAGE_BUILD := $(BUILD)/package
 
 WINDOWS_BUILD := $(BUILD)/windows
 
-.PHONY: all build test run sanitize fuzz bench package windows windows-test bench-windows page-check workbook-check wayland-check screen-reader-check clean
+.PHONY: all build test run sanitize fuzz bench package windows windows-test bench-windows page-check workbook-check wayland-check screen-reader-check protect-check clean
 
 all: build
 
@@ -55,7 +57,8 @@ $(STAMP)-%: Makefile $(INSTALL)
 	  $(if $(filter package,$*),$(PACKAGE_PACKAGES)) $(if $(filter windows%,$*),$(WINDOWS_PACKAGES)) \
 	  $(if $(filter windows-test,$*),$(WINE_PACKAGES) $(WORKBOOK_CHECK_PACKAGES)) \
   $(if $(filter page-check,$*),$(PAGE_CHECK_PACKAGES)) $(if $(filter workbook-check,$*),$(WORKBOOK_CHECK_PACKAGES)) \
-  $(if $(filter screen-reader-check,$*),$(SCREEN_READER_PACKAGES)) $(if $(filter wayland-check,$*),$(WAYLAND_CHECK_PACKAGES))
+  $(if $(filter screen-reader-check,$*),$(SCREEN_READER_PACKAGES)) $(if $(filter wayland-check,$*),$(WAYLAND_CHECK_PACKAGES)) \
+  $(if $(filter protect-check,$*),$(PROTECT_CHECK_PACKAGES))
 	@touch $@
 
 $(BUILD)/CMakeCache.txt: $(STAMP)-base
@@ -138,6 +141,11 @@ wayland-check: build $(STAMP)-wayland-check
 # A whole test taken through AT-SPI, as a screen reader takes it.
 screen-reader-check: build $(STAMP)-screen-reader-check
 	tools/check-screen-reader $(BUILD)
+
+# A protected class folder, with a teacher's and a student's accounts: as
+# root, on a machine whose accounts it may add and remove.
+protect-check: build $(STAMP)-protect-check
+	tools/check-protected-folder $(BUILD)
 
 # proverka for Windows, cross-built with a static Qt, its zip and its
 # installer; the Qt build is kept outside build/ (see tools/build-windows).

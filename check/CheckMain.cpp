@@ -17,6 +17,7 @@
 #include "QuestionExport.h"
 #include "FileError.h"
 #include "FileStream.h"
+#include "FolderProtection.h"
 #include "FormLayout.h"
 #include "HeadlessPlatform.h"
 #include "LabelStyle.h"
@@ -41,6 +42,8 @@ const char* const kHelp = R"(Использование:
   proverka-check --export ФОРМАТ ВОПРОСЫ ВЫХОД
                                      записать вопросы для импорта в Moodle;
                                      ФОРМАТ: gift, aiken или moodle-xml
+  proverka-check --protect ПАПКА     защитить папку класса: ученики не прочитают
+                                     ответы и не изменят журнал (Linux)
   proverka-check --help              эта справка
 
 Проверка читает файл так же, как программа, и выводит каждую проблему строкой
@@ -91,6 +94,14 @@ Moodle не примет таким, как его видит ученик, ос
 --export — выгрузка этой программы в том же формате. Журнал, страница, таблица,
 чужой банк и любой другой файл остаются как были: команда называет файл и
 завершается с кодом 2.
+
+Защита папки (--protect, в Linux, где установлен пакет) отдаёт папку, её
+vopros.txt, журнал и индекс журнала группе proverka: ученики не могут
+прочитать файл вопросов, изменить журнал или создать файл в папке, а тест
+ведёт для них программа proverka-keeper. Недостающие журнал и индекс
+создаются пустыми. Запускает её владелец папки, входящий в группу proverka,
+или администратор; повторный запуск ничего не меняет. Код выхода: 0 — папка
+защищена; 2 — защитить не удалось, и сказано почему.
 )";
 
 // The toolkit's own notices (about the session, fonts and so on) mean nothing to a teacher.
@@ -346,6 +357,24 @@ int Export(const std::string& formatName, const std::string& in, const std::stri
   }
 }
 
+// Says what protecting the folder did: 0 protected, now or already; 2 not.
+int Protect(const std::string& folder) {
+  const FolderProtectionReport report = ProtectClassFolder(folder);
+  if (!report.done) {
+    std::cerr << report.said << "\n";
+    return kCannotRead;
+  }
+  try {
+    StandardOutput out;
+    out << report.said << "\n";
+    out.Finish();
+  } catch (const FileError& e) {
+    std::cerr << "Папка защищена, но сообщить об этом не удалось: " << e.what() << "\n";
+    return kCannotRead;
+  }
+  return kClean;
+}
+
 // The first line of the answer to arguments, at least one, that fit no form
 // of the command.
 std::string WhatIsWrong(const std::vector<std::string>& args) {
@@ -354,7 +383,7 @@ std::string WhatIsWrong(const std::vector<std::string>& args) {
   if (first == "--convert" && pick != args.end() && pick - args.begin() != 3) {
     return "--pick ставится после ВХОДА и ВЫХОДА: proverka-check --convert БАНК ВЫХОД --pick 1-10";
   }
-  if (first == "--convert" || first == "--list" || first == "--export") {
+  if (first == "--convert" || first == "--list" || first == "--export" || first == "--protect") {
     return "У " + first + " не те аргументы: ниже сказано, что и в каком порядке за ним пишется.";
   }
   if (first.rfind("--", 0) == 0) return "Неизвестный параметр «" + first + "».";
@@ -372,6 +401,7 @@ int main(int argc, char* argv[]) {
   if (first == "--convert" && args.size() == 5 && args[3] == "--pick") return Convert(args[1], args[2], args[4]);
   if (first == "--list" && args.size() == 2) return ListBank(args[1]);
   if (first == "--export" && args.size() == 4) return Export(args[1], args[2], args[3]);
+  if (first == "--protect" && args.size() == 2) return Protect(args[1]);
   if (args.size() > 1 || first.rfind("--", 0) == 0) {
     std::cerr << WhatIsWrong(args) << "\n\n" << kHelp;
     return kCannotRead;
