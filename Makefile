@@ -98,6 +98,7 @@ fuzz: $(STAMP)-fuzz
 	cmake --build $(FUZZ_BUILD)
 	$(call run-fuzzer,fuzz_question_file,fuzz/seeds/question-file)
 	$(call run-fuzzer,fuzz_teacher_files,fuzz/seeds/teacher-files)
+	$(call run-fuzzer,fuzz_keeper_messages,fuzz/seeds/keeper-messages)
 
 # $(1): the target, $(2): its seed folder. Each keeps its corpus under the build.
 define run-fuzzer

@@ -43,7 +43,8 @@ std::optional<std::string> Field(const std::string& bytes, std::size_t& at, std:
     if (at == bytes.size()) return std::nullopt;
     const char c = bytes[at];
     if (c == ':' && digits > 0) break;
-    if (c < '0' || c > '9' || digits == kMaxDigits) Garbled("неверная длина поля");
+    // One way to write each length: no leading zero, no sign.
+    if (c < '0' || c > '9' || digits == kMaxDigits || (digits == 1 && length == 0)) Garbled("неверная длина поля");
     length = length * 10 + static_cast<std::size_t>(c - '0');
   }
   if (length > bound) Garbled("поле длиннее " + std::to_string(bound) + " байт");

@@ -1,0 +1,1 @@
+getent group proverka > /dev/null || groupadd --system proverka
