@@ -17,7 +17,10 @@ std::string Describe(const std::string& folder, const Sys::KeptFault& fault) {
   const std::string mend = " Учитель, которому принадлежит папка, исправит это командой proverka-check --protect «" + folder + "».";
   switch (fault.what) {
     case What::None: return {};
-    case What::CannotOpen: return where + " не открывается: " + SystemReason(fault.status) + ".";
+    case What::CannotOpen:
+      // A journal archived or removed: the keeper may not make one, the teacher's command does.
+      return where + " не открывается: " + SystemReason(fault.status) + "." +
+             (fault.status.reason == Sys::Reason::NotFound && !fault.name.empty() ? mend : "");
     case What::NotProtected: return where + " не защищён для теста: он не принадлежит группе " + group + "." + mend;
     case What::OthersMayWrite: return where + " открыта для записи не только учителю: защищённой она быть не может." + mend;
     case What::OthersMayOpen: return where + " доступен не только учителю и группе " + group + "." + mend;

@@ -102,8 +102,10 @@ void BecomeKeeper() {
     size.rlim_cur = size.rlim_max;
     ::setrlimit(RLIMIT_FSIZE, &size);
   }
-  const long open = ::sysconf(_SC_OPEN_MAX);
-  for (int fd = STDERR_FILENO + 1; fd < (open > 0 ? open : 1024); ++fd) ::close(fd);
+  if (::close_range(STDERR_FILENO + 1, ~0U, 0) != 0) {
+    const long open = ::sysconf(_SC_OPEN_MAX);
+    for (int fd = STDERR_FILENO + 1; fd < (open > 0 && open < 65536 ? open : 65536); ++fd) ::close(fd);
+  }
 }
 
 KeptFault EnterKeptFolder(const std::string& folder, const std::vector<KeptFile>& files) {
