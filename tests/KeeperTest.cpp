@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include <functional>
 #include <string>
@@ -142,6 +146,43 @@ TEST_F(KeeperTest, FailuresReachTheWindowInRussian) {
       EXPECT_NE(std::string(e.what()).find(keeper.said), std::string::npos) << e.what();
     }
   }
+}
+
+// The keepers this process started, by their command name in /proc.
+std::vector<pid_t> OurKeepers() {
+  std::vector<pid_t> keepers;
+  DIR* proc = ::opendir("/proc");
+  for (const dirent* entry; proc != nullptr && (entry = ::readdir(proc)) != nullptr;) {
+    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+    std::string pid, name, state;
+    long parent = 0;
+    if (stat >> pid >> name >> state >> parent && name == "(proverka-keeper)" && parent == ::getpid()) {
+      keepers.push_back(static_cast<pid_t>(std::stol(pid)));
+    }
+  }
+  if (proc != nullptr) ::closedir(proc);
+  return keepers;
+}
+
+// A keeper killed mid-test: the window is told in Russian at its next
+// event, and the journal holds whole lines, each answer given before.
+TEST_F(KeeperTest, AKeeperKilledMidTestLeavesWholeLines) {
+  FakeSurface surface;
+  surface.name = "Глеб";
+  KeeperSession session(surface, KEEPER, kept_);
+  session.Load();
+  for (int q = 0; q < 3; ++q) session.Click(2);
+  const std::vector<pid_t> keepers = OurKeepers();
+  ASSERT_EQ(keepers.size(), 1u);
+  ::kill(keepers.front(), SIGKILL);
+  try {
+    session.Click(2);
+    ADD_FAILURE() << "the click went through";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("неожиданно завершилась"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(session.Waiting());
+  EXPECT_EQ(ReadFile(kept_ + "/test_rez.txt"), JournalHeader() + AnswerLines("222"));
 }
 
 TEST(KeeperProtocol, MessagesAreTakenWholeAndOnlyWhenWellFormed) {
