@@ -22,7 +22,9 @@
 #include "FakeSurface.h"
 #include "Form1.h"
 #include "JournalFormat.h"
+#include "KeeperSession.h"
 #include "LessonFollow.h"
+#include "LocalSession.h"
 #include "QuestionBank.h"
 #include "QuestionDocument.h"
 #include "QuestionFile.h"
@@ -80,6 +82,31 @@ void BM_AnswerClick(benchmark::State& state) {
   form.Form_Load();
   surface.repeatReplies.assign(1u << 20, kReplyOk);
   for (auto _ : state) form.Label5_Click();
+}
+
+// The same clicks through the keeper of a protected folder, run here as
+// this user: each a message to it and its captions back, over the socket.
+void BM_AnswerClickThroughKeeper(benchmark::State& state) {
+  WriteFile("vopros.txt", ReadFile(SAMPLE_QUESTIONS));
+  FakeSurface surface;
+  surface.repeatReplies.assign(1u << 20, kReplyOk);
+  KeeperSession session(surface, KEEPER, Sys::CurrentFolder());
+  session.Load();
+  for (auto _ : state) session.Click(3);
+}
+
+// A test begun, up to its first question on screen, the name typed at once:
+// in this process, or with the keeper started for it first.
+void BM_TestStart(benchmark::State& state, bool keeper) {
+  WriteFile("vopros.txt", ReadFile(SAMPLE_QUESTIONS));
+  FakeSurface surface;
+  surface.name = "Иванова";
+  for (auto _ : state) {
+    std::unique_ptr<TestSession> session;
+    if (keeper) session = std::make_unique<KeeperSession>(surface, KEEPER, Sys::CurrentFolder());
+    else session = std::make_unique<LocalSession>(surface);
+    session->Load();
+  }
 }
 
 // Opens `name` for appending, takes its lock if asked, and writes `line`
@@ -259,6 +286,9 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("CountCrs/64MiB", BM_CountCrs, LargeFile())->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("OpenInEditor/64MiB", BM_OpenInEditor, LargeFile())->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("AnswerClick", BM_AnswerClick)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("AnswerClick/through the keeper", BM_AnswerClickThroughKeeper)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("TestStart/in the window", BM_TestStart, false)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("TestStart/through the keeper", BM_TestStart, true)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("JournalLine/alone", BM_JournalLineAlone)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("JournalLine/with index", BM_JournalLineWithIndex)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("JournalLine/two files bare", BM_TwoLinesBare)->Unit(benchmark::kMicrosecond);
@@ -295,6 +325,11 @@ int main(int argc, char** argv) {
       std::printf("The same click with two bare flushed appends in place of each append / the click with the journal "
                   "alone: %.2f (the floor of the ratio above on this disk)\n", floor / before);
     }
+  }
+  std::printf("Answer click through the keeper / in the window: %.2f\n", ratio("AnswerClick/through the keeper", "AnswerClick"));
+  if (t.count("TestStart/through the keeper") && t.count("TestStart/in the window")) {
+    std::printf("A test's start through the keeper, its process started for it, adds %.2f ms\n",
+                (t.at("TestStart/through the keeper") - t.at("TestStart/in the window")) / 1000.0);
   }
   std::printf("A look of the lesson, 256 MiB journal / 1 MiB journal: %.2f (target at most 1.5)\n",
               ratio("LessonLook/256 MiB journal", "LessonLook/1 MiB journal"));

@@ -14,7 +14,15 @@ build=$(cd "$1" && pwd)
 runs=${2:-9}
 root=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d)
-trap '[ -n "${runner:-}" ] && wineserver -k 2>/dev/null; kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+protected=
+made_group=
+cleanup() {
+  [ -n "${runner:-}" ] && wineserver -k 2>/dev/null
+  kill "${xvfb:-}" 2>/dev/null || true
+  rm -rf "$scratch" ${protected:+"$protected"}
+  [ -z "$made_group" ] || groupdel proverka
+}
+trap cleanup EXIT
 
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
@@ -45,11 +53,12 @@ wait_for_window() {  # title -> waits until a visible window has it, for 60 s at
   done
 }
 
-# One run: prints "milliseconds-to-prompt resident-KiB".
+# One run of PROGRAM in FOLDER (the scratch one if none), started through
+# the runner: prints "milliseconds-to-prompt resident-KiB".
 measure() {
   local start pid prompt_ns rss
   start=$(now_ns)
-  (cd "$scratch" && exec $runner "$1") >/dev/null 2>&1 &
+  (cd "${2:-$scratch}" && exec $runner "$1") >/dev/null 2>&1 &
   pid=$!
   wait_for_window "Данные студента"
   prompt_ns=$(( $(now_ns) - start ))
@@ -68,12 +77,33 @@ summary() {  # results -> "median-ms median-KiB"
   echo "$(cut -d' ' -f1 <<<"$1" | median) $(cut -d' ' -f2 <<<"$1" | median)"
 }
 
-# By turns, so that a change in the machine's load falls on both alike.
+# As root on Linux, the program also in a protected folder, started as a
+# student would (the account nobody), through the keeper set-group-ID as the
+# package installs it: under /var/lib, as /tmp may be mounted nosuid.
+if [ "$(id -u)" = 0 ] && [ -z "$runner" ]; then
+  protected=$(mktemp -d /var/lib/proverka-startup.XXXXXX)
+  getent group proverka > /dev/null || { groupadd --system proverka; made_group=1; }
+  chmod 755 "$protected"
+  mkdir "$protected/bin" "$protected/class"
+  cp "$build/window/proverka" "$build/window/proverka-keeper" "$protected/bin/"
+  chgrp proverka "$protected/bin/proverka-keeper"
+  chmod 2755 "$protected/bin/proverka-keeper"
+  cp "$root/examples/vopros.txt" "$protected/class/"
+  "$build/check/proverka-check" --protect "$protected/class" > /dev/null
+  xhost +SI:localuser:nobody > /dev/null
+fi
+
+# By turns, so that a change in the machine's load falls on each alike.
 program_runs=""
 baseline_runs=""
+protected_runs=""
 for _ in $(seq "$runs"); do
   program_runs+="$(measure "$build/window/proverka$suffix")"$'\n'
   baseline_runs+="$(measure "$build/bench/bare_qt_baseline$suffix")"$'\n'
+  if [ -n "$protected" ]; then
+    protected_runs+="$(runner="setpriv --reuid=nobody --regid=nogroup --clear-groups --" \
+      measure "$protected/bin/proverka" "$protected/class")"$'\n'
+  fi
 done
 program="proverka $(summary "${program_runs%$'\n'}")"
 baseline="baseline $(summary "${baseline_runs%$'\n'}")"
@@ -84,3 +114,11 @@ awk -v p="$program" -v b="$baseline" -v runs="$runs" 'BEGIN {
   printf "bare Qt baseline      %6d ms        %8d KiB\n", B[2], B[3]
   printf "ratio (targets 1.05, 1.2) %5.2f        %11.2f\n", P[2] / B[2], P[3] / B[3]
 }'
+if [ -n "$protected" ]; then
+  [ "$(stat -c %s "$protected/class/test_rez.txt")" -gt 0 ] || { echo "startup.sh: no test began in the protected folder" >&2; exit 1; }
+  awk -v p="protected $(summary "${protected_runs%$'\n'}")" -v b="$baseline" 'BEGIN {
+    split(p, P, " "); split(b, B, " ");
+    printf "in a protected folder  %6d ms        %8d KiB   (the window alone; its keeper runs beside it)\n", P[2], P[3]
+    printf "ratio to the baseline  %6.2f\n", P[2] / B[2]
+  }'
+fi
