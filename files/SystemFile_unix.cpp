@@ -15,10 +15,10 @@
 #include <random>
 #include <utility>
 
+#include "ErrnoStatus_unix.h"
 #include "SystemFile.h"
 
 namespace Sys {
-namespace {
 
 Status FromErrno(int err) {
   switch (err) {
@@ -52,6 +52,8 @@ Status FromErrno(int err) {
     default: return {Reason::Other, err};
   }
 }
+
+namespace {
 
 Status LastError() { return FromErrno(errno); }
 

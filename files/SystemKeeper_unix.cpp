@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrnoStatus_unix.h"
 #include "SystemKeeper.h"
 
 namespace Sys {
@@ -27,17 +28,7 @@ constexpr mode_t kReadMode = 0640;
 constexpr mode_t kAppendMode = 0660;
 constexpr mode_t kPermissions = 07777;
 
-Status Failed() {
-  const int err = errno;
-  switch (err) {
-    case ENOENT: return {Reason::NotFound, err};
-    case EACCES:
-    case EPERM: return {Reason::AccessDenied, err};
-    case ELOOP: return {Reason::IsLink, err};
-    case ENOTDIR: return {Reason::PathNotFolder, err};
-    default: return {Reason::Other, err};
-  }
-}
+Status Failed() { return FromErrno(errno); }
 
 // A file descriptor closed when it goes.
 class Fd {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <iterator>
 
+#include "ErrnoStatus_unix.h"
 #include "SystemProcess.h"
 
 namespace Sys {
@@ -67,16 +68,6 @@ bool StopRequest::Wait(int milliseconds) {
 
 namespace {
 
-Status Errno(int err) {
-  switch (err) {
-    case 0: return {};
-    case ENOENT: return {Reason::NotFound, err};
-    case EACCES:
-    case EPERM: return {Reason::AccessDenied, err};
-    default: return {Reason::Other, err};
-  }
-}
-
 Status SendAll(int fd, std::string_view bytes, bool socket) {
   while (!bytes.empty()) {
     // A socket is told not to raise SIGPIPE; standard output is one too when
@@ -84,7 +75,7 @@ Status SendAll(int fd, std::string_view bytes, bool socket) {
     const ssize_t n = socket ? ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) : ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return Errno(errno);
+      return FromErrno(errno);
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -98,7 +89,7 @@ Status ReceiveSome(int fd, char* buffer, std::size_t size, std::size_t& got) {
       got = static_cast<std::size_t>(n);
       return {};
     }
-    if (errno != EINTR) return Errno(errno);
+    if (errno != EINTR) return FromErrno(errno);
   }
 }
 
@@ -115,7 +106,7 @@ Child::~Child() { End(); }
 Status Child::Start(const std::string& program, const std::vector<std::string>& arguments, Child& child) {
   child.End();
   int ends[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return Errno(errno);
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return FromErrno(errno);
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
@@ -132,7 +123,7 @@ Status Child::Start(const std::string& program, const std::vector<std::string>& 
   ::close(ends[1]);
   if (err != 0) {
     ::close(ends[0]);
-    return Errno(err);
+    return FromErrno(err);
   }
   child.socket_ = ends[0];
   child.process_ = pid;
