@@ -25,25 +25,17 @@ Status OfFolder(Status status) {
   return status;
 }
 
-namespace {
-
-// Whether the file `name` still is as `expected` saw it; a file that has
-// gone since is changed too.
-bool Unchanged(const std::string& name, const Snapshot& expected) {
+bool StillAsSeen(const std::string& name, const Snapshot& seen) {
   File file;
   Snapshot now;
-  return File::OpenForReading(name, file, &now).Ok() && now == expected;
+  return File::OpenForReading(name, file, &now).Ok() && now == seen;
 }
-
-}  // namespace
 
 Status ReplaceWhole(const std::string& name, std::string_view bytes, const Snapshot* unchangedSince) {
   Replacement replacement;
   Status status = replacement.Begin(name);
   if (status.Ok()) status = replacement.Write(bytes);
-  // As late as can be: the new version is written aside, and only its rename is left.
-  if (status.Ok() && unchangedSince != nullptr && !Unchanged(name, *unchangedSince)) return {Reason::ChangedMeanwhile, 0};
-  if (status.Ok()) status = replacement.Commit();
+  if (status.Ok()) status = replacement.Commit(unchangedSince);
   return status;
 }
 

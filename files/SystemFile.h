@@ -133,7 +133,11 @@ class Replacement {
 
   Status Begin(const std::string& name);
   Status Write(std::string_view bytes);
-  Status Commit();
+  // With `unchangedSince`, the old file is replaced only if it still is as
+  // that snapshot saw it, looked at once the new version is on the disk and
+  // only its taking the old one's place is left: else
+  // Reason::ChangedMeanwhile, and the old file is as the other writer left it.
+  Status Commit(const Snapshot* unchangedSince = nullptr);
 
  private:
   void Abandon();
@@ -154,10 +158,11 @@ inline constexpr const char* kTemporarySuffix = ".proverka-tmp";
 // A failure to make or rename a file in a folder, said of the folder.
 Status OfFolder(Status status);
 
-// A Replacement of `name` by `bytes`, begun, written and committed. With
-// `unchangedSince`, it is committed only if the file still is as that
-// snapshot saw it, checked once the new version is written aside: else
-// Reason::ChangedMeanwhile, and the file is left as the other writer left it.
+// Whether the file `name` still is as `seen` saw it; a file gone since is changed.
+bool StillAsSeen(const std::string& name, const Snapshot& seen);
+
+// A Replacement of `name` by `bytes`, begun, written and committed, with
+// `unchangedSince` as Commit takes it.
 Status ReplaceWhole(const std::string& name, std::string_view bytes, const Snapshot* unchangedSince = nullptr);
 
 // A folder of the program's own among the system's temporary files, which

@@ -373,7 +373,7 @@ Status Replacement::Begin(const std::string& name) {
 
 Status Replacement::Write(std::string_view bytes) { return file_.Write(bytes); }
 
-Status Replacement::Commit() {
+Status Replacement::Commit(const Snapshot* unchangedSince) {
   const int fd = Fd(file_.handle_);
   if (::fchmod(fd, keepMode_ ? static_cast<mode_t>(mode_) : NewFileMode()) != 0) return LastError();
   if (Status s = file_.Flush(); !s.Ok()) return s;
@@ -387,6 +387,9 @@ Status Replacement::Commit() {
     Guard(kTemporary, temporary_);
   }
   if (Status s = file_.Close(); !s.Ok()) return s;
+  // As late as can be: after the flush, which a slow disk or share may take
+  // long over, with only the rename left.
+  if (unchangedSince != nullptr && !StillAsSeen(target_, *unchangedSince)) return {Reason::ChangedMeanwhile, 0};
   if (::rename(named.c_str(), target_.c_str()) != 0) return OfFolder(LastError());
   temporary_.clear();
   Unguard(kTemporary);

@@ -325,8 +325,11 @@ Status Replacement::Begin(const std::string& name) {
 Status Replacement::Write(std::string_view bytes) { return file_.Write(bytes); }
 
 // ReplaceFile gives the new version the old one's attributes and permissions.
-Status Replacement::Commit() {
+Status Replacement::Commit(const Snapshot* unchangedSince) {
   if (Status s = file_.Flush(); !s.Ok()) return s;
+  // As late as can be, with only the replacing left; the file kept open
+  // until then goes by itself if the other writer came first.
+  if (unchangedSince != nullptr && !StillAsSeen(target_, *unchangedSince)) return {Reason::ChangedMeanwhile, 0};
   if (Status s = SetDeleteOnClose(Handle(file_.handle_), false); !s.Ok()) return s;
   if (Status s = file_.Close(); !s.Ok()) return s;
   const std::wstring temporary = Wide(temporary_);
