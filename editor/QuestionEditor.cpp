@@ -146,17 +146,17 @@ QuestionEditor::QuestionEditor(const QString& fileName) {
   recoveryTimer_.setSingleShot(true);
   recoveryTimer_.setInterval(kRecoveryDelayMs);
   connect(&recoveryTimer_, &QTimer::timeout, this, [this] { KeepUnsavedWork(); });
-  // To the timer itself: the stack, going after it, still signals as it empties.
-  connect(&undo_, &QUndoStack::indexChanged, &recoveryTimer_, qOverload<>(&QTimer::start));
+  // Started by a change and not again until it has run, so that steady
+  // typing is kept within a second too. To the timer itself: the stack,
+  // going after it, still signals as it empties.
+  connect(&undo_, &QUndoStack::indexChanged, &recoveryTimer_, [this] {
+    if (!recoveryTimer_.isActive()) recoveryTimer_.start();
+  });
   Replace(set_, true);
   // A file that is there but cannot be opened is not taken as a new one to write over.
-  if (!fileName.isEmpty() && QFileInfo::exists(fileName)) {
-    Open(fileName);
-  } else {
-    fileName_ = fileName;
-    UpdateTitle();
-    OfferRecovery();
-  }
+  if (!fileName.isEmpty() && QFileInfo::exists(fileName) && Open(fileName)) return;
+  SetCurrentFile(QFileInfo::exists(fileName) ? QString() : fileName, std::nullopt);
+  OfferRecovery();
 }
 
 void QuestionEditor::ShowAtBestSize() {
@@ -173,37 +173,86 @@ void QuestionEditor::ShowAtBestSize() {
 
 void QuestionEditor::KeepUnsavedWork() {
   recoveryTimer_.stop();
-  const RecoveryCopy copy(fileName_);
-  if (Unsaved()) {
-    copy.Keep(set_);
-  } else {
-    copy.Remove();
+  if (!Unsaved()) return recovery_->Remove();
+  const Sys::Status kept = recovery_->Keep(set_);
+  // Told once, and again only after a copy was written in between.
+  if (!kept.Ok() && !recoveryFailed_) {
+    statusBar()->showMessage(QString::fromUtf8("Копия несохранённой работы не записывается (в папку «%1»: %2): если "
+                                               "редактор закроют, не сохранив, она пропадёт. Сохраните файл.")
+                                 .arg(RecoveryCopy::Folder(), Utf8(SystemReason(kept))));
+  }
+  recoveryFailed_ = !kept.Ok();
+}
+
+// Every open, save, new file and recovery ends here: the file worked on,
+// as it is on the disk now (nothing for a new file), and a recovery copy of
+// this editor's own for it.
+void QuestionEditor::SetCurrentFile(const QString& fileName, const std::optional<Sys::Snapshot>& onDisk) {
+  fileName_ = fileName;
+  haveSnapshot_ = onDisk.has_value();
+  if (onDisk) openedAs_ = *onDisk;
+  olderThanDisk_ = false;
+  recoveryTimer_.stop();
+  if (recovery_) recovery_->Remove();
+  recovery_ = std::make_unique<RecoveryCopy>(fileName_);
+  UpdateTitle();
+}
+
+// Work another editor of this file left unsaved (the session ended, it
+// crashed), offered when the file is opened again, or a new file begun. It
+// stays until the teacher answers: restored, or thrown away.
+void QuestionEditor::OfferRecovery() {
+  for (const RecoveryCopy::LeftBehind& copy : recovery_->Left()) {
+    if (copy.questions == set_ && !copy.fileChangedSince) {
+      recovery_->Settle(copy);
+      continue;
+    }
+    QString said = fileName_.isEmpty()
+                       ? QString::fromUtf8("Остались несохранённые вопросы нового файла: редактор закрыли, не сохранив "
+                                           "их (например, при выходе из системы). Восстановить их?")
+                       : QString::fromUtf8("В «%1» остались изменения, которые не были сохранены: редактор закрыли, не "
+                                           "сохранив их (например, при выходе из системы). Восстановить их?")
+                             .arg(ShortName(fileName_));
+    if (copy.fileChangedSince) {
+      said += QString::fromUtf8("\n\nС тех пор файл на диске изменили (его сохранил другой учитель или другая "
+                                "программа). Восстановленные изменения не запишутся поверх без вопроса, а "
+                                "сохранённая версия откроется рядом, в другом окне.");
+    }
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8("Несохранённые изменения"), said, QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("Recovery"));
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* restore = box.addButton(QString::fromUtf8("Восстановить"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QString::fromUtf8("Отбросить"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(restore);
+    box.exec();
+    // Closed any other way (the session ending, Escape), the copy is offered next time.
+    if (box.clickedButton() == discard) recovery_->Settle(copy);
+    if (box.clickedButton() == restore && Restore(copy)) return;
   }
 }
 
-// Work a session's end or a crash left unsaved, offered when its file is
-// opened again.
-void QuestionEditor::OfferRecovery() {
-  const RecoveryCopy copy(fileName_);
-  const std::optional<QuestionSet> kept = copy.Find();
-  if (!kept) return;
-  if (*kept == set_) return copy.Remove();
-  QMessageBox box(QMessageBox::Question, QString::fromUtf8("Несохранённые изменения"),
-                  QString::fromUtf8("В «%1» остались изменения, которые не были сохранены: редактор закрыли, не "
-                                    "сохранив их (например, при выходе из системы). Восстановить их?")
-                      .arg(ShortName(fileName_)),
-                  QMessageBox::NoButton, this);
-  box.setObjectName(QStringLiteral("Recovery"));
-  QPushButton* restore = box.addButton(QString::fromUtf8("Восстановить"), QMessageBox::AcceptRole);
-  box.addButton(QString::fromUtf8("Отбросить"), QMessageBox::DestructiveRole);
-  box.setDefaultButton(restore);
-  box.exec();
-  if (box.clickedButton() == restore) {
-    undo_.push(new SetQuestions(*this, set_, *kept, -1));
-    statusBar()->showMessage(QString::fromUtf8("Несохранённые изменения восстановлены: сохраните их."));
-  } else {
-    copy.Remove();
-  }
+// The copy's work becomes this editor's, kept in its own copy before the
+// one it came from goes; a file saved over since is opened beside.
+bool QuestionEditor::Restore(const RecoveryCopy::LeftBehind& copy) {
+  undo_.push(new SetQuestions(*this, set_, copy.questions, -1));
+  KeepUnsavedWork();
+  if (recoveryFailed_) return true;  // the other copy stays, the only one there is
+  recovery_->Settle(copy);
+  olderThanDisk_ = copy.fileChangedSince;
+  if (olderThanDisk_) OpenBeside(fileName_);
+  statusBar()->showMessage(olderThanDisk_ ? QString::fromUtf8("Несохранённые изменения восстановлены; сохранённая с тех "
+                                                              "пор версия файла открыта рядом.")
+                                          : QString::fromUtf8("Несохранённые изменения восстановлены: сохраните их."));
+  return true;
+}
+
+// Another editor of `fileName`, beside this one, with its own history and recovery copy.
+void QuestionEditor::OpenBeside(const QString& fileName) {
+  auto* other = new QuestionEditor(fileName);
+  other->setAttribute(Qt::WA_DeleteOnClose);
+  other->resize(size());
+  other->move(pos() + QPoint(FormLayout::kScreenFrame, FormLayout::kScreenFrame));
+  other->show();
 }
 
 QuestionEditor::~QuestionEditor() {
@@ -629,21 +678,22 @@ bool QuestionEditor::Open(const QString& fileName) {
     QMessageBox::warning(this, QString::fromUtf8("Редактор вопросов"), QString::fromUtf8(e.what()));
     return false;
   }
-  fileName_ = fileName;
-  openedAs_ = snapshot;
-  haveSnapshot_ = true;
   needsSave_ = !opened.inProgramForm;
   selected_ = 0;
   undo_.clear();
   fileNotes_.clear();
+  const bool journal = LooksLikeJournal(fileName.toStdString());
+  // What the program reads as questions, whatever is wrong in them, the
+  // teacher may save over from here; anything else stays refused on saving.
+  ownQuestions_ = opened.loads && !journal;
   if (!opened.loads) fileNotes_ << QString::fromUtf8("Программа этот файл не прочитает.");
-  if (LooksLikeJournal(fileName.toStdString())) {
+  if (journal) {
     fileNotes_ << QString::fromUtf8("Это журнал, а не файл вопросов: в него программа записывает ответы "
                                     "учеников. Сохранить вопросы поверх него нельзя, только в новый файл.");
   }
   for (const std::string& note : opened.notes) fileNotes_ << Utf8(note);
   Replace(opened.questions, true);
-  UpdateTitle();
+  SetCurrentFile(fileName, snapshot);
   OfferRecovery();
   return true;
 }
@@ -708,17 +758,22 @@ bool QuestionEditor::MaySaveWithProblems(const std::vector<std::string>& problem
 
 bool QuestionEditor::Write(const QString& fileName) {
   const std::string name = fileName.toStdString();
-  try {
-    GuardOutput(name, QuestionFileKind(), {}, "Сохраните вопросы в новый файл: Файл → Сохранить как….");
-  } catch (const FileError& e) {
-    QMessageBox::warning(this, QString::fromUtf8("Файл не сохранён"), QString::fromUtf8(e.what()));
-    return false;
+  // The file this editor opened as questions, unchanged since (checked as
+  // it is written), is the teacher's own, whatever faults it had.
+  const bool ours = haveSnapshot_ && fileName == fileName_;
+  if (!(ours && ownQuestions_)) {
+    try {
+      GuardOutput(name, QuestionFileKind(), {}, "Сохраните вопросы в новый файл: Файл → Сохранить как….");
+    } catch (const FileError& e) {
+      QMessageBox::warning(this, QString::fromUtf8("Файл не сохранён"), QString::fromUtf8(e.what()));
+      return false;
+    }
   }
   const std::vector<std::string> problems = ProblemsOnSave(set_, FieldFits);
   if (!MaySaveWithProblems(problems)) return false;
+  if (ours && olderThanDisk_ && !MayOverwriteTheirs()) return false;
   // A colleague's save is looked for as the file is written, not only before
   // the question above: it may land while that is open.
-  const bool ours = haveSnapshot_ && fileName == fileName_;
   Sys::Status status = Sys::ReplaceWhole(name, QuestionFileBytesOf(set_), ours ? &openedAs_ : nullptr);
   if (status.reason == Sys::Reason::ChangedMeanwhile) {
     if (!MayOverwriteTheirs()) return false;
@@ -731,16 +786,14 @@ bool QuestionEditor::Write(const QString& fileName) {
     return false;
   }
   Sys::File written;
-  haveSnapshot_ = Sys::File::OpenForReading(name, written, &openedAs_).Ok();
-  recoveryTimer_.stop();
-  RecoveryCopy(fileName_).Remove();
-  RecoveryCopy(fileName).Remove();
-  fileName_ = fileName;
+  Sys::Snapshot onDisk;
+  const bool known = Sys::File::OpenForReading(name, written, &onDisk).Ok();
   needsSave_ = false;
+  ownQuestions_ = true;
   fileNotes_.clear();  // the file is now what the program reads
   ShowNotes();
   undo_.setClean();
-  UpdateTitle();
+  SetCurrentFile(fileName, known ? std::optional<Sys::Snapshot>(onDisk) : std::nullopt);
   statusBar()->showMessage(problems.empty() ? QString::fromUtf8("Сохранено. Проверка не нашла проблем.")
                                              : QString::fromUtf8("Сохранено, но с проблемами: %1.").arg(problems.size()));
   return true;
@@ -755,24 +808,39 @@ bool QuestionEditor::Save() {
   return ReadyToSave() && Write(fileName_);
 }
 
+// Asked before anyone's save is written over; the default, and Escape,
+// write nothing, and their version can be opened beside to take from it.
 bool QuestionEditor::MayOverwriteTheirs() {
-  const auto answer = QMessageBox::question(
-      this, QString::fromUtf8("Файл изменился"),
-      QString::fromUtf8("«%1» изменили на диске после того, как он был открыт здесь. Записать поверх?").arg(fileName_));
-  return answer == QMessageBox::Yes;
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8("Файл изменился"),
+                  QString::fromUtf8("«%1» изменили на диске после того, как работа над ним началась здесь: его "
+                                    "сохранил другой учитель или другая программа. Записать ваши вопросы поверх "
+                                    "их версии?")
+                      .arg(fileName_),
+                  QMessageBox::NoButton, this);
+  box.setObjectName(QStringLiteral("FileChanged"));
+  box.setTextFormat(Qt::PlainText);
+  QPushButton* overwrite = box.addButton(QString::fromUtf8("Записать поверх"), QMessageBox::DestructiveRole);
+  QPushButton* beside = box.addButton(QString::fromUtf8("Открыть их версию рядом"), QMessageBox::ActionRole);
+  QPushButton* cancel = box.addButton(QString::fromUtf8("Отмена"), QMessageBox::RejectRole);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == beside) OpenBeside(fileName_);
+  return box.clickedButton() == overwrite;
 }
 
 bool QuestionEditor::SaveAs(const QString& fileName) { return ReadyToSave() && Write(fileName); }
 
 void QuestionEditor::NewFile() {
   if (!MayDiscard()) return;
-  fileName_.clear();
-  haveSnapshot_ = false;
   needsSave_ = false;
+  ownQuestions_ = false;
   selected_ = 0;
   undo_.clear();
   fileNotes_.clear();
   Replace(QuestionSet{}, true);
+  SetCurrentFile(QString(), std::nullopt);
+  OfferRecovery();
 }
 
 bool QuestionEditor::MayDiscard() {
@@ -788,7 +856,7 @@ bool QuestionEditor::MayDiscard() {
   if (box.clickedButton() == save) return Save();
   if (box.clickedButton() != discard) return false;
   recoveryTimer_.stop();
-  RecoveryCopy(fileName_).Remove();
+  recovery_->Remove();
   return true;
 }
 

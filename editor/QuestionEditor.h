@@ -14,6 +14,7 @@
 #include "ClassResultsCommand.h"
 #include "QuestionBank.h"
 #include "QuestionDocument.h"
+#include "RecoveryCopy.h"
 #include "SystemFile.h"
 
 class MainWindow;
@@ -89,15 +90,24 @@ class QuestionEditor final : public QMainWindow {
   bool ReadyToSave();
   bool MaySaveWithProblems(const std::vector<std::string>& problems);
   bool Write(const QString& fileName);
+  void SetCurrentFile(const QString& fileName, const std::optional<Sys::Snapshot>& onDisk);
   void OfferRecovery();
+  bool Restore(const RecoveryCopy::LeftBehind& copy);
+  void OpenBeside(const QString& fileName);
 
   QuestionSet set_;
   int selected_ = 0;
   bool showing_ = false;  // the fields are being filled, not edited
+  // The file worked on, and what the editor knows of it on the disk; every
+  // open, save, new file and recovery sets them in SetCurrentFile.
   QString fileName_;
   bool haveSnapshot_ = false;
   bool needsSave_ = false;  // opened from a form the program does not read as it stands
+  bool ownQuestions_ = false;  // opened here as questions the program reads: the teacher's to save over
+  bool olderThanDisk_ = false;  // the work began on a version of the file saved over since
   Sys::Snapshot openedAs_;
+  std::unique_ptr<RecoveryCopy> recovery_;
+  bool recoveryFailed_ = false;  // the last copy could not be written, and the teacher was told
   QUndoStack undo_;
   QListWidget* list_ = nullptr;
   QuestionField* question_ = nullptr;

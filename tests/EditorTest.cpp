@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -345,20 +346,46 @@ TEST_F(EditorTest, UnsavedChangesAskBeforeClosing) {
   EXPECT_EQ(ReadFile("vopros.txt"), Sample());
 }
 
+// A colleague's save since the file was opened is asked about: Enter, the
+// default, writes nothing, and their version can be opened beside.
 TEST_F(EditorTest, AFileChangedOnDiskIsNotOverwrittenUnasked) {
-  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
-  editor_->show();
   const std::string theirs = QuestionFileBytes("4");
-  WriteFile("vopros.txt", theirs);  // another teacher saves meanwhile
-  editor_->findChild<QRadioButton*>(QStringLiteral("Right1"))->click();
-  bool asked = false;
-  WhenModalOpens([&asked](QWidget* modal) {
-    asked = modal->windowTitle() == QString::fromUtf8("Файл изменился");
-    qobject_cast<QMessageBox*>(modal)->button(QMessageBox::No)->click();
-  });
-  EXPECT_FALSE(editor_->Save());
-  EXPECT_TRUE(asked);
-  EXPECT_EQ(ReadFile("vopros.txt"), theirs);
+  const struct {
+    const char* press;  // nothing: Enter
+    bool written;
+    bool beside;
+  } answers[] = {{nullptr, false, false}, {"Открыть их версию рядом", false, true}, {"Записать поверх", true, false}};
+  for (const auto& answer : answers) {
+    WriteFile("vopros.txt", Sample());
+    editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+    editor_->show();
+    WriteFile("vopros.txt", theirs);  // another teacher saves meanwhile
+    editor_->findChild<QRadioButton*>(QStringLiteral("Right1"))->click();
+    const QuestionSet ours = editor_->Questions();
+    QString asked;
+    WhenModalOpens([&asked, &answer](QWidget* modal) {
+      asked = modal->objectName();
+      if (answer.press == nullptr) return QTest::keyClick(modal, Qt::Key_Return);
+      for (auto* button : modal->findChildren<QPushButton*>()) {
+        if (button->text() == QString::fromUtf8(answer.press)) return button->click();
+      }
+    });
+    EXPECT_EQ(editor_->Save(), answer.written);
+    EXPECT_EQ(asked, QStringLiteral("FileChanged"));
+    EXPECT_EQ(ReadFile("vopros.txt"), answer.written ? QuestionFileBytesOf(ours) : theirs);
+    QuestionEditor* other = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window != editor_.get() && window->isVisible() && window->objectName() == QStringLiteral("QuestionEditor")) {
+        other = static_cast<QuestionEditor*>(window);
+      }
+    }
+    EXPECT_EQ(other != nullptr, answer.beside);
+    if (other != nullptr) {
+      EXPECT_EQ(QuestionFileBytesOf(other->Questions()), theirs);
+      EXPECT_EQ(editor_->Questions(), ours);  // and this one's work as it was
+      other->close();
+    }
+  }
 }
 
 // A colleague's save that lands while the checker's box is open is found as
@@ -375,7 +402,9 @@ TEST_F(EditorTest, AColleaguesSaveDuringTheCheckIsNotOverwrittenUnasked) {
     WriteFile("vopros.txt", theirs);  // another teacher saves meanwhile
     WhenModalOpens([&boxes](QWidget* changed) {
       boxes << changed->windowTitle();
-      qobject_cast<QMessageBox*>(changed)->button(QMessageBox::No)->click();
+      for (auto* button : changed->findChildren<QPushButton*>()) {
+        if (button->text() == QString::fromUtf8("Отмена")) return button->click();
+      }
     });
     for (auto* button : check->findChildren<QPushButton*>()) {
       if (button->text() == QString::fromUtf8("Сохранить")) return button->click();
@@ -418,6 +447,166 @@ TEST_F(EditorTest, UnsavedWorkIsOfferedAtTheNextOpen) {
     WriteFile("vopros.txt", Sample());
   }
   qunsetenv("XDG_DATA_HOME");
+}
+
+// A file the editor opened as questions, with a fault the teacher mends, is
+// the teacher's to save over: no refusal that it is not a question file.
+TEST_F(EditorTest, TheTeachersOwnFileIsSavedOverWhateverItsFaults) {
+  const std::string sample = Sample();
+  WriteFile("vopros.txt", sample.substr(sample.find("\r\n")));  // question 1's key left empty
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  editor_->findChild<QRadioButton*>(QStringLiteral("Right2"))->click();
+  QString refused;
+  WhenModalOpens([&refused](QWidget* modal) {
+    refused = qobject_cast<QMessageBox*>(modal)->text();
+    if (modal->objectName() == QStringLiteral("SaveProblems")) {
+      for (auto* button : modal->findChildren<QPushButton*>()) {
+        if (button->text() == QString::fromUtf8("Сохранить")) return button->click();
+      }
+    }
+    qobject_cast<QMessageBox*>(modal)->done(0);
+  });
+  EXPECT_TRUE(editor_->Save()) << refused.toStdString();
+  EXPECT_EQ(ReadFile("vopros.txt").substr(0, 3), "2\r\n");
+}
+
+// The recovery copies there are, and the answer `press` gives to each
+// recovery question asked while `act` runs (nothing: the box closed as the
+// session's end closes it); how many were asked.
+class RecoveryTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder_.Path() + "/data"));
+  }
+  void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
+
+  static int Copies() { return QDir(RecoveryCopy::Folder()).entryList({QStringLiteral("*.txt")}, QDir::Files).size(); }
+
+  static int Answering(const char* press, const std::function<void()>& act) {
+    int asked = 0;
+    std::function<void(QWidget*)> answer;
+    answer = [&](QWidget* modal) {
+      if (modal->objectName() != QStringLiteral("Recovery")) return;
+      ++asked;
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (press == nullptr) return box->done(0);
+      for (auto* button : box->findChildren<QPushButton*>()) {
+        if (button->text() == QString::fromUtf8(press)) return button->click();
+      }
+    };
+    WhenModalOpens(answer);
+    act();
+    return asked;
+  }
+
+  std::unique_ptr<QuestionEditor> Editing(const QString& file, int right) {
+    auto editor = std::make_unique<QuestionEditor>(file);
+    editor->show();
+    editor->findChild<QRadioButton*>(QStringLiteral("Right%1").arg(right))->click();
+    editor->KeepUnsavedWork();
+    return editor;
+  }
+};
+
+// Two editors on one file keep a copy each: neither writes nor removes the
+// other's, one still running is never offered, and each left behind is.
+TEST_F(RecoveryTest, TwoEditorsOnOneFileKeepACopyEach) {
+  std::unique_ptr<QuestionEditor> a = Editing(QStringLiteral("vopros.txt"), 1);
+  int asked = 0;
+  std::unique_ptr<QuestionEditor> b;
+  asked = Answering("Восстановить", [&] { b = Editing(QStringLiteral("vopros.txt"), 2); });
+  EXPECT_EQ(asked, 0) << "the first editor's live work offered as left behind";
+  const QuestionSet bWork = b->Questions();
+  EXPECT_EQ(Copies(), 2);
+  for (QAction* action : a->findChildren<QAction*>()) {
+    if (action->text().startsWith(QString::fromUtf8("&Отменить"))) action->trigger();  // back to the saved text
+  }
+  a->KeepUnsavedWork();
+  EXPECT_EQ(Copies(), 1);
+  b.reset();  // killed
+  std::unique_ptr<QuestionEditor> c;
+  asked = Answering("Восстановить", [&] { c = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt")); });
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(c->Questions(), bWork);
+}
+
+// Work on a new file, left behind, is offered at the next new file; a copy
+// whose question was closed unanswered, as logging out closes it, stays.
+TEST_F(RecoveryTest, ANewFilesWorkIsOfferedAndAnUnansweredCopyStays) {
+  editor_ = std::make_unique<QuestionEditor>(QString());
+  editor_->show();
+  editor_->findChild<QRadioButton*>(QStringLiteral("Right3"))->click();
+  const QuestionSet work = editor_->Questions();
+  editor_->KeepUnsavedWork();
+  editor_.reset();
+  EXPECT_EQ(Answering(nullptr, [&] { editor_ = std::make_unique<QuestionEditor>(QString()); }), 1);
+  EXPECT_EQ(Copies(), 1) << "a copy unanswered was removed";
+  editor_.reset();
+  EXPECT_EQ(Answering("Восстановить", [&] { editor_ = std::make_unique<QuestionEditor>(QString()); }), 1);
+  EXPECT_EQ(editor_->Questions(), work);
+}
+
+// A copy is made within a second or two of a change however steadily the
+// teacher goes on typing.
+TEST_F(RecoveryTest, SteadyTypingIsKept) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  QLineEdit* option = Field("Option1");
+  QElapsedTimer typing;
+  typing.start();
+  while (typing.elapsed() < 2500 && Copies() == 0) {
+    option->setText(option->text() + QStringLiteral("а"));
+    emit option->textEdited(option->text());
+    QTest::qWait(100);
+  }
+  EXPECT_EQ(Copies(), 1) << "nothing kept after " << typing.elapsed() << " ms of typing";
+}
+
+// A copy that cannot be written is said, not passed over.
+TEST_F(RecoveryTest, ACopyThatCannotBeWrittenIsSaid) {
+  WriteFile(folder_.Path() + "/data", "a file where the folder would be");
+  editor_ = Editing(QStringLiteral("vopros.txt"), 1);
+  EXPECT_NE(editor_->statusBar()->currentMessage().indexOf(QString::fromUtf8("не записывается")), -1)
+      << editor_->statusBar()->currentMessage().toStdString();
+}
+
+// A copy of a file a colleague saved over since is offered with that said;
+// restored, the colleague's version opens beside it, and saving asks first.
+TEST_F(RecoveryTest, ACopyOfAFileSavedOverSinceKeepsBothVersions) {
+  editor_ = Editing(QStringLiteral("vopros.txt"), 1);
+  const QuestionSet ours = editor_->Questions();
+  editor_.reset();
+  const std::string theirs = QuestionFileBytes("4");
+  WriteFile("vopros.txt", theirs);
+  QString said;
+  WhenModalOpens([&said](QWidget* modal) {
+    said = qobject_cast<QMessageBox*>(modal)->text();
+    for (auto* button : modal->findChildren<QPushButton*>()) {
+      if (button->text() == QString::fromUtf8("Восстановить")) return button->click();
+    }
+  });
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  EXPECT_NE(said.indexOf(QString::fromUtf8("файл на диске изменили")), -1) << said.toStdString();
+  EXPECT_EQ(editor_->Questions(), ours);
+  int beside = 0;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window != editor_.get() && window->isVisible() && window->objectName() == QStringLiteral("QuestionEditor")) {
+      EXPECT_EQ(QuestionFileBytesOf(static_cast<QuestionEditor*>(window)->Questions()), theirs);
+      window->close();
+      ++beside;
+    }
+  }
+  EXPECT_EQ(beside, 1);
+  QString asked;
+  WhenModalOpens([&asked](QWidget* modal) {
+    asked = modal->objectName();
+    QTest::keyClick(modal, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(editor_->Save());
+  EXPECT_EQ(asked, QStringLiteral("FileChanged"));
+  EXPECT_EQ(ReadFile("vopros.txt"), theirs);
 }
 
 // The shortcuts the teacher's documents name are the ones the menus have.
