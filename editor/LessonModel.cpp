@@ -29,6 +29,11 @@ QString Since(qint64 ms) {
 
 LessonModel::LessonModel(const AnswerKey* key, QObject* parent) : QAbstractTableModel(parent), key_(key) {}
 
+void LessonModel::SetKey(const AnswerKey* key) {
+  key_ = key;
+  if (!order_.empty()) emit dataChanged(index(0, kRight), index(rowCount() - 1, kRight));
+}
+
 LessonModel::Row& LessonModel::RowOf(const LessonTest& test) {
   const auto found = std::find_if(rows_.begin(), rows_.end(),
                                   [&](const Row& row) { return row.test.run == test.run && row.test.test == test.test; });

@@ -14,8 +14,10 @@ class LessonModel final : public QAbstractTableModel {
  public:
   enum Column { kNumber, kName, kAnswered, kRight, kLast, kGrade, kColumns };
 
-  // `key`, if given, outlives the model.
+  // `key`, if given, outlives the model, or its use until SetKey.
   explicit LessonModel(const AnswerKey* key, QObject* parent = nullptr);
+  // The key the answers are counted by from now on: the question file saved again.
+  void SetKey(const AnswerKey* key);
 
   // An event the follower told at `now`.
   void Take(const LessonEvent& event, qint64 now);

@@ -49,24 +49,46 @@ LessonWindow::~LessonWindow() = default;
 
 // The folder's question file as it is saved now, the one its students get.
 void LessonWindow::LoadKey() {
+  Sys::File file;
+  Sys::Snapshot seen;
+  keySeen_.reset();
+  if (Sys::File::OpenForReading(keyFile_.toStdString(), file, &seen).Ok()) keySeen_ = seen;
   try {
     key_ = std::make_unique<AnswerKey>(LoadQuestions(keyFile_.toStdString()));
+    keyNote_.clear();
   } catch (const FileError& e) {
+    key_.reset();
     keyNote_ = QString::fromUtf8("Верные ответы не считаются: %1").arg(QString::fromUtf8(e.what()));
   }
 }
 
+// A key corrected and saved during the lesson counts from the next look, as
+// the page and the workbook saved from here count it.
+void LessonWindow::FollowKey() {
+  Sys::File file;
+  Sys::Snapshot now;
+  const bool there = Sys::File::OpenForReading(keyFile_.toStdString(), file, &now).Ok();
+  if (there == keySeen_.has_value() && (!there || now == *keySeen_)) return;
+  LoadKey();
+  model_->SetKey(key_.get());
+  about_->setText(About());
+}
+
+QString LessonWindow::About() const {
+  return keyNote_.isEmpty() ? QString::fromUtf8("Папка класса «%1»: тесты, начатые с открытия окна; верные ответы — по её "
+                                                "файлу вопросов, как он сохранён.")
+                                  .arg(QDir::toNativeSeparators(folder_))
+                            : keyNote_;
+}
+
 void LessonWindow::Build() {
   auto* layout = new QVBoxLayout(this);
-  auto* about = new QLabel(this);
-  about->setTextFormat(Qt::PlainText);
-  about->setWordWrap(true);
-  about->setText(keyNote_.isEmpty()
-                     ? QString::fromUtf8("Папка класса «%1»: тесты, начатые с открытия окна; верные ответы — по её "
-                                         "файлу вопросов, как он сохранён.")
-                           .arg(QDir::toNativeSeparators(folder_))
-                     : keyNote_);
-  layout->addWidget(about);
+  about_ = new QLabel(this);
+  about_->setObjectName(QStringLiteral("LessonAbout"));
+  about_->setTextFormat(Qt::PlainText);
+  about_->setWordWrap(true);
+  about_->setText(About());
+  layout->addWidget(about_);
   auto* table = new QTableView(this);
   table->setObjectName(QStringLiteral("LessonTable"));
   table->setAccessibleName(QString::fromUtf8("Тесты урока"));
@@ -111,6 +133,7 @@ void LessonWindow::Build() {
 
 void LessonWindow::Refresh() {
   const qint64 now = clock_.elapsed();
+  FollowKey();
   if (follower_->Look()) {
     // Caught up with the journal, at first or once it was replaced: what it
     // holds of tests under way is counted afresh.

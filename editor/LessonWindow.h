@@ -4,9 +4,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "ClassResults.h"
 #include "LessonFollow.h"
+#include "SystemFile.h"
 
 class LessonModel;
 class QLabel;
@@ -27,13 +29,17 @@ class LessonWindow final : public QWidget {
  private:
   void Build();
   void LoadKey();
+  void FollowKey();
+  QString About() const;
   void SaveResults();
   void ShowStatus();
 
   QString folder_;
   QString keyFile_;
   std::unique_ptr<AnswerKey> key_;
+  std::optional<Sys::Snapshot> keySeen_;  // the question file as the key was read from it
   QString keyNote_;  // why the answers are not marked, when they are not
+  QLabel* about_ = nullptr;
   QString notice_;   // the follower's last word on the files
   QElapsedTimer clock_;
   LessonModel* model_ = nullptr;

@@ -972,6 +972,11 @@ TEST_F(EditorTest, TheLessonWindowFollowsTheClassAndSavesItsTestsAlone) {
   EXPECT_EQ(rows(), (std::vector<std::string>{"4.1|Глеб|1 из 10|1|только что|", "3.1|Вера|10 из 10|5|тест закончен|3"}));
   EXPECT_TRUE(lesson->findChild<QLabel*>(QStringLiteral("LessonStatus"))->text().startsWith(
       QString::fromUtf8("Тестов урока: 2, идут: 1, закончены: 1.")));
+  // The key corrected and saved mid-lesson: the answers count by it at the next look.
+  WriteFile("5б/vopros.txt", QuestionFileBytes("3"));
+  EXPECT_EQ(rows(), (std::vector<std::string>{"4.1|Глеб|1 из 10|0|только что|", "3.1|Вера|10 из 10|5|тест закончен|3"}));
+  WriteFile("5б/vopros.txt", QuestionFileBytes("1"));
+  rows();
 
   QAccessibleInterface* read = QAccessible::queryAccessibleInterface(table);
   ASSERT_NE(read, nullptr);
