@@ -595,7 +595,16 @@ void QuestionEditor::FieldsEdited() {
   QuestionSet after = set_;
   EditedQuestion& q = after[static_cast<std::size_t>(selected_)];
   q.text = question_->text().toStdString();
-  for (int o = 0; o < 4; ++o) q.options[static_cast<std::size_t>(o)] = options_[static_cast<std::size_t>(o)]->text().toStdString();
+  for (int o = 0; o < 4; ++o) {
+    QLineEdit* option = options_[static_cast<std::size_t>(o)];
+    // Several lines pasted are shown, checked and saved as the one line the file keeps.
+    if (const QString one = OnOneLine(option->text()); one != option->text()) {
+      const int at = option->cursorPosition();
+      option->setText(one);
+      option->setCursorPosition(std::min(at, static_cast<int>(one.size())));
+    }
+    q.options[static_cast<std::size_t>(o)] = option->text().toStdString();
+  }
   const int chosen = rights_->checkedId();
   q.right = chosen > 0 ? chosen : 0;
   int field = -1;

@@ -11,6 +11,11 @@ constexpr int kShownLines = 3;
 
 }  // namespace
 
+QString OnOneLine(QString text) {
+  static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]+"));
+  return text.replace(lineBreaks, QStringLiteral(" "));
+}
+
 QuestionField::QuestionField(QWidget* parent) : QPlainTextEdit(parent) {
   setTabChangesFocus(true);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -39,7 +44,4 @@ void QuestionField::keyPressEvent(QKeyEvent* event) {
   QPlainTextEdit::keyPressEvent(event);
 }
 
-void QuestionField::insertFromMimeData(const QMimeData* source) {
-  static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]+"));
-  insertPlainText(source->text().replace(lineBreaks, QStringLiteral(" ")));
-}
+void QuestionField::insertFromMimeData(const QMimeData* source) { insertPlainText(OnOneLine(source->text())); }

@@ -5,6 +5,10 @@
 // The question's text, wrapped over a few lines so that a long question is
 // seen whole while it is written. It stays one line of the file: Enter adds
 // no line, and pasted line breaks become spaces.
+// A field's text as the question file keeps it: on one line, each run of
+// line breaks (a paste from a document) a space.
+QString OnOneLine(QString text);
+
 class QuestionField final : public QPlainTextEdit {
  public:
   explicit QuestionField(QWidget* parent);

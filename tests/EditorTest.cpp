@@ -644,6 +644,12 @@ TEST_F(EditorTest, TheEditMenuCutsCopiesAndPastesInTheField) {
   choose("&Вырезать");
   EXPECT_EQ(editor_->Questions()[0].options[1], "");
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("54"));
+  // Lines from a document, pasted into an option: shown, checked and saved on the one line the file keeps.
+  QApplication::clipboard()->setText(QString::fromUtf8("первая строка\r\nвторая\nтретья"));
+  choose("Вст&авить");
+  const QString oneLine = QString::fromUtf8("первая строка вторая третья");
+  EXPECT_EQ(Field("Option2")->text(), oneLine);
+  EXPECT_EQ(editor_->Questions()[0].options[1], oneLine.toStdString());
 }
 
 // The notes under the form follow the questions as they are now: a key
