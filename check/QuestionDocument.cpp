@@ -81,8 +81,10 @@ void FillFromTable(OpenedQuestions& opened, const QuestionReader& reader) {
 }
 
 // The checker's problems with `bytes`, each as a note.
-std::vector<std::string> CheckerNotes(const std::string& bytes, const FitsInWindow& fits) {
-  QuestionCheck check("строка", fits);
+// What the checker says of `bytes`, a file named `fileName`: its advice
+// names the file to convert.
+std::vector<std::string> CheckerNotes(const std::string& bytes, const FitsInWindow& fits, const std::string& fileName) {
+  QuestionCheck check(fileName, fits);
   check.Feed(bytes);
   std::vector<std::string> notes;
   for (const Problem& problem : check.Finish()) {
@@ -95,9 +97,9 @@ std::vector<std::string> CheckerNotes(const std::string& bytes, const FitsInWind
 // What the program cannot read is opened as far as it goes, with the
 // checker's messages about it.
 void FillFromUnfinished(OpenedQuestions& opened, const std::string& bytes, const QuestionReader& reader,
-                        const FitsInWindow& fits) {
+                        const FitsInWindow& fits, const std::string& fileName) {
   opened.loads = false;
-  for (std::string& note : CheckerNotes(bytes, fits)) opened.notes.push_back(std::move(note));
+  for (std::string& note : CheckerNotes(bytes, fits, fileName)) opened.notes.push_back(std::move(note));
   std::vector<std::string> lines;
   for (const std::string_view line : reader.UnfinishedLines()) lines.push_back(Cp1251::Decode(line));
   Fill(opened.questions, lines);
@@ -113,7 +115,7 @@ OpenedQuestions FromTable(const QuestionReader& reader) {
 }
 
 // A file not in the program's form, converted to it first.
-OpenedQuestions FromConversion(const std::string& file, const FitsInWindow& fits) {
+OpenedQuestions FromConversion(const std::string& file, const FitsInWindow& fits, const std::string& fileName) {
   const std::string bytes = Utf16Decoded(file);
   OpenedQuestions opened;
   opened.inProgramForm = false;
@@ -124,18 +126,18 @@ OpenedQuestions FromConversion(const std::string& file, const FitsInWindow& fits
                                               "записан как нужно.");
     FillFromTable(opened, reader);
   } else {
-    FillFromUnfinished(opened, bytes, reader, fits);
+    FillFromUnfinished(opened, bytes, reader, fits, fileName);
   }
   return opened;
 }
 
 }  // namespace
 
-OpenedQuestions OpenQuestionBytes(const std::string& bytes, const FitsInWindow& fits) {
+OpenedQuestions OpenQuestionBytes(const std::string& bytes, const FitsInWindow& fits, const std::string& fileName) {
   FirstPass first;
   for (std::size_t at = 0; at < bytes.size(); at += kChunk) first.Feed(std::string_view(bytes).substr(at, kChunk));
   first.Finish();
-  return first.AsItStands() ? FromTable(first.Reader()) : FromConversion(bytes, fits);
+  return first.AsItStands() ? FromTable(first.Reader()) : FromConversion(bytes, fits, fileName);
 }
 
 // A file in the program's own form, the usual case, is read once a chunk at
@@ -153,7 +155,7 @@ OpenedQuestions OpenQuestionFile(const std::string& fileName, const FitsInWindow
     return bytes.size() <= kMaxFileBytes;
   });
   if (bytes.size() > kMaxFileBytes) throw FileError("«" + fileName + "» больше 256 МБ: это не файл вопросов.");
-  return FromConversion(bytes, fits);
+  return FromConversion(bytes, fits, fileName);
 }
 
 std::optional<Unencodable1251> FirstUnencodable(std::string_view utf8) {
@@ -193,8 +195,8 @@ EditedQuestion WithOptionsSwapped(EditedQuestion question, int a, int b) {
   return question;
 }
 
-std::vector<std::string> ProblemsOnSave(const QuestionSet& questions, const FitsInWindow& fits) {
-  return CheckerNotes(QuestionFileBytesOf(questions), fits);
+std::vector<std::string> ProblemsOnSave(const QuestionSet& questions, const FitsInWindow& fits, const std::string& fileName) {
+  return CheckerNotes(QuestionFileBytesOf(questions), fits, fileName);
 }
 
 std::string QuestionFileBytesOf(const QuestionSet& questions) {

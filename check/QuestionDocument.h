@@ -41,7 +41,8 @@ struct OpenedQuestions {
 // the converter's normalising. A file with several blocks opens the last, the
 // one the program shows; one that does not load opens what can be read, with
 // the checker's messages about it (`fits` measures text as the window does).
-OpenedQuestions OpenQuestionBytes(const std::string& bytes, const FitsInWindow& fits);
+OpenedQuestions OpenQuestionBytes(const std::string& bytes, const FitsInWindow& fits,
+                                  const std::string& fileName = "vopros.txt");
 
 // The same for a file, read whole (a file over 256 MiB is refused: it is no
 // question file); `snapshot` is what the file looked like when read. Throws
@@ -69,7 +70,8 @@ std::optional<UnencodableAt> FindUnencodable(const QuestionSet& questions);
 
 // The checker's problems with what saving `questions` would write, each as
 // a note for the teacher ("Строка 60: ...").
-std::vector<std::string> ProblemsOnSave(const QuestionSet& questions, const FitsInWindow& fits);
+std::vector<std::string> ProblemsOnSave(const QuestionSet& questions, const FitsInWindow& fits,
+                                        const std::string& fileName);
 
 // The question file exactly as the program reads it: 60 lines, Windows-1251,
 // CR LF. Only for a set with every right answer chosen and nothing

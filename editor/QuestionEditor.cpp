@@ -376,11 +376,15 @@ void QuestionEditor::BuildMenus() {
     if (!name.isEmpty()) Open(name);
   });
   add(file, "Со&хранить", QKeySequence::Save, [this] { Save(); });
-  add(file, "Сохранить &как…", QKeySequence::SaveAs, [this] {
+  QAction* saveAs = add(file, "Сохранить &как…", QKeySequence::SaveAs, [this] {
     const QString name = QFileDialog::getSaveFileName(this, QString::fromUtf8("Сохранить файл вопросов"), fileName_,
                                                       QString::fromUtf8("Файлы вопросов (*.txt)"));
     if (!name.isEmpty()) SaveAs(name);
   });
+  // Ctrl+Shift+S everywhere, as Windows has none of its own.
+  if (!saveAs->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S))) {
+    saveAs->setShortcuts(saveAs->shortcuts() << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  }
   file->addSeparator();
   add(file, "&Пробный запуск", QKeySequence(Qt::Key_F5), [this] { TrialRun(0); });
   add(file, "Пробный запуск с &этого вопроса", QKeySequence(Qt::SHIFT | Qt::Key_F5), [this] { TrialRun(selected_); });
@@ -421,7 +425,7 @@ void QuestionEditor::BuildMenus() {
   add(edit, "Вст&авить", QKeySequence::Paste, onField("paste"));
   add(edit, "Выделить вс&ё", QKeySequence::SelectAll, onField("selectAll"));
   edit->addSeparator();
-  add(edit, "Вопрос &выше", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up), [this] { MoveQuestion(-1); });
+  add(edit, "Вопрос вы&ше", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up), [this] { MoveQuestion(-1); });
   add(edit, "Вопрос н&иже", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down), [this] { MoveQuestion(1); });
   add(edit, "Вариант в&ыше", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Up), [this] { MoveOption(-1); });
   add(edit, "Вариант ни&же", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Down), [this] { MoveOption(1); });
@@ -614,6 +618,7 @@ void QuestionEditor::FieldsEdited() {
       if (options_[static_cast<std::size_t>(o)]->hasFocus()) field = selected_ * 10 + 1 + o;
     }
   }
+  if (after == set_) return;  // the option already right, chosen again
   undo_.push(new SetQuestions(*this, set_, after, field));
 }
 
@@ -778,7 +783,7 @@ bool QuestionEditor::Write(const QString& fileName) {
       return false;
     }
   }
-  const std::vector<std::string> problems = ProblemsOnSave(set_, FieldFits);
+  const std::vector<std::string> problems = ProblemsOnSave(set_, FieldFits, name);
   if (!MaySaveWithProblems(problems)) return false;
   if (ours && olderThanDisk_ && !MayOverwriteTheirs()) return false;
   // A colleague's save is looked for as the file is written, not only before

@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +116,15 @@ TEST(QuestionDocument, OpensWhatTeachersWriteAndSavesTheProgramsFormat) {
   ASSERT_EQ(lines.size(), 60u);
   EXPECT_EQ(lines.at(12), "4");
   EXPECT_EQ(lines.at(56), Cp1251::Encode("Ёлка, «ёж»"));
+}
+
+// The checker's advice, given on opening, names the file it is about.
+TEST(QuestionDocument, ItsNotesNameTheFileToConvert) {
+  const std::string utf8 = Cp1251::Decode(Sample());
+  const OpenedQuestions opened = OpenQuestionBytes(utf8.substr(0, utf8.size() / 2) + "\xff", FieldFits, "5б/vopros.txt");
+  std::string notes;
+  for (const std::string& note : opened.notes) notes += note + "\n";
+  EXPECT_NE(notes.find("proverka-check --convert 5б/vopros.txt 5б/vopros.txt"), std::string::npos) << notes;
 }
 
 class EditorTest : public ::testing::Test {
@@ -676,6 +686,43 @@ TEST_F(EditorTest, TheNotesFollowTheQuestionsAsTheyAreNow) {
 
 // In every menu an item's keys stand apart from its words, by at least two
 // letters' room, as drawn.
+// Within a menu no two items share the letter that picks them, and each
+// command a teacher's other programs have a key for has it here.
+TEST_F(EditorTest, EachMenusLettersAreItsItemsAlone) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  for (QAction* title : editor_->menuBar()->actions()) {
+    std::map<QChar, QString> taken;
+    for (QAction* action : title->menu()->actions()) {
+      const qsizetype mark = action->text().indexOf(QLatin1Char('&'));
+      if (action->isSeparator() || mark < 0) continue;
+      const QChar letter = action->text().at(mark + 1).toLower();
+      EXPECT_TRUE(taken.emplace(letter, action->text()).second)
+          << action->text().toStdString() << " and " << taken[letter].toStdString();
+    }
+  }
+  bool saveAs = false;
+  for (QAction* action : editor_->findChildren<QAction*>()) {
+    if (action->text() == QString::fromUtf8("Сохранить &как…")) {
+      saveAs = action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    }
+  }
+  EXPECT_TRUE(saveAs);
+}
+
+// Choosing the option already right changes nothing: no step to undo, nothing to save.
+TEST_F(EditorTest, TheRightOptionChosenAgainIsNoChange) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  const int right = editor_->Questions()[0].right;
+  editor_->findChild<QRadioButton*>(QStringLiteral("Right%1").arg(right))->click();
+  EXPECT_FALSE(editor_->isWindowModified());
+  bool undoable = true;
+  for (QAction* action : editor_->findChildren<QAction*>()) {
+    if (action->text().startsWith(QString::fromUtf8("&Отменить"))) undoable = action->isEnabled();
+  }
+  EXPECT_FALSE(undoable);
+}
+
 TEST_F(EditorTest, AMenuItemsKeysStandApartFromItsWords) {
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
   editor_->show();
