@@ -16,15 +16,27 @@
 namespace {
 
 struct Choice {
+  const char* name;
   const char* filter;
   ExportFormat format;
+  const char* suffix;  // that says this format alone, if one does
 };
 
 const Choice kChoices[] = {
-    {"GIFT (*.gift *.txt)", ExportFormat::Gift},
-    {"Aiken (*.txt)", ExportFormat::Aiken},
-    {"Moodle XML (*.xml)", ExportFormat::MoodleXml},
+    {"GIFT", "GIFT (*.gift *.txt)", ExportFormat::Gift, "gift"},
+    {"Aiken", "Aiken (*.txt)", ExportFormat::Aiken, nullptr},
+    {"Moodle XML", "Moodle XML (*.xml)", ExportFormat::MoodleXml, "xml"},
 };
+
+// The format the name typed says (a teacher types "moodle.xml" and leaves
+// the filter as it was), or else the filter chosen.
+const Choice& ChoiceFor(const QString& name, qsizetype filter) {
+  const QString suffix = QFileInfo(name).suffix().toLower();
+  for (const Choice& c : kChoices) {
+    if (c.suffix != nullptr && suffix == QLatin1String(c.suffix)) return c;
+  }
+  return kChoices[std::max<qsizetype>(filter, 0)];
+}
 
 QString Title() { return QString::fromUtf8("Экспорт для Moodle"); }
 
@@ -38,7 +50,8 @@ QString ExportForMoodle(QWidget* parent, const QuestionSet& questions, const QSt
   const QString name = QFileDialog::getSaveFileName(parent, Title(), QDir(folder).filePath(QString::fromUtf8("вопросы.gift")),
                                                     filters.join(QStringLiteral(";;")), &chosen);
   if (name.isEmpty()) return {};
-  const ExportFormat format = kChoices[std::max<qsizetype>(filters.indexOf(chosen), 0)].format;
+  const Choice& choice = ChoiceFor(name, filters.indexOf(chosen));
+  const ExportFormat format = choice.format;
   try {
     std::vector<ToolInput> inputs;
     if (!editing.isEmpty()) inputs.push_back({editing.toStdString(), "файл вопросов"});
@@ -55,5 +68,5 @@ QString ExportForMoodle(QWidget* parent, const QuestionSet& questions, const QSt
     return {};
   }
   return QString::fromUtf8("Вопросы записаны для Moodle в «%1» (%2).")
-      .arg(QDir::toNativeSeparators(name), chosen.section(QStringLiteral(" ("), 0, 0));
+      .arg(QDir::toNativeSeparators(name), QString::fromUtf8(choice.name));
 }

@@ -1116,7 +1116,8 @@ TEST_F(EditorTest, ExportsForMoodleInTheFormatChosen) {
     RunWithFile("Экспорт для &Moodle…", QDir::current().absoluteFilePath(QString::fromUtf8(file)), filter,
                 said != nullptr ? ReadBox(said) : nullptr);
   };
-  exportTo("bank.xml", "Moodle XML (*.xml)", nullptr);
+  // The name typed says the format where the filter left chosen says another.
+  exportTo("bank.xml", "GIFT (*.gift *.txt)", nullptr);
   EXPECT_TRUE(WithoutExportMark(ReadFile("bank.xml")).starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n"));
   EXPECT_NE(ReadFile("bank.xml").find("Сколько будет семь умножить на восемь?"), std::string::npos);
   EXPECT_TRUE(editor_->statusBar()->currentMessage().contains(QString::fromUtf8("Moodle XML")))
