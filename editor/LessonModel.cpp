@@ -38,7 +38,10 @@ LessonModel::Row& LessonModel::RowOf(const LessonTest& test) {
   const auto found = std::find_if(rows_.begin(), rows_.end(),
                                   [&](const Row& row) { return row.test.run == test.run && row.test.test == test.test; });
   if (found != rows_.end()) return *found;
-  if (rows_.size() >= kMaxRows) rows_.erase(rows_.begin());
+  if (rows_.size() >= kMaxRows) {
+    rows_.erase(rows_.begin());
+    ++dropped_;
+  }
   return rows_.emplace_back();
 }
 
@@ -47,7 +50,7 @@ void LessonModel::Take(const LessonEvent& event, qint64 now) {
   row.test = event.test;
   row.last = now;
   now_ = now;
-  Reorder();
+  unordered_ = true;
 }
 
 void LessonModel::TakeUnderWay(const LessonTest& test, qint64 now) {
@@ -56,7 +59,7 @@ void LessonModel::TakeUnderWay(const LessonTest& test, qint64 now) {
   row.underWay = true;
   row.since = now;
   now_ = now;
-  Reorder();
+  unordered_ = true;
 }
 
 void LessonModel::ShowUnderWay(bool shown) {
@@ -66,17 +69,20 @@ void LessonModel::ShowUnderWay(bool shown) {
 
 void LessonModel::Clear() {
   rows_.clear();
+  dropped_ = 0;
   Reorder();
 }
 
 void LessonModel::Tick(qint64 now) {
   now_ = now;
+  if (unordered_) return Reorder();
   if (!order_.empty()) emit dataChanged(index(0, kLast), index(static_cast<int>(order_.size()) - 1, kLast));
 }
 
 // The table is made again whole: a lesson's rows are few, and a screen
 // reader is told the table changed rather than a row moved.
 void LessonModel::Reorder() {
+  unordered_ = false;
   std::vector<int> order;
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     if (showUnderWay_ || !rows_[i].underWay) order.push_back(static_cast<int>(i));
@@ -105,8 +111,13 @@ bool LessonModel::Shows(long run, long test) const {
 }
 
 int LessonModel::Finished() const {
-  return static_cast<int>(
-      std::count_if(order_.begin(), order_.end(), [this](int i) { return rows_[static_cast<std::size_t>(i)].Done(); }));
+  return static_cast<int>(std::count_if(order_.begin(), order_.end(),
+                                        [this](int i) { return !rows_[static_cast<std::size_t>(i)].test.grade.empty(); }));
+}
+
+int LessonModel::Closed() const {
+  return static_cast<int>(std::count_if(order_.begin(), order_.end(),
+                                        [this](int i) { return rows_[static_cast<std::size_t>(i)].test.closed; }));
 }
 
 // A test under way when the window opened is silent five minutes on if it
@@ -118,7 +129,8 @@ bool LessonModel::Silent(const Row& row) const {
 QString LessonModel::Cell(const Row& row, int column) const {
   const LessonTest& test = row.test;
   switch (column) {
-    case kNumber: return QStringLiteral("%1.%2").arg(test.run).arg(test.test);
+    // As the page numbers it: the run, and the test within it from the second on.
+    case kNumber: return test.test > 1 ? QStringLiteral("%1.%2").arg(test.run).arg(test.test) : QString::number(test.run);
     case kName: return test.name.empty() ? QString::fromUtf8("(без имени)") : Utf8(test.name);
     case kAnswered: return QString::fromUtf8("%1 из 10").arg(test.reached);
     case kRight: return key_ == nullptr ? QString::fromUtf8("—") : QString::number(key_->RightOf(test.answers));

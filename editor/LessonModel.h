@@ -19,7 +19,8 @@ class LessonModel final : public QAbstractTableModel {
   // The key the answers are counted by from now on: the question file saved again.
   void SetKey(const AnswerKey* key);
 
-  // An event the follower told at `now`.
+  // An event the follower told at `now`. The rows are put in order at the
+  // next Tick, not at each of the thousands of events one look may tell.
   void Take(const LessonEvent& event, qint64 now);
   // A test that was under way when the following began; shown only while
   // ShowUnderWay is on, as it may have started before the lesson.
@@ -27,13 +28,17 @@ class LessonModel final : public QAbstractTableModel {
   void ShowUnderWay(bool shown);
   // The journal was read again from its start: its tests are counted anew.
   void Clear();
-  // The clock has moved on: the times since each answer and the silent marks.
+  // The clock has moved on: the rows in order, the times since each answer
+  // and the silent marks.
   void Tick(qint64 now);
 
   // Whether the test is one of the lesson's rows, for its results.
   bool Shows(long run, long test) const;
   int Tests() const { return static_cast<int>(order_.size()); }
-  int Finished() const;
+  // Tests gone from the table to keep it to its most recent rows.
+  long long Dropped() const { return dropped_; }
+  int Finished() const;  // with a grade
+  int Closed() const;    // their windows closed before the end
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -58,5 +63,7 @@ class LessonModel final : public QAbstractTableModel {
   std::vector<Row> rows_;    // in the order they were first seen
   std::vector<int> order_;   // the rows shown, as shown
   bool showUnderWay_ = false;
+  bool unordered_ = false;  // rows taken since the last Reorder
+  long long dropped_ = 0;
   qint64 now_ = 0;
 };

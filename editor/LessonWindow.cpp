@@ -7,11 +7,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ClassResultsCommand.h"
 #include "FileError.h"
+#include "FormLayout.h"
 #include "LessonModel.h"
 #include "QuestionFile.h"
 #include "ResultsJournal.h"
@@ -82,7 +86,13 @@ QString LessonWindow::About() const {
 }
 
 void LessonWindow::Build() {
-  auto* layout = new QVBoxLayout(this);
+  // On a screen too small for it all, the window scrolls rather than run
+  // past the screen's edge.
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* content = new QWidget(scroll);
+  auto* layout = new QVBoxLayout(content);
   about_ = new QLabel(this);
   about_->setObjectName(QStringLiteral("LessonAbout"));
   about_->setTextFormat(Qt::PlainText);
@@ -100,6 +110,10 @@ void LessonWindow::Build() {
   table->verticalHeader()->hide();
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table->horizontalHeader()->setSectionResizeMode(LessonModel::kName, QHeaderView::Stretch);
+  // As wide as its longest words from the start: «молчит» coming moves no column.
+  table->horizontalHeader()->setSectionResizeMode(LessonModel::kLast, QHeaderView::Fixed);
+  table->setColumnWidth(LessonModel::kLast, table->fontMetrics().horizontalAdvance(QString::fromUtf8("до открытия окна, молчит")) +
+                                                4 * table->fontMetrics().averageCharWidth());
   layout->addWidget(table, 1);
   auto* underWay = new QCheckBox(QString::fromUtf8("Показывать и тесты, которые уже шли, когда окно открыли"), this);
   underWay->setObjectName(QStringLiteral("ShowUnderWay"));
@@ -127,8 +141,28 @@ void LessonWindow::Build() {
   setTabOrder(table, underWay);
   setTabOrder(underWay, save);
   setTabOrder(save, close);
+  scroll->setWidget(content);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
   table->setFocus();
-  resize(720, 480);
+  Place();
+}
+
+// Over the editor that opened it, not at the screen's corner over its
+// menu, and never past the screen's edges, whatever its scale.
+void LessonWindow::Place() {
+  const QRect room = (parentWidget() != nullptr ? parentWidget()->screen() : screen())->availableGeometry();
+  const QSize wanted(720, 480);
+  const QSize size(std::min(wanted.width(), room.width() - FormLayout::kScreenFrame),
+                   std::min(wanted.height(), room.height() - FormLayout::kScreenFrameHeight));
+  resize(size);
+  const QPoint centre = parentWidget() != nullptr ? parentWidget()->frameGeometry().center() : room.center();
+  QRect placed(QPoint(), size);
+  placed.moveCenter(centre);
+  placed.moveLeft(std::clamp(placed.left(), room.left(), room.right() - size.width() - FormLayout::kScreenFrame));
+  placed.moveTop(std::clamp(placed.top(), room.top(), room.bottom() - size.height() - FormLayout::kScreenFrameHeight));
+  move(placed.topLeft());
 }
 
 void LessonWindow::Refresh() {
@@ -146,10 +180,16 @@ void LessonWindow::Refresh() {
 
 void LessonWindow::ShowStatus() {
   const int finished = model_->Finished();
-  QString status = QString::fromUtf8("Тестов урока: %1, идут: %2, закончены: %3.")
-                       .arg(model_->Tests())
-                       .arg(model_->Tests() - finished)
+  const int closed = model_->Closed();
+  QString status = QString::fromUtf8("Тестов урока: %1, идут: %2, закончены: %3")
+                       .arg(model_->Tests() + model_->Dropped())
+                       .arg(model_->Tests() - finished - closed)
                        .arg(finished);
+  if (closed > 0) status += QString::fromUtf8(", окно закрыто: %1").arg(closed);
+  status += QLatin1Char('.');
+  if (model_->Dropped() > 0) {
+    status += QString::fromUtf8(" В таблице последние %1; сохранённые итоги урока — только по ним.").arg(model_->Tests());
+  }
   status += QLatin1Char(' ') + QString::fromStdString(follower_->Coverage());
   if (!notice_.isEmpty()) status += QLatin1Char(' ') + notice_;
   status_->setText(status);

@@ -28,6 +28,7 @@ class LessonWindow final : public QWidget {
 
  private:
   void Build();
+  void Place();
   void LoadKey();
   void FollowKey();
   QString About() const;

@@ -1013,7 +1013,7 @@ TEST_F(EditorTest, TheLessonWindowFollowsTheClassAndSavesItsTestsAlone) {
   EXPECT_EQ(rows(), std::vector<std::string>{});
   auto* underWay = lesson->findChild<QCheckBox*>(QStringLiteral("ShowUnderWay"));
   underWay->setChecked(true);
-  EXPECT_EQ(rows(), std::vector<std::string>{"2.1|Борис|3 из 10|0|до открытия окна|"});
+  EXPECT_EQ(rows(), std::vector<std::string>{"2|Борис|3 из 10|0|до открытия окна|"});
   underWay->setChecked(false);
 
   const int vera = class5b.Start("Вера");
@@ -1022,12 +1022,12 @@ TEST_F(EditorTest, TheLessonWindowFollowsTheClassAndSavesItsTestsAlone) {
   const int gleb = class5b.Start("Глеб");
   class5b.Answer(gleb, 1, '1');
   publish();
-  EXPECT_EQ(rows(), (std::vector<std::string>{"4.1|Глеб|1 из 10|1|только что|", "3.1|Вера|10 из 10|5|тест закончен|3"}));
+  EXPECT_EQ(rows(), (std::vector<std::string>{"4|Глеб|1 из 10|1|только что|", "3|Вера|10 из 10|5|тест закончен|3"}));
   EXPECT_TRUE(lesson->findChild<QLabel*>(QStringLiteral("LessonStatus"))->text().startsWith(
       QString::fromUtf8("Тестов урока: 2, идут: 1, закончены: 1.")));
   // The key corrected and saved mid-lesson: the answers count by it at the next look.
   WriteFile("5б/vopros.txt", QuestionFileBytes("3"));
-  EXPECT_EQ(rows(), (std::vector<std::string>{"4.1|Глеб|1 из 10|0|только что|", "3.1|Вера|10 из 10|5|тест закончен|3"}));
+  EXPECT_EQ(rows(), (std::vector<std::string>{"4|Глеб|1 из 10|0|только что|", "3|Вера|10 из 10|5|тест закончен|3"}));
   WriteFile("5б/vopros.txt", QuestionFileBytes("1"));
   rows();
 
@@ -1099,11 +1099,45 @@ TEST(LessonModel, MarksTheSilentAndPutsTheFinishedLast) {
   EXPECT_FALSE(model.index(1, LessonModel::kName).data(Qt::ToolTipRole).toString().isEmpty());
   model.ShowUnderWay(false);
   tell(JournalStep::Kind::Closed, 1, "Анна", 0, 302000);
+  model.Tick(302000);
   EXPECT_EQ(column(LessonModel::kName), "Борис|Вера|Анна");
   EXPECT_EQ(column(LessonModel::kLast), "5 мин назад, молчит|5 мин назад|окно закрыто");
   EXPECT_EQ(column(LessonModel::kGrade), "||не закончен");
   EXPECT_EQ(column(LessonModel::kRight), "—|—|—");
-  EXPECT_EQ(model.Finished(), 1);
+  EXPECT_EQ(column(LessonModel::kNumber), "2|3|1");
+  EXPECT_EQ(model.Finished(), 0);  // a closed window is no finished test
+  EXPECT_EQ(model.Closed(), 1);
+}
+
+// A lesson of more tests than the table keeps says how many there were.
+TEST(LessonModel, CountsTheTestsItNoLongerShows) {
+  LessonModel model(nullptr);
+  for (long run = 1; run <= 2401; ++run) {
+    LessonTest test;
+    test.run = run;
+    test.test = 1;
+    model.Take({JournalStep::Kind::Started, test}, run);
+  }
+  model.Tick(2401);
+  EXPECT_EQ(model.Tests(), 2000);
+  EXPECT_EQ(model.Dropped(), 401);
+  EXPECT_EQ(model.index(0, LessonModel::kNumber).data().toString(), QStringLiteral("402"));
+}
+
+// The lesson's window opens over the editor, within the screen, whatever its scale.
+TEST_F(EditorTest, TheLessonWindowFitsTheScreenOverTheEditor) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->ShowAtBestSize();
+  RunWithFile("&Урок…", QDir::currentPath(), nullptr);
+  auto* lesson = editor_->findChild<QWidget*>(QStringLiteral("LessonWindow"));
+  ASSERT_NE(lesson, nullptr);
+  const QRect room = lesson->screen()->availableGeometry();
+  EXPECT_TRUE(room.contains(lesson->geometry())) << lesson->geometry().width() << "x" << lesson->geometry().height();
+  EXPECT_TRUE(editor_->geometry().contains(lesson->geometry().center()));
+  // Where there is room to, off the corner where the editor's menu is.
+  if (room.width() > lesson->width() + 2 * FormLayout::kScreenFrame) {
+    EXPECT_NE(lesson->geometry().topLeft(), room.topLeft());
+  }
 }
 
 // "Экспорт для Moodle…" writes the questions as they stand in the format of
