@@ -12,6 +12,7 @@
 
 #include "BankQuestionModel.h"
 #include "QuestionFile.h"
+#include "ScreenFit.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 ImportDialog::ImportDialog(const Bank& bank, const QString& fileName, int open, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("ImportDialog"));
   setWindowTitle(QString::fromUtf8("Импорт вопросов — %1").arg(QFileInfo(fileName).fileName()));
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(ScrollingContent(this));
   auto* said = new QLabel(QString::fromUtf8("Банк %1: вопросов для теста %2. Отметьте десять, чтобы заменить все "
                                             "вопросы, или один, чтобы заменить вопрос %3, открытый в редакторе.")
                               .arg(QString::fromUtf8(BankFormatName(bank.format)))
@@ -80,7 +81,7 @@ ImportDialog::ImportDialog(const Bank& bank, const QString& fileName, int open, 
   layout->addWidget(buttons);
   connect(model_, &QAbstractItemModel::dataChanged, this, [this] { UpdateButtons(); });
   UpdateButtons();
-  resize(640, 480);
+  PlaceOnScreen(this, QSize(640, 480), parent);
 }
 
 std::vector<int> ImportDialog::Ticked() const { return model_->Ticked(); }

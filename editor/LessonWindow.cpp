@@ -7,18 +7,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "ClassResultsCommand.h"
 #include "FileError.h"
-#include "FormLayout.h"
 #include "LessonModel.h"
 #include "QuestionFile.h"
 #include "ResultsJournal.h"
+#include "ScreenFit.h"
 
 namespace {
 
@@ -86,13 +83,7 @@ QString LessonWindow::About() const {
 }
 
 void LessonWindow::Build() {
-  // On a screen too small for it all, the window scrolls rather than run
-  // past the screen's edge.
-  auto* scroll = new QScrollArea(this);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  auto* content = new QWidget(scroll);
-  auto* layout = new QVBoxLayout(content);
+  auto* layout = new QVBoxLayout(ScrollingContent(this));
   about_ = new QLabel(this);
   about_->setObjectName(QStringLiteral("LessonAbout"));
   about_->setTextFormat(Qt::PlainText);
@@ -141,29 +132,11 @@ void LessonWindow::Build() {
   setTabOrder(table, underWay);
   setTabOrder(underWay, save);
   setTabOrder(save, close);
-  scroll->setWidget(content);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll);
   table->setFocus();
-  Place();
+  // Over the editor that opened it, not at the screen's corner over its menu.
+  PlaceOnScreen(this, QSize(720, 480), parentWidget());
 }
 
-// Over the editor that opened it, not at the screen's corner over its
-// menu, and never past the screen's edges, whatever its scale.
-void LessonWindow::Place() {
-  const QRect room = (parentWidget() != nullptr ? parentWidget()->screen() : screen())->availableGeometry();
-  const QSize wanted(720, 480);
-  const QSize size(std::min(wanted.width(), room.width() - FormLayout::kScreenFrame),
-                   std::min(wanted.height(), room.height() - FormLayout::kScreenFrameHeight));
-  resize(size);
-  const QPoint centre = parentWidget() != nullptr ? parentWidget()->frameGeometry().center() : room.center();
-  QRect placed(QPoint(), size);
-  placed.moveCenter(centre);
-  placed.moveLeft(std::clamp(placed.left(), room.left(), room.right() - size.width() - FormLayout::kScreenFrame));
-  placed.moveTop(std::clamp(placed.top(), room.top(), room.bottom() - size.height() - FormLayout::kScreenFrameHeight));
-  move(placed.topLeft());
-}
 
 void LessonWindow::Refresh() {
   const qint64 now = clock_.elapsed();

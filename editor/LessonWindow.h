@@ -28,7 +28,6 @@ class LessonWindow final : public QWidget {
 
  private:
   void Build();
-  void Place();
   void LoadKey();
   void FollowKey();
   QString About() const;

@@ -46,6 +46,7 @@
 #include "PreviewPicture.h"
 #include "QuestionField.h"
 #include "RecoveryCopy.h"
+#include "ScreenFit.h"
 #include "RussianPlural.h"
 #include "TeacherGuide.h"
 
@@ -159,17 +160,9 @@ QuestionEditor::QuestionEditor(const QString& fileName) {
   OfferRecovery();
 }
 
-void QuestionEditor::ShowAtBestSize() {
-  const QRect room = screen()->availableGeometry();
-  const QSize wanted = sizeHint();
-  if (wanted.width() + FormLayout::kScreenFrame <= room.width() &&
-      wanted.height() + FormLayout::kScreenFrameHeight <= room.height()) {
-    resize(wanted);
-    show();
-  } else {
-    showMaximized();
-  }
-}
+// The whole screen: all ten questions in the list, the notes of each, and
+// the student's window at its own size where there is room for it.
+void QuestionEditor::ShowAtBestSize() { showMaximized(); }
 
 void QuestionEditor::KeepUnsavedWork() {
   recoveryTimer_.stop();
@@ -267,7 +260,7 @@ QuestionEditor::~QuestionEditor() {
 }
 
 void QuestionEditor::BuildForm() {
-  auto* central = new QWidget(this);
+  QWidget* central = ScrollingContent(this);
   auto* columns = new QHBoxLayout(central);
   list_ = new QListWidget(central);
   list_->setObjectName(QStringLiteral("QuestionList"));
@@ -350,7 +343,6 @@ void QuestionEditor::BuildForm() {
   // Beside the form, not under it: on a screen of 1280×720 the student's
   // window then has its own size.
   columns->addWidget(picture_, 1);
-  setCentralWidget(central);
   connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row < 0 || row == selected_) return;
     selected_ = row;

@@ -36,10 +36,11 @@ class QuestionEditor final : public QMainWindow {
   explicit QuestionEditor(const QString& fileName);
   ~QuestionEditor() override;
 
-  // Each returns false when it did not happen; why has been shown.
-  // Shown at the size that gives the student's window its own, where the
-  // screen has room for that; on a smaller screen, maximised.
+  // Shown over the whole screen, scrolling where the screen is smaller than
+  // the form and the student's window need.
   void ShowAtBestSize();
+
+  // Each returns false when it did not happen; why has been shown.
 
   bool Open(const QString& fileName);
   bool Save();

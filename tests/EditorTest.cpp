@@ -25,6 +25,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -194,7 +195,8 @@ TEST_F(EditorTest, ThePreviewIsTheStudentsWindowShowingTheQuestionAsTyped) {
 TEST_F(EditorTest, FitsASmallScreenWithThePreviewScaledAsAWhole) {
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
   editor_->show();
-  const QSize smallest = editor_->minimumSizeHint();
+  // All of it fits a screen of 1280×720 with no scroll bar; on a smaller one, it scrolls.
+  const QSize smallest = editor_->findChild<QScrollArea*>()->widget()->minimumSizeHint();
   EXPECT_LE(smallest.width(), 1280);
   EXPECT_LE(smallest.height(), 720 - 48 - 32) << smallest.height();
   auto* picture = editor_->findChild<PreviewPicture*>(QStringLiteral("PreviewPicture"));
@@ -233,6 +235,22 @@ TEST_F(EditorTest, FitsASmallScreenWithThePreviewScaledAsAWhole) {
 // A screen too small for the student's window at its own size gets the
 // editor maximised; the form and the preview stay where they are as a
 // field's warning comes and goes.
+// The editor stays within the screen it opens on, at any scale: what does
+// not fit scrolls, every part of it in reach.
+TEST_F(EditorTest, ItsWindowsStayWithinTheScreen) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->ShowAtBestSize();
+  QCoreApplication::processEvents();
+  const QRect room = editor_->screen()->availableGeometry();
+  EXPECT_TRUE(room.contains(editor_->geometry())) << editor_->width() << "x" << editor_->height();
+  auto* notes = editor_->findChild<QLabel*>(QStringLiteral("Notes"));
+  auto* scroll = editor_->findChild<QScrollArea*>();
+  scroll->ensureWidgetVisible(notes);
+  QCoreApplication::processEvents();
+  const QPoint shown = notes->mapTo(scroll->viewport(), QPoint(0, 0));
+  EXPECT_LT(shown.y(), scroll->viewport()->height()) << "the notes are out of reach";
+}
+
 TEST_F(EditorTest, OpensAsLargeAsTheScreenAndStaysPutAsWarningsComeAndGo) {
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
   const QSize screen = editor_->screen()->availableGeometry().size();
