@@ -4,35 +4,25 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QScreen>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QUndoCommand>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
 #include <future>
 #include <utility>
 
-#include "EditorColours.h"
 #include "FileError.h"
 #include "FormLayout.h"
 #include "LabelStyle.h"
@@ -43,11 +33,9 @@
 #include "ImportDialog.h"
 #include "LessonWindow.h"
 #include "MainWindow.h"
-#include "PreviewPicture.h"
 #include "QuestionField.h"
 #include "RecoveryCopy.h"
-#include "ScreenFit.h"
-#include "RussianPlural.h"
+#include "TrialRun.h"
 #include "TeacherGuide.h"
 
 // One change to the questions, undone and redone whole.
@@ -77,63 +65,12 @@ class SetQuestions final : public QUndoCommand {
 
 namespace {
 
-// The list's and the form's widths, in pixels.
-constexpr int kListWidth = 200;
-constexpr int kFormWidth = 360;
-
 const char* const kFieldNames[] = {"вопросе", "варианте 1", "варианте 2", "варианте 3", "варианте 4"};
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
 QString ShortName(const QString& fileName) {
   return fileName.isEmpty() ? QString::fromUtf8("Новый файл") : QFileInfo(fileName).fileName();
-}
-
-// What is said of a field's text, under it and in its tooltip: a problem, a
-// warning that is not yet one, or nothing (empty text). The text is laid
-// out once for both.
-struct FieldNote {
-  QString text;
-  bool problem = false;
-};
-
-FieldNote NoteOn(const std::string& text, int label) {
-  if (text.empty()) {
-    return {label == 2 ? QString::fromUtf8("Вопрос не заполнен: впишите его текст.")
-                       : QString::fromUtf8("Вариант не заполнен: впишите его текст."),
-            false};
-  }
-  if (const auto bad = FirstUnencodable(text)) {
-    return {QString::fromUtf8("«%1» (знак %2): этой буквы нет в кодировке файла (Windows-1251). Замените её.")
-                .arg(Utf8(bad->character))
-                .arg(bad->column),
-            true};
-  }
-  switch (FieldFit(label, text)) {
-    case Fit::CutOff: return {QString::fromUtf8("Текст не поместится в окне ученика: конец будет обрезан."), true};
-    case Fit::Tight:
-      return {QString::fromUtf8("Текст едва помещается в окне ученика: с другими шрифтами конец может быть обрезан."),
-              false};
-    case Fit::Whole: break;
-  }
-  return {};
-}
-
-bool Incomplete(const EditedQuestion& q) {
-  if (q.text.empty() || q.right == 0) return true;
-  for (const std::string& option : q.options) {
-    if (option.empty()) return true;
-  }
-  return false;
-}
-
-// A question with a problem a teacher must see in the list.
-bool HasProblem(const EditedQuestion& q) {
-  if (NoteOn(q.text, 2).problem) return true;
-  for (int o = 0; o < 4; ++o) {
-    if (NoteOn(q.options[static_cast<std::size_t>(o)], o + 3).problem) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -248,109 +185,7 @@ void QuestionEditor::OpenBeside(const QString& fileName) {
   other->show();
 }
 
-QuestionEditor::~QuestionEditor() {
-  // The trial program ends here, while the members its signals reach are
-  // still alive; left to the toolkit, it ends as a child of the window after
-  // they are gone, and its last signal used a freed scratch folder.
-  if (trial_ == nullptr) return;
-  trial_->disconnect(this);
-  trial_->kill();
-  trial_->waitForFinished();
-  delete trial_;
-}
-
-void QuestionEditor::BuildForm() {
-  QWidget* central = ScrollingContent(this);
-  auto* columns = new QHBoxLayout(central);
-  list_ = new QListWidget(central);
-  list_->setObjectName(QStringLiteral("QuestionList"));
-  list_->setAccessibleName(QString::fromUtf8("Вопросы"));
-  for (int q = 1; q <= QuestionTable::kRecords; ++q) list_->addItem(QString());
-  list_->setFixedWidth(kListWidth);
-  list_->setSpacing(2);  // wrapped entries apart from one another
-  // Entries wrap instead of hiding behind a scroll bar.
-  list_->setWordWrap(true);
-  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list_->setResizeMode(QListView::Adjust);
-  columns->addWidget(list_);
-  // The form is as wide whatever is said in it, so that nothing moves as
-  // the teacher types; on a screen of 1280×720 the list, the form and the
-  // student's window at its own size fit side by side.
-  auto* pane = new QWidget(central);
-  pane->setFixedWidth(kFormWidth);
-  auto* right = new QVBoxLayout(pane);
-  right->setContentsMargins(0, 0, 0, 0);
-  columns->addWidget(pane);
-  auto* form = new QGridLayout;
-  right->addLayout(form);
-  question_ = new QuestionField(central);
-  question_->setObjectName(QStringLiteral("QuestionText"));
-  question_->setAccessibleName(QString::fromUtf8("Текст вопроса"));
-  auto* questionLabel = new QLabel(QString::fromUtf8("&Вопрос:"), central);
-  questionLabel->setBuddy(question_);
-  form->addWidget(questionLabel, 0, 0);
-  form->addWidget(question_, 0, 1, 1, 2);
-  questionLines_ = new QLabel(central);
-  questionLines_->setObjectName(QStringLiteral("QuestionLines"));
-  form->addWidget(questionLines_, 1, 1, 1, 2);
-  AddProblemLine(form, 2, question_);
-  rights_ = new QButtonGroup(this);
-  for (int o = 0; o < 4; ++o) {
-    auto* option = new QLineEdit(central);
-    option->setObjectName(QStringLiteral("Option%1").arg(o + 1));
-    option->setAccessibleName(QString::fromUtf8("Вариант %1").arg(o + 1));
-    // The outline a note gives it must not make it taller.
-    option->setFixedHeight(option->sizeHint().height());
-    auto* label = new QLabel(QString::fromUtf8("Вариант &%1:").arg(o + 1), central);
-    label->setBuddy(option);
-    auto* isRight = new QRadioButton(QString::fromUtf8("верный"), central);
-    isRight->setObjectName(QStringLiteral("Right%1").arg(o + 1));
-    isRight->setAccessibleName(QString::fromUtf8("Вариант %1 верный").arg(o + 1));
-    rights_->addButton(isRight, o + 1);
-    form->addWidget(label, 2 * o + 3, 0);
-    form->addWidget(option, 2 * o + 3, 1);
-    form->addWidget(isRight, 2 * o + 3, 2);
-    AddProblemLine(form, 2 * o + 4, option);
-    options_[static_cast<std::size_t>(o)] = option;
-    connect(option, &QLineEdit::textEdited, this, [this] { FieldsEdited(); });
-    option->installEventFilter(this);
-  }
-  connect(question_, &QPlainTextEdit::textChanged, this, [this] { FieldsEdited(); });
-  // One history for the teacher: the fields keep none of their own.
-  question_->setUndoRedoEnabled(false);
-  question_->installEventFilter(this);
-  connect(rights_, &QButtonGroup::idClicked, this, [this] { FieldsEdited(); });
-  notes_ = new QLabel(central);
-  notes_->setObjectName(QStringLiteral("Notes"));
-  notes_->setTextFormat(Qt::PlainText);
-  notes_->setWordWrap(true);
-  notes_->setMinimumHeight(notes_->fontMetrics().height());
-  right->addWidget(notes_);
-  right->addStretch(1);
-  // The student's window itself, never shown: the editor shows a picture of
-  // it, so nothing typed or clicked can reach the test's logic, which would
-  // write a journal.
-  preview_ = new MainWindow;
-  preview_->Build();
-  preview_->setParent(central);
-  preview_->setObjectName(QStringLiteral("Preview"));
-  preview_->hide();
-  // Nor a screen reader's press on one of its options.
-  for (QWidget* w : preview_->findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
-  preview_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  picture_ = new PreviewPicture(preview_, central);
-  picture_->setObjectName(QStringLiteral("PreviewPicture"));
-  // Beside the form, not under it: on a screen of 1280×720 the student's
-  // window then has its own size.
-  columns->addWidget(picture_, 1);
-  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row < 0 || row == selected_) return;
-    selected_ = row;
-    ShowSelected();
-    Refresh();
-  });
-  setTabOrder(list_, question_);
-}
+QuestionEditor::~QuestionEditor() = default;
 
 void QuestionEditor::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QString::fromUtf8("&Файл"));
@@ -378,8 +213,12 @@ void QuestionEditor::BuildMenus() {
     saveAs->setShortcuts(saveAs->shortcuts() << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   }
   file->addSeparator();
-  add(file, "&Пробный запуск", QKeySequence(Qt::Key_F5), [this] { TrialRun(0); });
-  add(file, "Пробный запуск с &этого вопроса", QKeySequence(Qt::SHIFT | Qt::Key_F5), [this] { TrialRun(selected_); });
+  add(file, "&Пробный запуск", QKeySequence(Qt::Key_F5), [this] {
+    if (ReadyToSave()) trial_.Start(set_, 0);
+  });
+  add(file, "Пробный запуск с &этого вопроса", QKeySequence(Qt::SHIFT | Qt::Key_F5), [this] {
+    if (ReadyToSave()) trial_.Start(set_, selected_);
+  });
   add(file, "&Итоги класса…", QKeySequence(), [this] { ClassResults(ResultsForm::Page); });
   add(file, "Сохранить в &Excel…", QKeySequence(), [this] { ClassResults(ResultsForm::Workbook); });
   add(file, "&Урок…", QKeySequence(), [this] { FollowLesson(); });
@@ -528,33 +367,6 @@ void QuestionEditor::Replace(const QuestionSet& questions, bool everyRow) {
   ShowNotes();
 }
 
-// The file's notes, then the questions' as they are now.
-void QuestionEditor::ShowNotes() {
-  QStringList notes = fileNotes_;
-  for (const std::string& note : KeyNotes(set_)) notes << Utf8(note);
-  notes_->setText(notes.join(QLatin1Char('\n')));
-}
-
-// An entry: the number, the right option, a mark where something needs
-// doing, then the question as far as the list is wide; the whole question,
-// and what is wrong, in its tooltip.
-void QuestionEditor::ListRow(int i) {
-  const EditedQuestion& q = set_[static_cast<std::size_t>(i)];
-  const QString right = q.right > 0 ? QString::fromUtf8("✓%1").arg(q.right) : QString::fromUtf8("нет верного");
-  const bool problem = HasProblem(q);
-  const bool incomplete = !problem && Incomplete(q);
-  const QString mark = problem      ? QString::fromUtf8("⚠ ошибка: ")
-                       : incomplete ? QString::fromUtf8("⚠ не заполнен: ")
-                                    : QString();
-  QListWidgetItem* item = list_->item(i);
-  item->setText(QString::fromUtf8("%1. %2 %3%4").arg(i + 1).arg(right, mark, Utf8(q.text)));
-  item->setToolTip(mark + Utf8(q.text));
-  // In the colour of the fields' outlines: red for a problem, amber for what is to be filled.
-  item->setData(Qt::ForegroundRole, problem      ? QVariant(QColor(EditorColours::kProblem))
-                                    : incomplete ? QVariant(QColor(EditorColours::kWarning))
-                                                 : QVariant());
-}
-
 // The selected question moves `by` places, and stays selected.
 void QuestionEditor::MoveQuestion(int by) {
   const int to = selected_ + by;
@@ -612,67 +424,6 @@ void QuestionEditor::FieldsEdited() {
   }
   if (after == set_) return;  // the option already right, chosen again
   undo_.push(new SetQuestions(*this, set_, after, field));
-}
-
-void QuestionEditor::ShowSelected() {
-  showing_ = true;
-  const EditedQuestion& q = set_[static_cast<std::size_t>(selected_)];
-  const auto setText = [](auto* edit, const std::string& text) {
-    if (edit->text().toStdString() != text) edit->setText(Utf8(text));
-  };
-  setText(question_, q.text);
-  for (int o = 0; o < 4; ++o) setText(options_[static_cast<std::size_t>(o)], q.options[static_cast<std::size_t>(o)]);
-  rights_->setExclusive(false);
-  for (QAbstractButton* button : rights_->buttons()) button->setChecked(rights_->id(button) == q.right);
-  rights_->setExclusive(true);
-  if (list_->currentRow() != selected_) list_->setCurrentRow(selected_);
-  showing_ = false;
-}
-
-// Under a field, what is wrong with it, in words. Its two lines are kept
-// while nothing is, so that the form and the preview stay put as the teacher
-// types.
-void QuestionEditor::AddProblemLine(QGridLayout* form, int row, QWidget* field) {
-  auto* line = new QLabel(field->parentWidget());
-  line->setObjectName(field->objectName() + QStringLiteral("Problem"));
-  line->setTextFormat(Qt::PlainText);
-  line->setWordWrap(true);
-  line->setMinimumHeight(2 * line->fontMetrics().height());
-  line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  form->addWidget(line, row, 1, 1, 2);
-  problemLines_[field] = line;
-}
-
-void QuestionEditor::Refresh() {
-  const EditedQuestion& q = set_[static_cast<std::size_t>(selected_)];
-  preview_->SetCaption(Control::Label1, std::to_string(selected_ + 1));
-  preview_->SetCaption(Control::Label2, q.text);
-  const Control options[] = {Control::Label3, Control::Label4, Control::Label5, Control::Label6};
-  for (int o = 0; o < 4; ++o) preview_->SetCaption(options[o], q.options[static_cast<std::size_t>(o)]);
-  picture_->update();
-  const auto flag = [this](QWidget* edit, const std::string& text, int label) {
-    const FieldNote note = NoteOn(text, label);
-    edit->setToolTip(note.text);
-    // A problem in red, a field to fill or a warning in amber: outline and words alike.
-    const QString colour = QString::fromLatin1(note.problem ? EditorColours::kProblem : EditorColours::kWarning);
-    edit->setStyleSheet(note.text.isEmpty() ? QString()
-                                            : QStringLiteral("%1 { border: 2px solid %2; }")
-                                                  .arg(QString::fromUtf8(edit->metaObject()->className()), colour));
-    edit->setAccessibleDescription(note.text);
-    QLabel* line = problemLines_.at(edit);
-    line->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colour));
-    line->setText(note.text);
-  };
-  flag(question_, q.text, 2);
-  const CaptionLines lines = FieldLines(2, q.text);
-  // Said as a teacher would say it: how much of the room, or by how much too long.
-  questionLines_->setText(lines.used <= lines.room
-                              ? QString::fromUtf8("В окне ученика строк: %1 из %2").arg(lines.used).arg(lines.room)
-                              : QString::fromUtf8("Не поместится: %1, а в окне %2")
-                                    .arg(Utf8(CountWithNoun(lines.used, "строка", "строки", "строк")))
-                                    .arg(lines.room));
-  for (int o = 0; o < 4; ++o) flag(options_[static_cast<std::size_t>(o)], q.options[static_cast<std::size_t>(o)], o + 3);
-  UpdateTitle();
 }
 
 bool QuestionEditor::Open(const QString& fileName) {
@@ -895,40 +646,3 @@ void QuestionEditor::closeEvent(QCloseEvent* event) {
 // its own: the class's journal is never touched. From question `first`, the
 // questions come in turn from there, so that the one being written is seen
 // at once.
-void QuestionEditor::TrialRun(int first) {
-  if (trial_ != nullptr || !ReadyToSave()) return;
-  QuestionSet questions = set_;
-  std::rotate(questions.begin(), questions.begin() + first, questions.end());
-  trialFolder_ = std::make_unique<QTemporaryDir>();
-  const QString file = trialFolder_->filePath(QStringLiteral("vopros.txt"));
-  const Sys::Status status = Sys::ReplaceWhole(file.toStdString(), QuestionFileBytesOf(questions));
-  const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("proverka"));
-  if (!status.Ok() || !trialFolder_->isValid()) {
-    QMessageBox::warning(this, QString::fromUtf8("Пробный запуск"), QString::fromUtf8("Не удалось подготовить папку для пробного запуска."));
-    trialFolder_.reset();
-    return;
-  }
-  trial_ = new QProcess(this);
-  connect(trial_, &QProcess::finished, this, [this] {
-    trial_->deleteLater();
-    trial_ = nullptr;
-    trialFolder_.reset();
-  });
-  const QString programFile = QFileInfo::exists(program) ? program : program + QStringLiteral(".exe");
-  const bool beside = QFileInfo::exists(programFile);
-  connect(trial_, &QProcess::errorOccurred, this, [this, beside, programFile](QProcess::ProcessError error) {
-    if (error != QProcess::FailedToStart) return;
-    // A program beside the editor that would not start is named, with the
-    // system's reason; otherwise there was none to start.
-    QMessageBox::warning(this, QString::fromUtf8("Пробный запуск"),
-                         beside ? QString::fromUtf8("Не удалось запустить программу «%1» (%2).")
-                                      .arg(QDir::toNativeSeparators(programFile), trial_->errorString())
-                                : QString::fromUtf8("Не удалось запустить программу proverka: её нет ни рядом с "
-                                                    "редактором, ни среди установленных программ."));
-    trial_->deleteLater();
-    trial_ = nullptr;
-    trialFolder_.reset();
-  });
-  trial_->setWorkingDirectory(trialFolder_->path());
-  trial_->start(beside ? program : QStringLiteral("proverka"), {QStringLiteral("--trial"), trialFolder_->path()});
-}

@@ -15,6 +15,7 @@
 #include "QuestionBank.h"
 #include "QuestionDocument.h"
 #include "RecoveryCopy.h"
+#include "TrialRun.h"
 #include "SystemFile.h"
 
 class MainWindow;
@@ -25,8 +26,6 @@ class QLineEdit;
 class QuestionField;
 class PreviewPicture;
 class QListWidget;
-class QProcess;
-class QTemporaryDir;
 
 // The question editor: the ten questions in a list, the selected one in a
 // form (the question, four options, which is right), and below them the
@@ -79,7 +78,6 @@ class QuestionEditor final : public QMainWindow {
   void ShowSelected();
   void Refresh();
   void ShowNotes();
-  void TrialRun(int first);
   void About();
   void ImportQuestions();
   std::optional<Bank> ReadBankShowingProgress(const QString& name);
@@ -120,7 +118,6 @@ class QuestionEditor final : public QMainWindow {
   std::map<QWidget*, QLabel*> problemLines_;
   MainWindow* preview_ = nullptr;
   PreviewPicture* picture_ = nullptr;
-  QProcess* trial_ = nullptr;
-  std::unique_ptr<QTemporaryDir> trialFolder_;
+  TrialRun trial_{this};
   QTimer recoveryTimer_;  // the copy is written a moment after the last change
 };
