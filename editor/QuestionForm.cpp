@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "EditorColours.h"
@@ -138,13 +139,20 @@ void QuestionEditor::BuildForm() {
   question_->setUndoRedoEnabled(false);
   question_->installEventFilter(this);
   connect(rights_, &QButtonGroup::idClicked, this, [this] { FieldsEdited(); });
-  notes_ = new QLabel(central);
+  // The notes take the room the form leaves and scroll within it: a new
+  // file's ten of them never squeeze the fields above or run off the screen.
+  auto* notesRoom = new QScrollArea(pane);
+  notesRoom->setObjectName(QStringLiteral("NotesRoom"));
+  notesRoom->setFrameShape(QFrame::NoFrame);
+  notesRoom->setWidgetResizable(true);
+  notes_ = new QLabel(notesRoom);
   notes_->setObjectName(QStringLiteral("Notes"));
   notes_->setTextFormat(Qt::PlainText);
   notes_->setWordWrap(true);
-  notes_->setMinimumHeight(notes_->fontMetrics().height());
-  right->addWidget(notes_);
-  right->addStretch(1);
+  notes_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  notesRoom->setWidget(notes_);
+  notesRoom->setMinimumHeight(2 * notes_->fontMetrics().height());
+  right->addWidget(notesRoom, 1);
   // The student's window itself, never shown: the editor shows a picture of
   // it, so nothing typed or clicked can reach the test's logic, which would
   // write a journal.

@@ -243,8 +243,19 @@ TEST_F(EditorTest, ItsWindowsStayWithinTheScreen) {
   QCoreApplication::processEvents();
   const QRect room = editor_->screen()->availableGeometry();
   EXPECT_TRUE(room.contains(editor_->geometry())) << editor_->width() << "x" << editor_->height();
-  auto* notes = editor_->findChild<QLabel*>(QStringLiteral("Notes"));
-  auto* scroll = editor_->findChild<QScrollArea*>();
+  // A new file's form as laid out: the question field its three lines high, its count of them under it.
+  for (QAction* action : editor_->findChildren<QAction*>()) {
+    if (action->text() == QString::fromUtf8("&Создать")) action->trigger();
+  }
+  QCoreApplication::processEvents();
+  auto* lines = editor_->findChild<QLabel*>(QStringLiteral("QuestionLines"));
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(Question()->height(), Question()->minimumHeight());
+  EXPECT_GE(lines->mapTo(editor_.get(), QPoint(0, 0)).y(), Question()->mapTo(editor_.get(), QPoint(0, Question()->height())).y());
+  // The notes scroll in a room of their own, which the window's own scrolling reaches.
+  auto* notes = editor_->findChild<QScrollArea*>(QStringLiteral("NotesRoom"));
+  auto* scroll = qobject_cast<QScrollArea*>(editor_->centralWidget());
+  ASSERT_NE(scroll, nullptr);
   scroll->ensureWidgetVisible(notes);
   QCoreApplication::processEvents();
   const QPoint shown = notes->mapTo(scroll->viewport(), QPoint(0, 0));
