@@ -246,9 +246,12 @@ void QuestionEditor::Refresh() {
     edit->setToolTip(note.text);
     // A problem in red, a field to fill or a warning in amber: outline and words alike.
     const QString colour = QString::fromLatin1(note.problem ? EditorColours::kProblem : EditorColours::kWarning);
-    edit->setStyleSheet(note.text.isEmpty() ? QString()
-                                            : QStringLiteral("%1 { border: 2px solid %2; }")
-                                                  .arg(QString::fromUtf8(edit->metaObject()->className()), colour));
+    // Drawn by the style sheet either way, which fills whole pixels: the
+    // style's own frame lost its right and bottom edges at 1.25 and 1.5.
+    edit->setStyleSheet(QStringLiteral("%1 { border: %2px solid %3; }")
+                            .arg(QString::fromUtf8(edit->metaObject()->className()))
+                            .arg(note.text.isEmpty() ? 1 : 2)
+                            .arg(note.text.isEmpty() ? QStringLiteral("palette(mid)") : colour));
     edit->setAccessibleDescription(note.text);
     QLabel* line = problemLines_.at(edit);
     line->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colour));

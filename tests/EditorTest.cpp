@@ -1430,3 +1430,24 @@ TEST_F(EditorTest, ATrialRunCanStartAtTheQuestionBeingWritten) {
 }
 
 }  // namespace
+// Every field is outlined on all four sides, at any scale: the outermost
+// pixels of each side are darker than the field within.
+TEST_F(EditorTest, TheFieldsAreOutlinedOnEverySide) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  QCoreApplication::processEvents();
+  for (QWidget* field : {static_cast<QWidget*>(Question()), static_cast<QWidget*>(Field("Option1"))}) {
+    const QImage drawn = field->grab().toImage();
+    const int inside = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2).lightness();
+    const struct {
+      const char* side;
+      QPoint at;
+    } sides[] = {{"left", {0, drawn.height() / 2}},
+                 {"right", {drawn.width() - 1, drawn.height() / 2}},
+                 {"top", {drawn.width() / 2, 0}},
+                 {"bottom", {drawn.width() / 2, drawn.height() - 1}}};
+    for (const auto& side : sides) {
+      EXPECT_GT(inside - drawn.pixelColor(side.at).lightness(), 25) << field->objectName().toStdString() << ", " << side.side;
+    }
+  }
+}
