@@ -817,7 +817,7 @@ TEST_F(EditorTest, TheListShowsTheRightOptionAndAMarkFirst) {
     const QVariant colour = item->data(Qt::ForegroundRole);
     if (*m.mark == '\0') {
       EXPECT_FALSE(colour.isValid());
-      EXPECT_TRUE(Field("Option2")->styleSheet().isEmpty());
+      EXPECT_TRUE(Field("Option2")->styleSheet().contains(QStringLiteral("palette(mid)"))) << Field("Option2")->styleSheet().toStdString();
     } else {
       EXPECT_TRUE(Field("Option2")->styleSheet().contains(colour.value<QColor>().name()))
           << Field("Option2")->styleSheet().toStdString() << " " << colour.value<QColor>().name().toStdString();
