@@ -78,4 +78,9 @@ void Note(Bank& bank, SkippedQuestion skipped);
 // options and one at 100 % are usable.
 void ReadMoodleXml(std::string_view text, Bank& bank);
 
+// A test as teachers type one: numbered questions and their options, the
+// right one marked or given in a list of answers (NumberedText.cpp).
+bool LooksNumbered(std::string_view text);
+void ReadNumberedText(std::string_view text, Bank& bank);
+
 }  // namespace BankReading

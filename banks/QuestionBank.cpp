@@ -389,6 +389,7 @@ std::optional<BankFormat> BankFormatOf(std::string_view text) {
   if (answerLine && optionLine) return BankFormat::Aiken;
   if (giftBlock) return BankFormat::Gift;
   if (xmlStart) return BankFormat::MoodleXml;
+  if (LooksNumbered(text)) return BankFormat::Numbered;
   return std::nullopt;
 }
 
@@ -399,6 +400,7 @@ Bank ReadBank(std::string_view text, BankFormat format) {
     case BankFormat::Gift: ReadGift(text, bank); break;
     case BankFormat::Aiken: ReadAiken(text, bank); break;
     case BankFormat::MoodleXml: ReadMoodleXml(text, bank); break;
+    case BankFormat::Numbered: ReadNumberedText(text, bank); break;
   }
   return bank;
 }
@@ -408,6 +410,7 @@ const char* BankFormatName(BankFormat format) {
     case BankFormat::Gift: return "GIFT";
     case BankFormat::Aiken: return "Aiken";
     case BankFormat::MoodleXml: return "Moodle XML";
+    case BankFormat::Numbered: return "нумерованный список вопросов";
   }
   return "";
 }

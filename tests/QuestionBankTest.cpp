@@ -24,6 +24,54 @@ std::vector<std::string> Whys(const ::Bank& bank) {
   return whys;
 }
 
+// Tests as teachers type them: each shape, its questions as a teacher would
+// count them, and what is not a question of the test skipped with why.
+TEST(QuestionBank, ReadsNumberedTestsAsTeachersTypeThem) {
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<BankQuestion> usable;
+    std::vector<std::string> skipped;
+  } shapes[] = {
+      {"marked + and -, an instruction line, a question over two lines",
+       "Тест по географии\n\n1. Столица\nФранции?\nВыберите правильный ответ\n+ Париж\n- Лондон\n- Рим\n- Мадрид\n\n"
+       "2. Самая длинная река?\n- Волга\n- Дон\n+ Нил\n- Обь\n",
+       {{3, "Столица Франции?", {"Париж", "Лондон", "Рим", "Мадрид"}, 1}, {11, "Самая длинная река?", {"Волга", "Дон", "Нил", "Обь"}, 3}},
+       {}},
+      {"«Вопрос N.», lettered а) б) в) г), the answers listed at the end",
+       "Вопрос 1. Сколько будет 2+2?\nа) 3\nб) 4\nв) 5\nг) 22\n\nВопрос 2. Сколько будет 3·3?\nа) 6\nб) 9\nв) 33\nг) 1\n\n"
+       "Ответы: 1 \xE2\x80\x93 б, 2 \xE2\x80\x93 б\n",
+       {{1, "Сколько будет 2+2?", {"3", "4", "5", "22"}, 2}, {7, "Сколько будет 3·3?", {"6", "9", "33", "1"}, 2}},
+       {}},
+      {"numbered 1), lettered a) b) c) d), the right one starred",
+       "1) Capital of Italy?\na) Paris\n*b) Rome\nc) Berlin\nd) Madrid\n2) 2+3?\na) 4\nb) 6\n*c) 5\nd) 7\n",
+       {{1, "Capital of Italy?", {"Paris", "Rome", "Berlin", "Madrid"}, 2}, {6, "2+3?", {"4", "6", "5", "7"}, 3}},
+       {}},
+      {"options numbered 1) to 4) under questions numbered with a point, a key table",
+       "1. Первый?\n1) один\n2) два\n3) три\n4) четыре\n2. Второй?\n1) один\n2) два\n3) три\n4) четыре\nКлюч\n1 1\n2 2\n",
+       {{1, "Первый?", {"один", "два", "три", "четыре"}, 1}, {6, "Второй?", {"один", "два", "три", "четыре"}, 2}},
+       {}},
+      {"what the test cannot give",
+       "1. Три варианта?\n+ да\n- нет\n- может\n2. Два верных?\n+ а\n+ б\n- в\n- г\n3. Без ключа?\nа) да\nб) нет\nв) может\nг) не знаю\n",
+       {},
+       {"1 вариантов 3, а в тесте их четыре", "5 верных вариантов 2, а в тесте он один",
+        "10 верный вариант не отмечен ни знаком, ни в списке ответов"}},
+  };
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    ASSERT_EQ(BankFormatOf(shape.text), BankFormat::Numbered);
+    const ::Bank bank = ReadBank(shape.text, BankFormat::Numbered);
+    ASSERT_EQ(bank.usable.size(), shape.usable.size());
+    for (std::size_t i = 0; i < shape.usable.size(); ++i) {
+      EXPECT_EQ(bank.usable[i].line, shape.usable[i].line);
+      EXPECT_EQ(bank.usable[i].text, shape.usable[i].text);
+      EXPECT_EQ(bank.usable[i].options, shape.usable[i].options);
+      EXPECT_EQ(bank.usable[i].right, shape.usable[i].right);
+    }
+    EXPECT_EQ(Whys(bank), shape.skipped);
+  }
+}
+
 // A bank written from GIFT's published syntax: the multiple-choice questions
 // with four options and one right come in as Moodle reads them (titles,
 // comments, categories, escapes, HTML and feedback understood); every other
