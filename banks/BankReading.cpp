@@ -67,9 +67,19 @@ int ControlIn(const std::string& text) {
 
 }  // namespace
 
+bool ShowsNothing(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t c = Utf8::Next(text, at);
+    const bool space = c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == 0xA0 || c == 0x2007 || c == 0x202F ||
+                       (c >= 0x2000 && c <= 0x200B) || c == 0x3000 || c == 0xFEFF;
+    if (!space) return false;
+  }
+  return true;
+}
+
 void Keep(Bank& bank, BankQuestion question, std::string_view start) {
-  const bool empty = question.text.empty() || std::any_of(question.options.begin(), question.options.end(),
-                                                             [](const std::string& o) { return o.empty(); });
+  const bool empty = ShowsNothing(question.text) ||
+                     std::any_of(question.options.begin(), question.options.end(), [](const std::string& o) { return ShowsNothing(o); });
   if (empty) return Note(bank, Skip(question.line, start, "пустой текст вопроса или варианта"));
   int control = ControlIn(question.text);
   for (const std::string& option : question.options) control = std::max(control, ControlIn(option));

@@ -31,6 +31,9 @@ void ForEachLine(std::string_view text, Take take) {
 }
 
 bool Blank(std::string_view s);
+// Whether a text shows nothing: only spaces, the no-break ones of a page
+// (&#160;) and the zero-width ones among them. Such an option is none.
+bool ShowsNothing(std::string_view text);
 std::string_view Trimmed(std::string_view s);
 
 // Runs of white space, line breaks among them, become one space, as a page

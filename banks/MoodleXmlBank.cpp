@@ -246,9 +246,11 @@ struct XmlQuestion {
 };
 
 // A text as the test shows it: HTML made plain; plain text as written, its
-// line breaks spaces. `picture` is set when the HTML shows one.
+// line breaks spaces. `picture` is set when the HTML shows one. Moodle
+// shows every text as HTML but one marked plain: one with no format, and
+// Markdown, whose tags pass through, included.
 std::string ShownText(const std::string& text, const std::string& format, bool& picture) {
-  if (format == "html" || format == "moodle_auto_format") {
+  if (format != "plain_text") {
     const HtmlText shown = PlainFromHtml(text);
     picture = picture || shown.picture;
     return Collapsed(shown.text);
@@ -328,7 +330,8 @@ void Finish(const XmlQuestion& q, Bank& bank) {
       ++rights;
       usable.right = o + 1;
     }
-    usable.options[static_cast<std::size_t>(o)] = ShownText(a.text, a.format, picture);
+    // An option with no format of its own is in its question's.
+    usable.options[static_cast<std::size_t>(o)] = ShownText(a.text, a.format.empty() ? q.format : a.format, picture);
   }
   if (picture) return Note(bank, Skip(q.line, start, kPictureSkipped));
   if (rights != 1) return Note(bank, Skip(q.line, start, "верных вариантов " + std::to_string(rights) + ", а нужен один"));

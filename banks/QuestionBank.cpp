@@ -112,7 +112,8 @@ std::string GiftText(std::string_view raw, GiftFormat format, bool& picture) {
 
 struct GiftAnswer {
   bool right = false;
-  bool partial = false;  // a weight other than full or none
+  bool partial = false;   // a weight other than full or none
+  bool weighted = false;  // a ~ with a weight: Moodle's many-answer question when no = is there
   std::string_view raw;
 };
 
@@ -134,6 +135,7 @@ std::vector<GiftAnswer> GiftAnswers(std::string_view block) {
       const std::size_t close = raw.find('%', 1);
       const std::string weight(raw.substr(1, close == std::string_view::npos ? 0 : close - 1));
       const double percent = std::strtod(weight.c_str(), nullptr);
+      answer.weighted = !answer.right;
       if (percent == 100) answer.right = true;
       answer.partial = percent != 100 && percent != 0;
       raw = close == std::string_view::npos ? std::string_view() : Trimmed(raw.substr(close + 1));
@@ -209,6 +211,10 @@ void ReadGiftQuestion(std::string_view chunk, long line, Bank& bank) {
   else if (!choice && FindUnescaped(block, "->") != std::string_view::npos) why = "это вопрос на соответствие";
   if (why != nullptr) return Note(bank, Skip(line, start, why));
   const std::vector<GiftAnswer> answers = GiftAnswers(block);
+  if (FindUnescaped(block, '=') == std::string_view::npos &&
+      std::any_of(answers.begin(), answers.end(), [](const GiftAnswer& a) { return a.weighted; })) {
+    return Note(bank, Skip(line, start, "в Moodle в нём можно выбрать несколько вариантов: у них веса %…%, а знака = нет"));
+  }
   const long rights = std::count_if(answers.begin(), answers.end(), [](const GiftAnswer& a) { return a.right; });
   if (rights == static_cast<long>(answers.size())) {
     return Note(bank, Skip(line, start, "это вопрос с кратким ответом: неверных вариантов нет"));
@@ -249,7 +255,9 @@ void ReadGift(std::string_view text, Bank& bank) {
     chunk.clear();
   };
   ForEachLine(text, [&](const Line& line) {
-    if (Blank(line.text)) {
+    // A category line ends the question before it, as a blank line does,
+    // and the one after may follow it at once.
+    if (Blank(line.text) || Trimmed(line.text).starts_with("$CATEGORY:")) {
       finish();
     } else if (!Trimmed(line.text).starts_with("//")) {
       if (chunk.empty()) first = line.number;
@@ -365,6 +373,9 @@ bool LooksLikeQuestionFile(std::string_view text) {
 
 std::optional<BankFormat> BankFormatOf(std::string_view text) {
   if (LooksLikeQuestionFile(text)) return std::nullopt;
+  // No text holds a zero byte: a zip (a Word or LibreOffice file, a
+  // spreadsheet) or any other binary is no bank, whatever braces it holds.
+  if (text.substr(0, 64 * 1024).find('\0') != std::string_view::npos || text.starts_with("PK\x03\x04")) return std::nullopt;
   const std::string_view start = Trimmed(text.substr(0, 4096));
   const bool xmlStart = (start.starts_with("<?xml") || start.starts_with("<quiz")) && text.find("<question") != std::string_view::npos;
   // A whole quiz is Moodle XML whatever its texts say; one that only starts

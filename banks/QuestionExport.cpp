@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "BankReading.h"
 #include "Digest.h"
 #include "Markup.h"
 
@@ -26,12 +27,18 @@ struct Question {
 // A field's text, checked for what the format cannot carry.
 void CheckText(const Question& q, int field, const std::string& text, ExportFormat format) {
   const std::string where = std::string("в ") + kFields[field];
-  if (text.empty()) Refuse(q, format, where + " нет текста; заполните его");
+  // Nothing to show, which Moodle's import would take as no option at all.
+  if (BankReading::ShowsNothing(text)) Refuse(q, format, where + " нет текста; заполните его");
   for (const char c : text) {
     if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
       Refuse(q, format, where + " управляющий символ (знак " + std::to_string(static_cast<int>(c)) +
                             "), например перевод строки; уберите его");
     }
+  }
+  // Moodle's Aiken import escapes an option's text twice: «<» would reach the class as «&lt;».
+  if (format == ExportFormat::Aiken && field > 0 && text.find_first_of("<>&") != std::string::npos) {
+    Refuse(q, format, where + " знак «<», «>» или «&», а импорт Aiken в Moodle покажет его как «&lt;» и подобное; "
+                              "выгрузите вопросы в GIFT или Moodle XML");
   }
   const bool trims = format != ExportFormat::MoodleXml;
   if (trims && (text.front() == ' ' || text.back() == ' ' || text.front() == '\t' || text.back() == '\t')) {

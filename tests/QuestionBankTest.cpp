@@ -72,6 +72,65 @@ TEST(QuestionBank, ReadsNumberedTestsAsTeachersTypeThem) {
   }
 }
 
+// Banks as real exports write them, read as Moodle's own import reads them.
+TEST(QuestionBank, ReadsWhatMoodlesImportReads) {
+  const auto xml = [](const std::string& question, const std::string& options) {
+    return "<?xml version=\"1.0\"?>\n<quiz>\n<question type=\"multichoice\">\n" + question + "\n" + options +
+           "<single>true</single>\n</question>\n</quiz>\n";
+  };
+  const auto answers = [](const char* right, const char* wrong) {
+    std::string out;
+    for (int o = 0; o < 4; ++o) {
+      out += std::string("<answer fraction=\"") + (o == 0 ? "100" : "0") + "\"><text>" + (o == 0 ? right : wrong) + "</text></answer>\n";
+    }
+    return out;
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<std::string> usable;  // their texts
+    std::vector<std::string> skipped;
+  } banks[] = {
+      {"categories between questions with no blank line",
+       "$CATEGORY: a\nПервый? {=1 ~2 ~3 ~4}\n$CATEGORY: b\nВторой? {=1 ~2 ~3 ~4}\n$CATEGORY: c\nТретий? {=1 ~2 ~3 ~4}\n",
+       {"Первый?", "Второй?", "Третий?"},
+       {}},
+      {"a weight of 100 on ~ with no =: many answers in Moodle",
+       "Столица? {~%100%Париж ~Лондон ~Рим ~Берлин}\n",
+       {},
+       {"1 в Moodle в нём можно выбрать несколько вариантов: у них веса %…%, а знака = нет"}},
+      {"options that show nothing",
+       "Пустые? {=&#160; ~&#160; ~ &nbsp; ~&#160;}\n",
+       {},
+       {"1 пустой текст вопроса или варианта"}},
+      {"Moodle XML with no format: HTML, its options too",
+       xml("<questiontext><text><![CDATA[<p>Столица <b>Франции</b>?</p>]]></text></questiontext>",
+           answers("<![CDATA[<i>Париж</i>]]>", "Рим")),
+       {"Столица Франции?"},
+       {}},
+      {"Moodle XML options of nothing but a paragraph's space",
+       xml("<questiontext format=\"html\"><text>Пусто?</text></questiontext>", answers("<![CDATA[<p> </p>]]>", "<![CDATA[<p> </p>]]>")),
+       {},
+       {"3 пустой текст вопроса или варианта"}},
+  };
+  for (const auto& b : banks) {
+    SCOPED_TRACE(b.what);
+    const std::optional<BankFormat> format = BankFormatOf(b.text);
+    ASSERT_TRUE(format.has_value());
+    const ::Bank bank = ReadBank(b.text, *format);
+    std::vector<std::string> texts;
+    for (const BankQuestion& q : bank.usable) texts.push_back(q.text);
+    EXPECT_EQ(texts, b.usable);
+    EXPECT_EQ(Whys(bank), b.skipped);
+  }
+  // A zip (a Word, LibreOffice or spreadsheet file) or any binary is no bank, whatever braces it holds.
+  EXPECT_EQ(BankFormatOf(std::string("PK\x03\x04\x14\x00", 6) + "Вопрос? {=1 ~2 ~3 ~4}"), std::nullopt);
+  EXPECT_EQ(BankFormatOf("Вопрос? {=1 ~2 ~3 ~4}\n" + std::string("\0\0\x01", 3)), std::nullopt);
+  if (const std::optional<BankFormat> format = BankFormatOf("$CATEGORY: a\nПервый? {=1 ~2 ~3 ~4}\n")) {
+    EXPECT_EQ(*format, BankFormat::Gift);
+  }
+}
+
 // A bank written from GIFT's published syntax: the multiple-choice questions
 // with four options and one right come in as Moodle reads them (titles,
 // comments, categories, escapes, HTML and feedback understood); every other
@@ -99,7 +158,7 @@ TEST(QuestionBank, ReadsGiftAsMoodleDoes) {
                             "34 это числовой вопрос",
                             "36 это эссе: вариантов ответа нет",
                             "38 ответы стоят внутри текста (вопрос с пропуском)",
-                            "40 у вариантов частичные баллы, а в тесте верен ровно один",
+                            "40 в Moodle в нём можно выбрать несколько вариантов: у них веса %…%, а знака = нет",
                             "42 вариантов 3, а в тесте их четыре",
                             "44 верных вариантов 2, а нужен один",
                         }));
@@ -326,10 +385,17 @@ TEST(QuestionBank, RoundTripsThroughEachFormat) {
            {"\r\n64\r\n", "\r\nа -> б\r\n"}}) {
     marked.replace(marked.find(from), from.size(), to);
   }
-  for (const std::string& bytes : {sample, Cp1251::Encode(hostile), Cp1251::Encode(xmlLike), Cp1251::Encode(marked)}) {
+  // Moodle's Aiken import would show the hostile file's «<b>&amp;</b>» and
+  // the marked one's arrow escaped: refused there.
+  for (const auto& [bytes, aikenRefuses] : {std::pair(sample, false), std::pair(Cp1251::Encode(hostile), true),
+                                            std::pair(Cp1251::Encode(xmlLike), false), std::pair(Cp1251::Encode(marked), true)}) {
     const QuestionTable table = LoadQuestionBytes(bytes, "vopros.txt");
     for (const auto& [out, in] : {std::pair(ExportFormat::Gift, BankFormat::Gift), std::pair(ExportFormat::Aiken, BankFormat::Aiken),
                                   std::pair(ExportFormat::MoodleXml, BankFormat::MoodleXml)}) {
+      if (out == ExportFormat::Aiken && aikenRefuses) {
+        EXPECT_THROW(ExportQuestions(table, out), NotExportable);
+        continue;
+      }
       const std::string exported = ExportQuestions(table, out);
       ASSERT_EQ(BankFormatOf(exported), in) << exported;
       const ::Bank bank = ReadBank(exported, in);
@@ -356,13 +422,19 @@ TEST(QuestionBank, EveryAcceptedExportComesBackWhole) {
   const auto pick = [&random](std::size_t from, std::size_t to) {
     return std::uniform_int_distribution<std::size_t>(from, to - 1)(random);
   };
+  // Half the files have no <, > or &, which Aiken refuses, so that enough come through it too.
+  bool markup = true;
   const auto text = [&] {
     std::string t;
-    for (std::size_t n = pick(1, 8); n > 0; --n) t += pieces[pick(0, 3) == 0 ? pick(0, syntax) : pick(syntax, pieces.size())];
+    while (t.empty() || (!markup && t.find_first_of("<>&") != std::string::npos)) {
+      t.clear();
+      for (std::size_t n = pick(1, 8); n > 0; --n) t += pieces[pick(0, 3) == 0 ? pick(0, syntax) : pick(syntax, pieces.size())];
+    }
     return t;
   };
   std::map<BankFormat, int> accepted;
   for (int file = 0; file < 300; ++file) {
+    markup = file % 2 == 0;
     QuestionSet set;
     for (EditedQuestion& q : set) q = {text(), {text(), text(), text(), text()}, static_cast<int>(pick(1, 5))};
     const std::string bytes = QuestionFileBytesOf(set);

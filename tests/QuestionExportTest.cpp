@@ -55,7 +55,13 @@ TEST(QuestionExport, EscapesWhatEachFormatWouldReadAsMarkup) {
   EXPECT_NE(xml.find("<text>a~b=c#d{e}f:g\\h</text>"), std::string::npos);
   EXPECT_NE(xml.find("<text>&lt;b&gt;&amp;amp;&lt;/b&gt;</text>"), std::string::npos);
   EXPECT_NE(xml.find("<text>&quot;кавычки&quot; &#39;и&#39;</text>"), std::string::npos);
-  EXPECT_TRUE(ExportQuestions(table, ExportFormat::Aiken).starts_with("a~b=c#d{e}f:g\\h\nA. <b>&amp;</b>\n"));
+  // Moodle's Aiken import escapes an option twice, and would show «&lt;b&gt;»: refused, and said why.
+  try {
+    ExportQuestions(table, ExportFormat::Aiken);
+    ADD_FAILURE() << "exported to Aiken";
+  } catch (const NotExportable& e) {
+    EXPECT_NE(std::string(e.what()).find("вопрос 1 нельзя перенести в Aiken: в варианте 1 знак «<»"), std::string::npos) << e.what();
+  }
 }
 
 // What a format cannot carry as the class saw it stops the export, naming
