@@ -86,4 +86,9 @@ void ReadMoodleXml(std::string_view text, Bank& bank);
 bool LooksNumbered(std::string_view text);
 void ReadNumberedText(std::string_view text, Bank& bank);
 
+// A test kept in a spreadsheet and saved as CSV: a header row naming the
+// question, the four options and the right one, a question a row (CsvTable.cpp).
+bool LooksLikeCsvTable(std::string_view text);
+void ReadCsvTable(std::string_view text, Bank& bank);
+
 }  // namespace BankReading

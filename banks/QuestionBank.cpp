@@ -376,6 +376,8 @@ std::optional<BankFormat> BankFormatOf(std::string_view text) {
   // No text holds a zero byte: a zip (a Word or LibreOffice file, a
   // spreadsheet) or any other binary is no bank, whatever braces it holds.
   if (text.substr(0, 64 * 1024).find('\0') != std::string_view::npos || text.starts_with("PK\x03\x04")) return std::nullopt;
+  // A header row of a table's columns says so before any brace or letter can.
+  if (LooksLikeCsvTable(text)) return BankFormat::CsvTable;
   const std::string_view start = Trimmed(text.substr(0, 4096));
   const bool xmlStart = (start.starts_with("<?xml") || start.starts_with("<quiz")) && text.find("<question") != std::string_view::npos;
   // A whole quiz is Moodle XML whatever its texts say; one that only starts
@@ -412,6 +414,7 @@ Bank ReadBank(std::string_view text, BankFormat format) {
     case BankFormat::Aiken: ReadAiken(text, bank); break;
     case BankFormat::MoodleXml: ReadMoodleXml(text, bank); break;
     case BankFormat::Numbered: ReadNumberedText(text, bank); break;
+    case BankFormat::CsvTable: ReadCsvTable(text, bank); break;
   }
   return bank;
 }
@@ -422,6 +425,7 @@ const char* BankFormatName(BankFormat format) {
     case BankFormat::Aiken: return "Aiken";
     case BankFormat::MoodleXml: return "Moodle XML";
     case BankFormat::Numbered: return "нумерованный список вопросов";
+    case BankFormat::CsvTable: return "таблица CSV";
   }
   return "";
 }

@@ -8,10 +8,11 @@
 
 // A bank of questions in one of Moodle's formats, GIFT, Aiken or Moodle
 // XML, read as Moodle reads it, or a test typed as teachers type one
-// (numbered questions, their options marked or keyed), keeping the
+// (numbered questions, their options marked or keyed) or kept in a
+// spreadsheet saved as CSV, keeping the
 // multiple-choice questions the test can give: four options, one of them
 // right. Text is UTF-8 throughout.
-enum class BankFormat { Gift, Aiken, MoodleXml, Numbered };
+enum class BankFormat { Gift, Aiken, MoodleXml, Numbered, CsvTable };
 
 struct BankQuestion {
   long line = 0;  // where it starts in the bank, from 1

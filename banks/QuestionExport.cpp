@@ -158,7 +158,8 @@ std::optional<MarkPlace> MarkIn(ExportFormat format) {
     case ExportFormat::Gift: return MarkPlace{0, {"// proverka-check ", "\n\n"}};
     case ExportFormat::MoodleXml: return MarkPlace{kXmlDeclaration.size(), {"<!-- proverka-check ", " -->\n"}};
     case ExportFormat::Aiken:
-    case ExportFormat::Numbered: return std::nullopt;  // no comments; and no format of Moodle's, never written
+    case ExportFormat::Numbered:
+    case ExportFormat::CsvTable: return std::nullopt;  // no comments; and no format of Moodle's, never written
   }
   return std::nullopt;
 }
@@ -177,7 +178,8 @@ std::string Unmarked(const QuestionTable& table, ExportFormat format) {
       case ExportFormat::Gift: out += Gift(q); break;
       case ExportFormat::Aiken: out += Aiken(q); break;
       case ExportFormat::MoodleXml: out += MoodleXml(q); break;
-      case ExportFormat::Numbered: break;  // ExportFormatNamed names Moodle's three alone
+      case ExportFormat::Numbered:
+      case ExportFormat::CsvTable: break;  // ExportFormatNamed names Moodle's three alone
     }
   }
   return format == ExportFormat::MoodleXml ? out + "</quiz>\n" : out;

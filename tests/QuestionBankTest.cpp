@@ -72,6 +72,46 @@ TEST(QuestionBank, ReadsNumberedTestsAsTeachersTypeThem) {
   }
 }
 
+// A test kept in a spreadsheet and saved as CSV, its columns named in the
+// header row, in Russian or English, the right one as a number, letter or text.
+TEST(QuestionBank, ReadsATestKeptInASpreadsheet) {
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<BankQuestion> usable;
+    std::vector<std::string> skipped;
+  } tables[] = {
+      {"semicolons, a Russian header, the right one's number",
+       "Вопрос;Вариант 1;Вариант 2;Вариант 3;Вариант 4;Верный\r\nСтолица Франции?;Париж;Лондон;Рим;Берлин;1\r\n"
+       "2+2?;3;4;5;6;2\r\n",
+       {{2, "Столица Франции?", {"Париж", "Лондон", "Рим", "Берлин"}, 1}, {3, "2+2?", {"3", "4", "5", "6"}, 2}},
+       {}},
+      {"commas, an English header in another order, the right one's letter; quoted fields",
+       "Correct,Question,A,B,C,D\nb,\"Which, of these?\",one,\"two \"\"2\"\"\",three,four\nD,\"Over\ntwo lines?\",a,b,c,d\n",
+       {{2, "Which, of these?", {"one", "two \"2\"", "three", "four"}, 2}, {3, "Over two lines?", {"a", "b", "c", "d"}, 4}},
+       {}},
+      {"tabs, the right one as its text, what cannot be a question",
+       "Текст вопроса\tОтвет 1\tОтвет 2\tОтвет 3\tОтвет 4\tПравильный ответ\nСколько?\t54\t58\t56\t64\t56\n"
+       "Без ответа?\t1\t2\t3\t4\t\nНе тот?\t1\t2\t3\t4\tпять\nТри варианта?\t1\t2\t3\t\t1\n",
+       {{2, "Сколько?", {"54", "58", "56", "64"}, 3}},
+       {"3 не указан верный вариант", "4 верный вариант «пять» — не номер, не буква и не текст одного из вариантов",
+        "5 пустой текст вопроса или варианта"}},
+  };
+  for (const auto& table : tables) {
+    SCOPED_TRACE(table.what);
+    ASSERT_EQ(BankFormatOf(table.text), BankFormat::CsvTable);
+    const ::Bank bank = ReadBank(table.text, BankFormat::CsvTable);
+    ASSERT_EQ(bank.usable.size(), table.usable.size());
+    for (std::size_t i = 0; i < table.usable.size(); ++i) {
+      EXPECT_EQ(bank.usable[i].line, table.usable[i].line);
+      EXPECT_EQ(bank.usable[i].text, table.usable[i].text);
+      EXPECT_EQ(bank.usable[i].options, table.usable[i].options);
+      EXPECT_EQ(bank.usable[i].right, table.usable[i].right);
+    }
+    EXPECT_EQ(Whys(bank), table.skipped);
+  }
+}
+
 // Banks as real exports write them, read as Moodle's own import reads them.
 TEST(QuestionBank, ReadsWhatMoodlesImportReads) {
   const auto xml = [](const std::string& question, const std::string& options) {
