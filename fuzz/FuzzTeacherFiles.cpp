@@ -120,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(text == bytes || Utf8::IsValid(text), "UTF-16 comes out as UTF-8");
 
   BankFormatOf(bytes);
-  for (const BankFormat format : {BankFormat::Gift, BankFormat::Aiken, BankFormat::MoodleXml}) {
+  for (const BankFormat format :
+       {BankFormat::Gift, BankFormat::Aiken, BankFormat::MoodleXml, BankFormat::Numbered, BankFormat::CsvTable}) {
     for (const BankQuestion& q : ReadBank(bytes, format).usable) {
       Check(q.right >= 1 && q.right <= 4 && !q.text.empty(), "a usable question has its text and one right option");
       for (const std::string& option : q.options) Check(!option.empty(), "a usable question has four options");
