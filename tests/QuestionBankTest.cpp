@@ -24,6 +24,18 @@ std::vector<std::string> Whys(const ::Bank& bank) {
   return whys;
 }
 
+// The bank's usable questions are `expected`, each with its line, text, options and key.
+void ExpectUsable(const ::Bank& bank, const std::vector<BankQuestion>& expected) {
+  ASSERT_EQ(bank.usable.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].text);
+    EXPECT_EQ(bank.usable[i].line, expected[i].line);
+    EXPECT_EQ(bank.usable[i].text, expected[i].text);
+    EXPECT_EQ(bank.usable[i].options, expected[i].options);
+    EXPECT_EQ(bank.usable[i].right, expected[i].right);
+  }
+}
+
 // Tests as teachers type them: each shape, its questions as a teacher would
 // count them, and what is not a question of the test skipped with why.
 TEST(QuestionBank, ReadsNumberedTestsAsTeachersTypeThem) {
@@ -61,13 +73,7 @@ TEST(QuestionBank, ReadsNumberedTestsAsTeachersTypeThem) {
     SCOPED_TRACE(shape.what);
     ASSERT_EQ(BankFormatOf(shape.text), BankFormat::Numbered);
     const ::Bank bank = ReadBank(shape.text, BankFormat::Numbered);
-    ASSERT_EQ(bank.usable.size(), shape.usable.size());
-    for (std::size_t i = 0; i < shape.usable.size(); ++i) {
-      EXPECT_EQ(bank.usable[i].line, shape.usable[i].line);
-      EXPECT_EQ(bank.usable[i].text, shape.usable[i].text);
-      EXPECT_EQ(bank.usable[i].options, shape.usable[i].options);
-      EXPECT_EQ(bank.usable[i].right, shape.usable[i].right);
-    }
+    ExpectUsable(bank, shape.usable);
     EXPECT_EQ(Whys(bank), shape.skipped);
   }
 }
@@ -101,13 +107,7 @@ TEST(QuestionBank, ReadsATestKeptInASpreadsheet) {
     SCOPED_TRACE(table.what);
     ASSERT_EQ(BankFormatOf(table.text), BankFormat::CsvTable);
     const ::Bank bank = ReadBank(table.text, BankFormat::CsvTable);
-    ASSERT_EQ(bank.usable.size(), table.usable.size());
-    for (std::size_t i = 0; i < table.usable.size(); ++i) {
-      EXPECT_EQ(bank.usable[i].line, table.usable[i].line);
-      EXPECT_EQ(bank.usable[i].text, table.usable[i].text);
-      EXPECT_EQ(bank.usable[i].options, table.usable[i].options);
-      EXPECT_EQ(bank.usable[i].right, table.usable[i].right);
-    }
+    ExpectUsable(bank, table.usable);
     EXPECT_EQ(Whys(bank), table.skipped);
   }
 }
@@ -177,20 +177,12 @@ TEST(QuestionBank, ReadsWhatMoodlesImportReads) {
 // kind is skipped with its line and the reason.
 TEST(QuestionBank, ReadsGiftAsMoodleDoes) {
   const ::Bank bank = ReadBank(Bank("geography.gift"), BankFormat::Gift);
-  const std::vector<BankQuestion> expected = {
-      {4, "Столица России —", {"Санкт-Петербург", "Москва", "Новосибирск", "Казань"}, 2},
-      {11, "Какая формула у воды?", {"H2O", "CO2", "NaCl", "O2"}, 1},
-      {19, "Сколько будет 2 = 2?", {"1", "3", "4", "5"}, 3},
-      {21, "Знаки { } ~ # : в тексте", {"верно: да", "нет", "может быть", "не знаю"}, 1},
-  };
-  ASSERT_EQ(bank.usable.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE(expected[i].text);
-    EXPECT_EQ(bank.usable[i].line, expected[i].line);
-    EXPECT_EQ(bank.usable[i].text, expected[i].text);
-    EXPECT_EQ(bank.usable[i].options, expected[i].options);
-    EXPECT_EQ(bank.usable[i].right, expected[i].right);
-  }
+  ExpectUsable(bank, {
+                         {4, "Столица России —", {"Санкт-Петербург", "Москва", "Новосибирск", "Казань"}, 2},
+                         {11, "Какая формула у воды?", {"H2O", "CO2", "NaCl", "O2"}, 1},
+                         {19, "Сколько будет 2 = 2?", {"1", "3", "4", "5"}, 3},
+                         {21, "Знаки { } ~ # : в тексте", {"верно: да", "нет", "может быть", "не знаю"}, 1},
+                     });
   EXPECT_EQ(Whys(bank), (std::vector<std::string>{
                             "28 это вопрос «верно/неверно»",
                             "30 это вопрос с кратким ответом: неверных вариантов нет",
