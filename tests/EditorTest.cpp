@@ -128,9 +128,24 @@ TEST(QuestionDocument, ItsNotesNameTheFileToConvert) {
   EXPECT_NE(notes.find("proverka-check --convert 5б/vopros.txt 5б/vopros.txt"), std::string::npos) << notes;
 }
 
+// Where the editors' recovery copies go, file or folder: none from one test
+// is there for the next to be offered.
+void RemoveRecoveryCopies() {
+  const QString proverka = QFileInfo(RecoveryCopy::Folder()).absolutePath();
+  QDir(proverka).removeRecursively();
+  QFile::remove(proverka);
+}
+
 class EditorTest : public ::testing::Test {
  protected:
-  void SetUp() override { WriteFile("vopros.txt", Sample()); }
+  void SetUp() override {
+    RemoveRecoveryCopies();
+    WriteFile("vopros.txt", Sample());
+  }
+  void TearDown() override {
+    editor_.reset();
+    RemoveRecoveryCopies();
+  }
 
   QLineEdit* Field(const char* name) { return editor_->findChild<QLineEdit*>(QString::fromUtf8(name)); }
   QuestionField* Question() { return editor_->findChild<QuestionField*>(QStringLiteral("QuestionText")); }
@@ -458,7 +473,6 @@ TEST_F(EditorTest, AColleaguesSaveDuringTheCheckIsNotOverwrittenUnasked) {
 // aside a moment after each change, offered at the next open of its file,
 // and gone once saved or thrown away.
 TEST_F(EditorTest, UnsavedWorkIsOfferedAtTheNextOpen) {
-  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder_.Path() + "/data"));
   for (const char* answer : {"Восстановить", "Отбросить"}) {
     editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
     editor_->show();
@@ -485,7 +499,6 @@ TEST_F(EditorTest, UnsavedWorkIsOfferedAtTheNextOpen) {
     EXPECT_TRUE(QDir(RecoveryCopy::Folder()).entryList(QDir::Files).isEmpty()) << answer;
     WriteFile("vopros.txt", Sample());
   }
-  qunsetenv("XDG_DATA_HOME");
 }
 
 // A file the editor opened as questions, with a fault the teacher mends, is
@@ -515,11 +528,6 @@ TEST_F(EditorTest, TheTeachersOwnFileIsSavedOverWhateverItsFaults) {
 // session's end closes it); how many were asked.
 class RecoveryTest : public EditorTest {
  protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder_.Path() + "/data"));
-  }
-  void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
 
   static int Copies() { return QDir(RecoveryCopy::Folder()).entryList({QStringLiteral("*.txt")}, QDir::Files).size(); }
 
@@ -605,7 +613,9 @@ TEST_F(RecoveryTest, SteadyTypingIsKept) {
 
 // A copy that cannot be written is said, not passed over.
 TEST_F(RecoveryTest, ACopyThatCannotBeWrittenIsSaid) {
-  WriteFile(folder_.Path() + "/data", "a file where the folder would be");
+  const QString proverka = QFileInfo(RecoveryCopy::Folder()).absolutePath();
+  QDir().mkpath(QFileInfo(proverka).absolutePath());
+  WriteFile(proverka.toStdString(), "a file where the folder would be");
   editor_ = Editing(QStringLiteral("vopros.txt"), 1);
   EXPECT_NE(editor_->statusBar()->currentMessage().indexOf(QString::fromUtf8("не записывается")), -1)
       << editor_->statusBar()->currentMessage().toStdString();
