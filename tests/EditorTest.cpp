@@ -509,17 +509,27 @@ TEST_F(EditorTest, TheTeachersOwnFileIsSavedOverWhateverItsFaults) {
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
   editor_->show();
   editor_->findChild<QRadioButton*>(QStringLiteral("Right2"))->click();
+  // The checker may find what the window's fonts would cut, which is asked
+  // about first, or nothing, and then nothing is asked: answered while the
+  // save goes on, and only then.
   QString refused;
-  WhenModalOpens([&refused](QWidget* modal) {
-    refused = qobject_cast<QMessageBox*>(modal)->text();
-    if (modal->objectName() == QStringLiteral("SaveProblems")) {
-      for (auto* button : modal->findChildren<QPushButton*>()) {
-        if (button->text() == QString::fromUtf8("Сохранить")) return button->click();
+  bool saving = true;
+  std::function<void()> answer = [&] {
+    if (!saving) return;
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box != nullptr && box->isVisible()) {
+      refused = box->text();
+      for (auto* button : box->findChildren<QPushButton*>()) {
+        if (box->objectName() == QStringLiteral("SaveProblems") && button->text() == QString::fromUtf8("Сохранить")) {
+          return button->click();
+        }
       }
+      return box->done(0);
     }
-    qobject_cast<QMessageBox*>(modal)->done(0);
-  });
+    QTimer::singleShot(10, editor_.get(), answer);
+  };
+  QTimer::singleShot(0, editor_.get(), answer);
   EXPECT_TRUE(editor_->Save()) << refused.toStdString();
+  saving = false;
   EXPECT_EQ(ReadFile("vopros.txt").substr(0, 3), "2\r\n");
 }
 
@@ -531,19 +541,22 @@ class RecoveryTest : public EditorTest {
 
   static int Copies() { return QDir(RecoveryCopy::Folder()).entryList({QStringLiteral("*.txt")}, QDir::Files).size(); }
 
+  // Looked for only while `act` runs, so that no answer is left waiting
+  // when none is asked, to answer another test's box.
   static int Answering(const char* press, const std::function<void()>& act) {
     int asked = 0;
-    std::function<void(QWidget*)> answer;
-    answer = [&](QWidget* modal) {
-      if (modal->objectName() != QStringLiteral("Recovery")) return;
+    QTimer looking;
+    looking.setInterval(10);
+    QObject::connect(&looking, &QTimer::timeout, [&asked, press] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible() || box->objectName() != QStringLiteral("Recovery")) return;
       ++asked;
-      auto* box = qobject_cast<QMessageBox*>(modal);
       if (press == nullptr) return box->done(0);
       for (auto* button : box->findChildren<QPushButton*>()) {
         if (button->text() == QString::fromUtf8(press)) return button->click();
       }
-    };
-    WhenModalOpens(answer);
+    });
+    looking.start();
     act();
     return asked;
   }
