@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QStandardPaths>
+
+#include "WindowTestFolders.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ int main(int argc, char* argv[]) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
   defaultHandler = qInstallMessageHandler(QuietHandler);
   QApplication app(argc, argv);
-  // The user's own folders stay the user's: an editor's recovery copies go
-  // to the toolkit's test folders, on every system.
-  QStandardPaths::setTestModeEnabled(true);
+  KeepTestDataApart();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
