@@ -36,79 +36,64 @@ void ExpectUsable(const ::Bank& bank, const std::vector<BankQuestion>& expected)
   }
 }
 
-// Tests as teachers type them: each shape, its questions as a teacher would
-// count them, and what is not a question of the test skipped with why.
-TEST(QuestionBank, ReadsNumberedTestsAsTeachersTypeThem) {
+// Tests as teachers keep them: typed with numbered questions, or in a
+// spreadsheet saved as CSV, its columns named in the header row, in Russian
+// or English, the right one as a number, letter or text. Each shape, its
+// questions as a teacher would count them, and what is not a question of
+// the test skipped with why.
+TEST(QuestionBank, ReadsTestsAsTeachersKeepThem) {
   const struct {
+    BankFormat format;
     const char* what;
     std::string text;
     std::vector<BankQuestion> usable;
     std::vector<std::string> skipped;
   } shapes[] = {
-      {"marked + and -, an instruction line, a question over two lines",
+      {BankFormat::Numbered, "marked + and -, an instruction line, a question over two lines",
        "Тест по географии\n\n1. Столица\nФранции?\nВыберите правильный ответ\n+ Париж\n- Лондон\n- Рим\n- Мадрид\n\n"
        "2. Самая длинная река?\n- Волга\n- Дон\n+ Нил\n- Обь\n",
        {{3, "Столица Франции?", {"Париж", "Лондон", "Рим", "Мадрид"}, 1}, {11, "Самая длинная река?", {"Волга", "Дон", "Нил", "Обь"}, 3}},
        {}},
-      {"«Вопрос N.», lettered а) б) в) г), the answers listed at the end",
+      {BankFormat::Numbered, "«Вопрос N.», lettered а) б) в) г), the answers listed at the end",
        "Вопрос 1. Сколько будет 2+2?\nа) 3\nб) 4\nв) 5\nг) 22\n\nВопрос 2. Сколько будет 3·3?\nа) 6\nб) 9\nв) 33\nг) 1\n\n"
        "Ответы: 1 \xE2\x80\x93 б, 2 \xE2\x80\x93 б\n",
        {{1, "Сколько будет 2+2?", {"3", "4", "5", "22"}, 2}, {7, "Сколько будет 3·3?", {"6", "9", "33", "1"}, 2}},
        {}},
-      {"numbered 1), lettered a) b) c) d), the right one starred",
+      {BankFormat::Numbered, "numbered 1), lettered a) b) c) d), the right one starred",
        "1) Capital of Italy?\na) Paris\n*b) Rome\nc) Berlin\nd) Madrid\n2) 2+3?\na) 4\nb) 6\n*c) 5\nd) 7\n",
        {{1, "Capital of Italy?", {"Paris", "Rome", "Berlin", "Madrid"}, 2}, {6, "2+3?", {"4", "6", "5", "7"}, 3}},
        {}},
-      {"options numbered 1) to 4) under questions numbered with a point, a key table",
+      {BankFormat::Numbered, "options numbered 1) to 4) under questions numbered with a point, a key table",
        "1. Первый?\n1) один\n2) два\n3) три\n4) четыре\n2. Второй?\n1) один\n2) два\n3) три\n4) четыре\nКлюч\n1 1\n2 2\n",
        {{1, "Первый?", {"один", "два", "три", "четыре"}, 1}, {6, "Второй?", {"один", "два", "три", "четыре"}, 2}},
        {}},
-      {"what the test cannot give",
+      {BankFormat::Numbered, "what the test cannot give",
        "1. Три варианта?\n+ да\n- нет\n- может\n2. Два верных?\n+ а\n+ б\n- в\n- г\n3. Без ключа?\nа) да\nб) нет\nв) может\nг) не знаю\n",
        {},
        {"1 вариантов 3, а в тесте их четыре", "5 верных вариантов 2, а в тесте он один",
         "10 верный вариант не отмечен ни знаком, ни в списке ответов"}},
-  };
-  for (const auto& shape : shapes) {
-    SCOPED_TRACE(shape.what);
-    ASSERT_EQ(BankFormatOf(shape.text), BankFormat::Numbered);
-    const ::Bank bank = ReadBank(shape.text, BankFormat::Numbered);
-    ExpectUsable(bank, shape.usable);
-    EXPECT_EQ(Whys(bank), shape.skipped);
-  }
-}
-
-// A test kept in a spreadsheet and saved as CSV, its columns named in the
-// header row, in Russian or English, the right one as a number, letter or text.
-TEST(QuestionBank, ReadsATestKeptInASpreadsheet) {
-  const struct {
-    const char* what;
-    std::string text;
-    std::vector<BankQuestion> usable;
-    std::vector<std::string> skipped;
-  } tables[] = {
-      {"semicolons, a Russian header, the right one's number",
+      {BankFormat::CsvTable, "semicolons, a Russian header, the right one's number",
        "Вопрос;Вариант 1;Вариант 2;Вариант 3;Вариант 4;Верный\r\nСтолица Франции?;Париж;Лондон;Рим;Берлин;1\r\n"
        "2+2?;3;4;5;6;2\r\n",
        {{2, "Столица Франции?", {"Париж", "Лондон", "Рим", "Берлин"}, 1}, {3, "2+2?", {"3", "4", "5", "6"}, 2}},
        {}},
-      {"commas, an English header in another order, the right one's letter; quoted fields",
+      {BankFormat::CsvTable, "commas, an English header in another order, the right one's letter; quoted fields",
        "Correct,Question,A,B,C,D\nb,\"Which, of these?\",one,\"two \"\"2\"\"\",three,four\nD,\"Over\ntwo lines?\",a,b,c,d\n",
        {{2, "Which, of these?", {"one", "two \"2\"", "three", "four"}, 2}, {3, "Over two lines?", {"a", "b", "c", "d"}, 4}},
        {}},
-      {"tabs, the right one as its text, what cannot be a question",
+      {BankFormat::CsvTable, "tabs, the right one as its text, what cannot be a question",
        "Текст вопроса\tОтвет 1\tОтвет 2\tОтвет 3\tОтвет 4\tПравильный ответ\nСколько?\t54\t58\t56\t64\t56\n"
        "Без ответа?\t1\t2\t3\t4\t\nНе тот?\t1\t2\t3\t4\tпять\nТри варианта?\t1\t2\t3\t\t1\n",
        {{2, "Сколько?", {"54", "58", "56", "64"}, 3}},
        {"3 не указан верный вариант", "4 верный вариант «пять» — не номер, не буква и не текст одного из вариантов",
         "5 пустой текст вопроса или варианта"}},
   };
-  for (const auto& table : tables) {
-    SCOPED_TRACE(table.what);
-    ASSERT_EQ(BankFormatOf(table.text), BankFormat::CsvTable);
-    const ::Bank bank = ReadBank(table.text, BankFormat::CsvTable);
-    ExpectUsable(bank, table.usable);
-    EXPECT_EQ(Whys(bank), table.skipped);
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    ASSERT_EQ(BankFormatOf(shape.text), shape.format);
+    const ::Bank bank = ReadBank(shape.text, shape.format);
+    ExpectUsable(bank, shape.usable);
+    EXPECT_EQ(Whys(bank), shape.skipped);
   }
 }
 
