@@ -46,15 +46,21 @@ int KeeperServer::Serve() {
     return 1;
   } catch (const FileError& e) {
     // Form1's own failure, or the window's: the window shows it and ends.
-    Tell({Kind::Failed, {e.what()}});
+    // A window gone meanwhile is told nothing.
+    send_(KeeperProtocol::Encode({Kind::Failed, {e.what()}}));
     return 1;
   }
   return 0;
 }
 
 int KeeperServer::Refuse(const std::string& why) {
-  Message first;
-  if (Next(first)) Tell({Kind::Failed, {why}});
+  try {
+    Message first;
+    if (!Next(first)) return 1;
+  } catch (const FileError&) {
+    // Whatever came first, the answer is the same.
+  }
+  send_(KeeperProtocol::Encode({Kind::Failed, {why}}));
   return 1;
 }
 

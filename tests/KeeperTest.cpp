@@ -255,6 +255,26 @@ TEST(KeeperServer, AWindowOutOfTurnEndsTheTest) {
     EXPECT_EQ(told.substr(told.rfind('\n', told.size() - 2) + 1, 1), "E") << c.what << ": " << told;
     EXPECT_EQ(::access("test_rez.txt", F_OK) == 0, c.headerWritten) << c.what;
   }
+  // A folder refused, whatever the window sends first, and a window gone
+  // before it hears: told once, or not at all, and the keeper ends.
+  for (const bool heard : {true, false}) {
+    for (const std::string first : {"L\n", "\x01garbage"}) {
+      std::string toSend = first;
+      std::string sending;
+      std::string told;
+      KeeperServer server(
+          [&] {
+            sending = std::exchange(toSend, std::string());
+            return std::string_view(sending);
+          },
+          [&told, heard](std::string_view bytes) {
+            if (heard) told.append(bytes);
+            return heard;
+          });
+      EXPECT_EQ(server.Refuse("Папка не защищена."), 1);
+      EXPECT_EQ(told, heard ? KeeperProtocol::Encode({Kind::Failed, {"Папка не защищена."}}) : "") << first;
+    }
+  }
 }
 
 }  // namespace
