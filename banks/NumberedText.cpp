@@ -195,11 +195,9 @@ class Reader {
       draft_->options.push_back({std::string(start->rest), false});
       return;
     }
-    if (draft_->options.empty()) {
-      if (!IsInstruction(content)) draft_->text += (draft_->text.empty() ? "" : " ") + std::string(content);
-    } else {
-      draft_->options.back().text += " " + std::string(content);
-    }
+    // A line more of the question, or of its last option.
+    std::string& text = draft_->options.empty() ? draft_->text : draft_->options.back().text;
+    if (!draft_->options.empty() || !IsInstruction(content)) text.append(text.empty() ? "" : " ").append(content);
   }
 
   // Each question judged in the order read, once the key list, if any, is.
