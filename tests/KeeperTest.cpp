@@ -221,6 +221,25 @@ TEST(KeeperProtocol, MessagesAreTakenWholeAndOnlyWhenWellFormed) {
   }
 }
 
+// A window at the keeper's far end that sends `sent` at once and then goes,
+// keeping what it is told while it `hears`.
+struct OneShotWindow {
+  explicit OneShotWindow(std::string sent, bool hearing = true) : toSend(std::move(sent)), hears(hearing) {}
+
+  std::string toSend;
+  std::string sending;
+  std::string told;
+  bool hears;
+  KeeperServer server{[this] {
+                        sending = std::exchange(toSend, std::string());
+                        return std::string_view(sending);
+                      },
+                      [this](std::string_view bytes) {
+                        if (hears) told.append(bytes);
+                        return hears;
+                      }};
+};
+
 // A window that says what no window says, or says it out of turn, ends the
 // test there and is told why; the journal is left as it was.
 TEST(KeeperServer, AWindowOutOfTurnEndsTheTest) {
@@ -239,19 +258,9 @@ TEST(KeeperServer, AWindowOutOfTurnEndsTheTest) {
   };
   for (const auto& c : cases) {
     std::remove("test_rez.txt");
-    std::string toSend = c.sent;
-    std::string sending;
-    std::string told;
-    KeeperServer server(
-        [&] {
-          sending = std::exchange(toSend, std::string());
-          return std::string_view(sending);
-        },
-                        [&told](std::string_view bytes) {
-                          told.append(bytes);
-                          return true;
-                        });
-    EXPECT_EQ(server.Serve(), 1) << c.what;
+    OneShotWindow window(c.sent);
+    const std::string& told = window.told;
+    EXPECT_EQ(window.server.Serve(), 1) << c.what;
     EXPECT_EQ(told.substr(told.rfind('\n', told.size() - 2) + 1, 1), "E") << c.what << ": " << told;
     EXPECT_EQ(::access("test_rez.txt", F_OK) == 0, c.headerWritten) << c.what;
   }
@@ -259,20 +268,9 @@ TEST(KeeperServer, AWindowOutOfTurnEndsTheTest) {
   // before it hears: told once, or not at all, and the keeper ends.
   for (const bool heard : {true, false}) {
     for (const std::string first : {"L\n", "\x01garbage"}) {
-      std::string toSend = first;
-      std::string sending;
-      std::string told;
-      KeeperServer server(
-          [&] {
-            sending = std::exchange(toSend, std::string());
-            return std::string_view(sending);
-          },
-          [&told, heard](std::string_view bytes) {
-            if (heard) told.append(bytes);
-            return heard;
-          });
-      EXPECT_EQ(server.Refuse("Папка не защищена."), 1);
-      EXPECT_EQ(told, heard ? KeeperProtocol::Encode({Kind::Failed, {"Папка не защищена."}}) : "") << first;
+      OneShotWindow window(first, heard);
+      EXPECT_EQ(window.server.Refuse("Папка не защищена."), 1);
+      EXPECT_EQ(window.told, heard ? KeeperProtocol::Encode({Kind::Failed, {"Папка не защищена."}}) : "") << first;
     }
   }
 }
