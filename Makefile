@@ -101,10 +101,12 @@ fuzz: $(STAMP)-fuzz
 	$(call run-fuzzer,fuzz_keeper_messages,fuzz/seeds/keeper-messages)
 
 # $(1): the target, $(2): its seed folder. Each keeps its corpus under the build.
+# The address sanitizer's quarantine of freed memory is kept to 64 MiB: at
+# its default of 256 it alone took a fuzzer's memory past the 512 MiB limit.
 define run-fuzzer
 	mkdir -p $(FUZZ_BUILD)/$(1)/corpus
 	$(if $(REGRESSIONS),$(FUZZ_BUILD)/fuzz/$(1) $(REGRESSIONS))
-	cd $(FUZZ_BUILD)/$(1) && TMPDIR=$(FUZZ_TMP) ../fuzz/$(1) -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=512 \
+	cd $(FUZZ_BUILD)/$(1) && TMPDIR=$(FUZZ_TMP) ASAN_OPTIONS=quarantine_size_mb=64 ../fuzz/$(1) -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=512 \
 	  -jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS) -print_final_stats=1 corpus $(CURDIR)/$(2)
 endef
 

@@ -6,23 +6,28 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "FileError.h"
 #include "KeeperProtocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
   for (const bool fromWindow : {true, false}) {
-    std::string bytes(reinterpret_cast<const char*>(data), size);
+    // What is left to take, and where it starts in the input: compared
+    // there, so that no message's check copies the rest of the input.
+    std::string bytes(input);
+    std::size_t at = 0;
     try {
       for (;;) {
-        const std::string before = bytes;
         const std::optional<KeeperProtocol::Message> message = KeeperProtocol::Take(bytes, fromWindow);
         if (!message) {
-          if (bytes != before) std::abort();  // nothing taken, nothing consumed
+          if (bytes.size() != input.size() - at) std::abort();  // nothing taken, nothing consumed
           break;
         }
         const std::string again = KeeperProtocol::Encode(*message);
-        if (before.compare(0, again.size(), again) != 0 || before.size() != again.size() + bytes.size()) std::abort();
+        if (input.substr(at, again.size()) != again || bytes.size() != input.size() - at - again.size()) std::abort();
+        at += again.size();
       }
     } catch (const FileError&) {
       // Bytes no side sends: refused, which is all that is asked.
