@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 

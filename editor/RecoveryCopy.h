@@ -4,7 +4,6 @@
 #include <QString>
 #include <map>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "QuestionDocument.h"

@@ -1,6 +1,5 @@
 // A protected folder on POSIX systems: the keeper's group owns the files, and
 // the keeper runs set-group-ID to it.
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
