@@ -3,23 +3,44 @@
 #include "Cp1251.h"
 #include "FileError.h"
 #include "FileStream.h"
+#include "OfficeBank.h"
 #include "TextEncoding.h"
 #include "Utf16.h"
+#include "ZipArchive.h"
 
 namespace {
 
 constexpr long long kBankLimit = 4 * 1024 * 1024;
+// An office file holds its pictures beside its text.
+constexpr long long kOfficeLimit = 32 * 1024 * 1024;
 
-// The start of a file, up to `limit` bytes and one more, so that the caller
-// can tell whether there was more.
-std::string StartOf(const std::string& name, long long limit) {
+// The start of a file, up to its limit and one byte more, so that the
+// caller can tell whether there was more: a zip's limit is an office
+// file's, any other a bank's.
+std::string StartOf(const std::string& name) {
   std::string start;
+  long long limit = kBankLimit;
   InputFile input(name);
-  input.Read([&start, limit](std::string_view chunk) {
+  input.Read([&](std::string_view chunk) {
+    if (start.empty() && ZipArchive::Starts(chunk)) limit = kOfficeLimit;
     start.append(chunk.substr(0, static_cast<std::size_t>(limit + 1 - static_cast<long long>(start.size()))));
     return static_cast<long long>(start.size()) <= limit;
   });
   return start;
+}
+
+std::optional<Bank> OfficeBankIn(const std::string& name, const std::string& bytes) {
+  if (static_cast<long long>(bytes.size()) > kOfficeLimit) {
+    throw FileError("«" + name + "» больше 32 МБ: такой документ или таблица не читается. Сохраните вопросы в "
+                    "отдельный файл, без рисунков.");
+  }
+  const ZipArchive zip(bytes, name);
+  const std::optional<BankFormat> format = BankReading::OfficeFormatOf(zip);
+  if (!format) return std::nullopt;
+  Bank bank;
+  bank.format = *format;
+  BankReading::ReadOfficeBank(zip, *format, bank);
+  return bank;
 }
 
 // The text of a bank as UTF-8, whichever encoding it was saved in.
@@ -35,7 +56,8 @@ std::string BankText(const std::string& file) {
 }  // namespace
 
 std::optional<Bank> BankInFile(const std::string& name) {
-  const std::string start = StartOf(name, kBankLimit);
+  const std::string start = StartOf(name);
+  if (ZipArchive::Starts(start)) return OfficeBankIn(name, start);
   const std::string text = BankText(start);
   const std::optional<BankFormat> format = BankFormatOf(text);
   if (!format) return std::nullopt;
@@ -44,4 +66,10 @@ std::optional<Bank> BankInFile(const std::string& name) {
                     "или выгрузите из Moodle только нужную категорию.");
   }
   return ReadBank(text, *format);
+}
+
+std::string NotABank(const std::string& name) {
+  return "«" + name + "» не похож на банк GIFT, Aiken или Moodle XML, ни на тест с нумерованными вопросами и вариантами "
+         "под ними (в тексте, в документе Word или LibreOffice), ни на таблицу (CSV, Excel, LibreOffice) со строкой "
+         "заголовков «Вопрос», «Вариант 1»…«Вариант 4», «Верный».";
 }

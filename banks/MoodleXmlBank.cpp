@@ -1,6 +1,4 @@
-// Moodle XML, read with a small reader of its own: the file is outside
-// input, and only what Moodle writes needs reading (elements, attributes,
-// text, CDATA, comments, the five entities and character references).
+// Moodle XML, the format Moodle exports its question banks in.
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -8,224 +6,10 @@
 #include <vector>
 
 #include "BankReading.h"
-#include "Utf8.h"
+#include "XmlReader.h"
 
 namespace BankReading {
 namespace {
-
-struct XmlEvent {
-  enum class Kind { Start, End, Text, Done, Broken } kind = Kind::Done;
-  std::string name;  // of an element
-  std::string text;  // a text's content, or what is broken
-  std::vector<std::pair<std::string, std::string>> attributes;
-  long line = 1;  // where it starts
-};
-
-bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// A code point XML 1.0 allows in a document.
-bool IsXmlChar(unsigned long cp) {
-  return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
-         (cp >= 0x10000 && cp <= 0x10FFFF);
-}
-
-// Text or an attribute's value with its references read as XML 1.0 reads
-// them: the five predefined entities and character references of any number
-// of digits. Where one is malformed, names no character XML allows or an
-// entity nobody declared, or a control character stands in the text itself,
-// nothing, with `why` and its offset in `at`.
-std::optional<std::string> XmlReferences(std::string_view raw, std::string& why, std::size_t& at) {
-  static const std::pair<std::string_view, char> kPredefined[] = {
-      {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
-  std::string out;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    at = i;
-    if (const auto byte = static_cast<unsigned char>(raw[i]); byte < 0x20 && !IsXmlSpace(raw[i])) {
-      why = "управляющий знак (код " + std::to_string(byte) + "), которого не бывает в XML";
-      return std::nullopt;
-    }
-    if (raw[i] == '<') {  // text ends at one; an attribute's value may hold none
-      why = "знак < в значении атрибута (нужно &lt;)";
-      return std::nullopt;
-    }
-    if (raw[i] != '&') {
-      out += raw[i];
-      continue;
-    }
-    // A reference runs to its ; with no space or markup on the way.
-    const std::size_t semicolon = raw.find(';', i);
-    const std::size_t space = raw.find_first_of(" \t\r\n<&", i + 1);
-    if (semicolon == std::string_view::npos || (space != std::string_view::npos && space < semicolon)) {
-      why = "знак & не начинает ссылку (нужно &amp;)";
-      return std::nullopt;
-    }
-    const std::string_view name = raw.substr(i + 1, semicolon - i - 1);
-    const std::string reference(raw.substr(i, semicolon - i + 1));
-    i = semicolon;
-    if (!name.starts_with('#')) {
-      const auto known = std::find_if(std::begin(kPredefined), std::end(kPredefined),
-                                      [name](const auto& p) { return p.first == name; });
-      if (known == std::end(kPredefined)) {
-        why = "ссылка «" + reference + "» не объявлена";
-        return std::nullopt;
-      }
-      out += known->second;
-      continue;
-    }
-    const bool hex = name.starts_with("#x");
-    const std::string_view digits = name.substr(hex ? 2 : 1);
-    const char* allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
-    if (digits.empty() || digits.find_first_not_of(allowed) != std::string_view::npos) {
-      why = "ссылка на знак «" + reference + "» записана неверно";
-      return std::nullopt;
-    }
-    // Leading zeros are allowed in any number; past six significant digits
-    // it is past Unicode anyway.
-    const std::string_view significant = digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
-    const unsigned long cp = significant.size() > 7 ? 0x110000UL : std::strtoul(std::string(significant).c_str(), nullptr, hex ? 16 : 10);
-    if (!IsXmlChar(cp)) {
-      why = "«" + reference + "» — не знак, который может быть в XML";
-      return std::nullopt;
-    }
-    Utf8::Append(out, static_cast<char32_t>(cp));
-  }
-  return out;
-}
-
-class XmlReader {
- public:
-  explicit XmlReader(std::string_view text) : text_(text) {}
-
-  XmlEvent Next() {
-    if (pendingEnd_) {
-      XmlEvent end = std::move(*pendingEnd_);
-      pendingEnd_.reset();
-      return end;
-    }
-    while (pos_ < text_.size()) {
-      const std::string_view rest = text_.substr(pos_);
-      if (rest.starts_with("<?")) {
-        if (!SkipPast("?>")) return Broken("не закрыто <?");
-      } else if (rest.starts_with("<!--")) {
-        if (!SkipPast("-->")) return Broken("не закрыт комментарий <!--");
-      } else if (rest.starts_with("<![CDATA[")) {
-        const long line = line_;
-        const std::size_t end = text_.find("]]>", pos_ + 9);
-        if (end == std::string_view::npos) return Broken("не закрыт <![CDATA[");
-        XmlEvent event{XmlEvent::Kind::Text, "", std::string(text_.substr(pos_ + 9, end - pos_ - 9)), {}, line};
-        Advance(end + 3);
-        return event;
-      } else if (rest.starts_with("<!")) {
-        if (!SkipPast(">")) return Broken("не закрыто <!");
-      } else if (rest.starts_with('<')) {
-        return Tag();
-      } else {
-        const long line = line_;
-        const std::size_t end = std::min(text_.find('<', pos_), text_.size());
-        std::optional<std::string> text = Decoded(pos_, end - pos_);
-        if (!text) return BrokenAt();
-        XmlEvent event{XmlEvent::Kind::Text, "", std::move(*text), {}, line};
-        Advance(end);
-        return event;
-      }
-    }
-    return {XmlEvent::Kind::Done, "", "", {}, line_};
-  }
-
- private:
-  // The line breaks from `from` to `to`: LF, CR LF or a CR alone, as any
-  // editor ends lines.
-  long BreaksIn(std::size_t from, std::size_t to) const {
-    long breaks = 0;
-    for (std::size_t i = from; i < to; ++i) {
-      breaks += text_[i] == '\n' || (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n'));
-    }
-    return breaks;
-  }
-
-  void Advance(std::size_t to) {
-    line_ += BreaksIn(pos_, to);
-    pos_ = to;
-  }
-
-  // The `size` bytes at `start` with their references read; nothing for a
-  // malformed one, which BrokenAt then tells at its own line.
-  std::optional<std::string> Decoded(std::size_t start, std::size_t size) {
-    std::size_t at = 0;
-    std::optional<std::string> text = XmlReferences(text_.substr(start, size), why_, at);
-    if (!text) whyLine_ = line_ + BreaksIn(pos_, start + at);
-    return text;
-  }
-
-  XmlEvent BrokenAt() { return {XmlEvent::Kind::Broken, "", why_, {}, whyLine_}; }
-
-  bool SkipPast(std::string_view end) {
-    const std::size_t at = text_.find(end, pos_);
-    if (at == std::string_view::npos) return false;
-    Advance(at + end.size());
-    return true;
-  }
-
-  XmlEvent Broken(std::string why) { return {XmlEvent::Kind::Broken, "", std::move(why), {}, line_}; }
-
-  static bool NameChar(char c) { return !IsXmlSpace(c) && c != '>' && c != '/' && c != '='; }
-
-  // An element's start or end, with its attributes: each a name, = with
-  // white space about it or not, and a value in quotes.
-  XmlEvent Tag() {
-    const long line = line_;
-    const std::size_t start = pos_;
-    const std::size_t close = TagEnd(text_, pos_ + 1);
-    if (close == std::string_view::npos) return Broken("не закрыт тег");
-    std::string_view inside = text_.substr(pos_ + 1, close - pos_ - 1);
-    if (inside.starts_with('/')) {
-      Advance(close + 1);
-      return {XmlEvent::Kind::End, std::string(Trimmed(inside.substr(1))), "", {}, line};
-    }
-    const bool selfClosing = inside.ends_with('/');
-    if (selfClosing) inside.remove_suffix(1);
-    std::size_t i = 0;
-    while (i < inside.size() && NameChar(inside[i])) ++i;
-    XmlEvent event{XmlEvent::Kind::Start, std::string(inside.substr(0, i)), "", {}, line};
-    if (event.name.empty()) return Broken("тег без имени");
-    const auto skipSpace = [&] { while (i < inside.size() && IsXmlSpace(inside[i])) ++i; };
-    while (true) {
-      skipSpace();
-      if (i >= inside.size()) break;
-      const std::size_t nameStart = i;
-      while (i < inside.size() && NameChar(inside[i])) ++i;
-      const std::string name(inside.substr(nameStart, i - nameStart));
-      skipSpace();
-      if (i >= inside.size() || inside[i] != '=') return Broken("у атрибута " + name + " нет знака = и значения");
-      ++i;
-      skipSpace();
-      if (i >= inside.size() || (inside[i] != '"' && inside[i] != '\'')) return Broken("у атрибута " + name + " нет значения в кавычках");
-      const std::size_t end = inside.find(inside[i], i + 1);
-      if (end == std::string_view::npos) return Broken("не закрыты кавычки атрибута " + name);
-      std::optional<std::string> value = Decoded(start + 1 + i + 1, end - i - 1);
-      if (!value) return BrokenAt();
-      event.attributes.emplace_back(name, std::move(*value));
-      i = end + 1;
-    }
-    Advance(close + 1);
-    if (selfClosing) pendingEnd_ = XmlEvent{XmlEvent::Kind::End, event.name, "", {}, line};
-    return event;
-  }
-
-  std::string_view text_;
-  std::size_t pos_ = 0;
-  long line_ = 1;
-  std::optional<XmlEvent> pendingEnd_;
-  std::string why_;   // of the last malformed reference
-  long whyLine_ = 0;  // and its line
-};
-
-std::string Attribute(const XmlEvent& event, std::string_view name) {
-  for (const auto& [key, value] : event.attributes) {
-    if (key == name) return value;
-  }
-  return "";
-}
 
 struct XmlAnswer {
   std::string fraction;
@@ -346,7 +130,7 @@ void ReadMoodleXml(std::string_view text, Bank& bank) {
   std::optional<XmlQuestion> question;
   const auto parent = [&path](std::size_t up) { return path.size() > up ? path[path.size() - 1 - up] : std::string(); };
   while (true) {
-    XmlEvent event = reader.Next();
+    const XmlEvent& event = reader.Next();
     switch (event.kind) {
       case XmlEvent::Kind::Done:
         return;
@@ -357,19 +141,19 @@ void ReadMoodleXml(std::string_view text, Bank& bank) {
         if (event.name == "question" && question) {
           question->nested = true;
         } else if (event.name == "question") {
-          question = XmlQuestion{event.line, Attribute(event, "type"), "", "", "", std::nullopt, {}, false, path.size()};
+          question = XmlQuestion{event.line, std::string(event.Attribute("type")), "", "", "", std::nullopt, {}, false, path.size()};
         } else if (question && event.name == "questiontext") {
-          question->format = Attribute(event, "format");
+          question->format = std::string(event.Attribute("format"));
         } else if (question && event.name == "single" && parent(0) == "question") {
           question->single = "";
         } else if (question && event.name == "answer" && parent(0) == "question") {
-          question->answers.push_back({Attribute(event, "fraction"), Attribute(event, "format"), ""});
+          question->answers.push_back({std::string(event.Attribute("fraction")), std::string(event.Attribute("format")), ""});
         }
-        path.push_back(std::move(event.name));
+        path.emplace_back(event.name);
         break;
       case XmlEvent::Kind::End:
         if (path.empty() || path.back() != event.name) {
-          Note(bank, Skip(event.line, "", "XML нарушен: </" + event.name + "> не закрывает открытый элемент; дальше "
+          Note(bank, Skip(event.line, "", "XML нарушен: </" + std::string(event.name) + "> не закрывает открытый элемент; дальше "
                                           "файл не прочитан"));
           return;
         }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "BankReading.h"
+#include "OfficeBank.h"
 
 namespace {
 
@@ -415,6 +416,10 @@ Bank ReadBank(std::string_view text, BankFormat format) {
     case BankFormat::MoodleXml: ReadMoodleXml(text, bank); break;
     case BankFormat::Numbered: ReadNumberedText(text, bank); break;
     case BankFormat::CsvTable: ReadCsvTable(text, bank); break;
+    case BankFormat::WordDocument:
+    case BankFormat::OpenDocumentText:
+    case BankFormat::ExcelWorkbook:
+    case BankFormat::OpenDocumentSheet: ReadOfficeBank(ZipArchive(text, "документ"), format, bank); break;
   }
   return bank;
 }
@@ -426,8 +431,16 @@ const char* BankFormatName(BankFormat format) {
     case BankFormat::MoodleXml: return "Moodle XML";
     case BankFormat::Numbered: return "нумерованный список вопросов";
     case BankFormat::CsvTable: return "таблица CSV";
+    case BankFormat::WordDocument: return "документ Word";
+    case BankFormat::OpenDocumentText: return "документ LibreOffice";
+    case BankFormat::ExcelWorkbook: return "таблица Excel";
+    case BankFormat::OpenDocumentSheet: return "таблица LibreOffice";
   }
   return "";
+}
+
+const char* BankPlaceName(BankFormat format) {
+  return format == BankFormat::WordDocument || format == BankFormat::OpenDocumentText ? "абзац" : "строка";
 }
 
 std::optional<std::vector<int>> ParsePick(std::string_view list, int usable) {

@@ -159,7 +159,11 @@ std::optional<MarkPlace> MarkIn(ExportFormat format) {
     case ExportFormat::MoodleXml: return MarkPlace{kXmlDeclaration.size(), {"<!-- proverka-check ", " -->\n"}};
     case ExportFormat::Aiken:
     case ExportFormat::Numbered:
-    case ExportFormat::CsvTable: return std::nullopt;  // no comments; and no format of Moodle's, never written
+    case ExportFormat::CsvTable:
+    case ExportFormat::WordDocument:
+    case ExportFormat::OpenDocumentText:
+    case ExportFormat::ExcelWorkbook:
+    case ExportFormat::OpenDocumentSheet: return std::nullopt;  // no comments; and no format of Moodle's, never written
   }
   return std::nullopt;
 }
@@ -179,7 +183,11 @@ std::string Unmarked(const QuestionTable& table, ExportFormat format) {
       case ExportFormat::Aiken: out += Aiken(q); break;
       case ExportFormat::MoodleXml: out += MoodleXml(q); break;
       case ExportFormat::Numbered:
-      case ExportFormat::CsvTable: break;  // ExportFormatNamed names Moodle's three alone
+      case ExportFormat::CsvTable:
+      case ExportFormat::WordDocument:
+      case ExportFormat::OpenDocumentText:
+      case ExportFormat::ExcelWorkbook:
+      case ExportFormat::OpenDocumentSheet: break;  // ExportFormatNamed names Moodle's three alone
     }
   }
   return format == ExportFormat::MoodleXml ? out + "</quiz>\n" : out;

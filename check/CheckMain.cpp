@@ -204,15 +204,13 @@ int ListBank(const std::string& in) {
   try {
     const std::optional<Bank> read = BankInFile(in);
     if (!read) {
-      throw FileError("«" + in + "» не похож на банк GIFT, Aiken или Moodle XML, ни на тест с нумерованными вопросами и "
-                      "вариантами под ними, ни на таблицу CSV со строкой заголовков «Вопрос», «Вариант 1»…«Вариант 4», "
-                      "«Верный».");
+      throw FileError(NotABank(in));
     }
     const Bank& bank = *read;
     StandardOutput report;
     for (std::size_t i = 0; i < bank.usable.size(); ++i) {
       const BankQuestion& q = bank.usable[i];
-      report << std::to_string(i + 1) << ". " << q.text << " (строка " << std::to_string(q.line) << "; верный "
+      report << std::to_string(i + 1) << ". " << q.text << " (" << BankPlaceName(bank.format) << " " << std::to_string(q.line) << "; верный "
              << std::to_string(q.right) << ": " << q.options[static_cast<std::size_t>(q.right - 1)] << ")\n";
     }
     ReportSkipped(report, in, bank);

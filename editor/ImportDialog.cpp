@@ -47,7 +47,7 @@ ImportDialog::ImportDialog(const Bank& bank, const QString& fileName, int open, 
     QStringList lines;
     for (std::size_t i = 0; i < bank.skipped.size() && i < kSkippedShown; ++i) {
       const SkippedQuestion& s = bank.skipped[i];
-      lines << QString::fromUtf8("строка %1, «%2»: %3").arg(s.line).arg(Utf8(s.start), Utf8(s.why));
+      lines << QString::fromUtf8("%1 %2, «%3»: %4").arg(QString::fromUtf8(BankPlaceName(bank.format))).arg(s.line).arg(Utf8(s.start), Utf8(s.why));
     }
     const long long more = static_cast<long long>(bank.skipped.size()) - kSkippedShown + bank.moreSkipped;
     if (more > 0) lines << QString::fromUtf8("…и ещё %1.").arg(more);

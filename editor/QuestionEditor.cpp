@@ -73,6 +73,22 @@ QString ShortName(const QString& fileName) {
   return fileName.isEmpty() ? QString::fromUtf8("Новый файл") : QFileInfo(fileName).fileName();
 }
 
+// Why a file gives no question to import: it is no bank, or what its
+// first skipped questions lacked.
+QString NothingToImport(const std::optional<Bank>& bank, const QString& file) {
+  if (!bank) return QString::fromStdString(NotABank(file.toStdString()));
+  QString said = QString::fromUtf8("В «%1» нет вопросов с четырьмя вариантами и одним верным.").arg(file);
+  constexpr std::size_t kTold = 3;
+  for (std::size_t i = 0; i < bank->skipped.size() && i < kTold; ++i) {
+    const SkippedQuestion& s = bank->skipped[i];
+    said += QString::fromUtf8("\n%1 %2, «%3»: %4.")
+                .arg(QString::fromUtf8(BankPlaceName(bank->format)))
+                .arg(s.line)
+                .arg(QString::fromStdString(s.start), QString::fromStdString(s.why));
+  }
+  return said;
+}
+
 }  // namespace
 
 QuestionEditor::QuestionEditor(const QString& fileName) {
@@ -311,7 +327,7 @@ std::optional<Bank> QuestionEditor::ReadBankShowingProgress(const QString& name)
 void QuestionEditor::ImportQuestions() {
   const QString name = QFileDialog::getOpenFileName(
       this, QString::fromUtf8("Импорт вопросов"), QString(),
-      QString::fromUtf8("Банки Moodle (*.gift *.txt *.xml);;Все файлы (*)"));
+      QString::fromUtf8("Тесты и банки Moodle (*.gift *.txt *.xml *.csv *.docx *.odt *.xlsx *.ods);;Все файлы (*)"));
   if (name.isEmpty()) return;
   std::optional<Bank> bank;
   try {
@@ -321,10 +337,7 @@ void QuestionEditor::ImportQuestions() {
     return;
   }
   if (!bank || bank->usable.empty()) {
-    QMessageBox::warning(this, QString::fromUtf8("Импорт вопросов"),
-                         QString::fromUtf8(bank ? "В банке «%1» нет вопросов с четырьмя вариантами и одним верным."
-                                                : "«%1» не похож на банк GIFT, Aiken или Moodle XML.")
-                             .arg(QFileInfo(name).fileName()));
+    QMessageBox::warning(this, QString::fromUtf8("Импорт вопросов"), NothingToImport(bank, QFileInfo(name).fileName()));
     return;
   }
   ImportDialog dialog(*bank, name, selected_ + 1, this);

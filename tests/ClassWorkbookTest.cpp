@@ -10,7 +10,7 @@
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "TestSystem.h"
-#include "ZipEntry.h"
+#include "ZipFiles.h"
 
 namespace {
 

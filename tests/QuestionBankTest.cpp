@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BankExpectations.h"
 #include "BankReading.h"
 #include "Cp1251.h"
 #include "QuestionDocument.h"
@@ -17,24 +18,6 @@
 namespace {
 
 std::string Bank(const char* file) { return ReadFile(std::string(BANKS) + "/" + file); }
-
-std::vector<std::string> Whys(const ::Bank& bank) {
-  std::vector<std::string> whys;
-  for (const SkippedQuestion& s : bank.skipped) whys.push_back(std::to_string(s.line) + " " + s.why);
-  return whys;
-}
-
-// The bank's usable questions are `expected`, each with its line, text, options and key.
-void ExpectUsable(const ::Bank& bank, const std::vector<BankQuestion>& expected) {
-  ASSERT_EQ(bank.usable.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE(expected[i].text);
-    EXPECT_EQ(bank.usable[i].line, expected[i].line);
-    EXPECT_EQ(bank.usable[i].text, expected[i].text);
-    EXPECT_EQ(bank.usable[i].options, expected[i].options);
-    EXPECT_EQ(bank.usable[i].right, expected[i].right);
-  }
-}
 
 // Tests as teachers keep them: typed with numbered questions, or in a
 // spreadsheet saved as CSV, its columns named in the header row, in Russian
@@ -86,7 +69,7 @@ TEST(QuestionBank, ReadsTestsAsTeachersKeepThem) {
        "Без ответа?\t1\t2\t3\t4\t\nНе тот?\t1\t2\t3\t4\tпять\nТри варианта?\t1\t2\t3\t\t1\n",
        {{2, "Сколько?", {"54", "58", "56", "64"}, 3}},
        {"3 не указан верный вариант", "4 верный вариант «пять» — не номер, не буква и не текст одного из вариантов",
-        "5 пустой текст вопроса или варианта"}},
+        "5 вариантов 3, а в тесте их четыре"}},
   };
   for (const auto& shape : shapes) {
     SCOPED_TRACE(shape.what);

@@ -16,7 +16,7 @@
 #include "ResultsPage.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
-#include "ZipEntry.h"
+#include "ZipFiles.h"
 
 namespace {
 
