@@ -71,9 +71,10 @@ std::optional<Start> QuestionStart(std::string_view line) {
       named = true;
     }
   }
+  // Up to six digits: a longer number starts no question.
   std::size_t digits = 0;
-  while (digits < line.size() && digits < 5 && line[digits] >= '0' && line[digits] <= '9') ++digits;
-  if (digits == 0 || digits == 5) return std::nullopt;
+  while (digits < line.size() && digits < 7 && line[digits] >= '0' && line[digits] <= '9') ++digits;
+  if (digits == 0 || digits == 7) return std::nullopt;
   const int number = std::atoi(std::string(line.substr(0, digits)).c_str());
   // «Вопрос 3» alone on its line, the question on the next.
   if (digits == line.size()) return named ? std::optional<Start>(Start{number, true, false, {}}) : std::nullopt;

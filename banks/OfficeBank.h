@@ -16,9 +16,9 @@
 // rows; a workbook (.xlsx, .ods) whose first sheet is a question table.
 namespace BankReading {
 
-// An XML part of an office file is at most this, inflated: the text of a
-// 4 MB document takes some tens of megabytes.
-inline constexpr std::size_t kPartLimit = 64 << 20;
+// An XML part of an office file is at most this, inflated: a 4 MB document
+// of text alone holds some 50 MB of it.
+inline constexpr std::size_t kPartLimit = 128 << 20;
 
 // The office file a zip is, judged by its parts; none for another zip.
 std::optional<BankFormat> OfficeFormatOf(const ZipArchive& zip);

@@ -2,7 +2,8 @@
 // file and counts its CRs; one answer click through a fake surface; an
 // answer's journal line with its index record against the line alone, as it
 // was written before there was an index, and against the least a second
-// flushed file costs; a bank's worst case; a look of the
+// flushed file costs; a bank's worst case (and, in OfficeBench.cpp, a
+// document's and a workbook's); a look of the
 // lesson's following on a small journal and on a large one; and how much
 // peak memory a very large question file adds.
 #include <benchmark/benchmark.h>
@@ -310,6 +311,8 @@ int main(int argc, char** argv) {
   std::printf("Editor's open / LoadQuestions, 64 MiB file: %.2f (target at most 1.5)\n",
               ratio("OpenInEditor/64MiB", "LoadQuestions/64MiB"));
   std::printf("Answer line with its index record / the line alone: %.2f\n", ratio("JournalLine/with index", "JournalLine/alone"));
+  std::printf("A 4 MB Word document read / its XML inflated: %.2f (target at most 6)\n", ratio("ReadBank/Word 4 MB", "Inflate/Word 4 MB"));
+  std::printf("A 4 MB workbook read / its XML inflated: %.2f (target at most 6)\n", ratio("ReadBank/Excel 4 MB", "Inflate/Excel 4 MB"));
   // The click as it was is the click now with each append as it was in place
   // of each append now: the rest of its work is the same either way. Ten
   // clicks append ten answers and one final (a repeat writes no header).

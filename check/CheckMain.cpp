@@ -37,7 +37,8 @@ const char* const kHelp = R"(Использование:
   proverka-check [ФАЙЛ]              проверить файл вопросов (по умолчанию vopros.txt)
   proverka-check --convert ВХОД ВЫХОД  перекодировать файл вопросов для программы
   proverka-check --convert БАНК ВЫХОД [--pick 1,4,7-14]
-                                     взять десять вопросов из банка GIFT, Aiken или Moodle XML
+                                     взять десять вопросов из банка Moodle или теста
+                                     (текст, CSV, Word, LibreOffice, Excel)
   proverka-check --list БАНК         перечислить вопросы банка
   proverka-check --export ФОРМАТ ВОПРОСЫ ВЫХОД
                                      записать вопросы для импорта в Moodle;
@@ -78,11 +79,15 @@ const char* const kHelp = R"(Использование:
 с буквами а) б) в) г) и список ответов в конце («Ответы: 1 – в, 2 – а»),
 или таблица CSV (через «;», «,» или табуляцию) со строкой заголовков
 «Вопрос», «Вариант 1»…«Вариант 4», «Верный» (или Question, A…D, Correct) и
-вопросом в каждой строке — это узнаётся по содержимому, --convert берёт из него вопросы с четырьмя
-вариантами и одним верным, а остальные пропускает, называя строку и причину. Из банка, где таких
+вопросом в каждой строке, или такой же тест в документе Word (.docx) или
+LibreOffice (.odt) — с автоматической нумерацией, верным вариантом жирным
+шрифтом или подчёркиванием, таблицами — или в таблице Excel (.xlsx) или
+LibreOffice (.ods) — это узнаётся по содержимому, --convert берёт из него вопросы с четырьмя
+вариантами и одним верным, а остальные пропускает, называя строку (в документе
+— абзац) и причину. Из банка, где таких
 вопросов больше десяти, берутся первые десять или те, что названы в --pick по
 номерам из --list, каждый по одному разу. Меньше десяти — ошибка. Банк больше
-4 МБ не читается.
+4 МБ, документ или таблица больше 32 МБ не читаются.
 
 Выгрузка (--export) записывает десять вопросов в UTF-8 в формате GIFT, Aiken
 или Moodle XML как вопросы с одним верным ответом из четырёх. Вопрос, который
@@ -298,7 +303,7 @@ int Convert(const std::string& in, const std::string& out, const std::optional<s
     }
     // A bank of Moodle's is told by its content, within the size a bank may have.
     if (const std::optional<Bank> bank = BankInFile(in)) return ImportBank(in, out, *bank, pick);
-    if (pick) throw FileError("--pick выбирает вопросы банка GIFT, Aiken или Moodle XML, а «" + in + "» не банк.");
+    if (pick) throw FileError("--pick выбирает вопросы банка или теста, а в «" + in + "» их не найдено.");
     GuardOutput(out, QuestionFileKind(), {}, "Укажите ВЫХОДОМ файл вопросов или новый файл, например: proverka-check --convert " +
                                                  in + " vopros.txt");
     Sys::Replacement replacement;

@@ -6,7 +6,8 @@
 // byte-order mark): such a file is taken for UTF-8, as the converter
 // promises, and natural Windows-1251 text never is one. A question file's
 // export for Moodle, in each format, is UTF-8 or a refusal; a bank read in
-// any of Moodle's formats gives only questions the test can give; text in
+// any of Moodle's formats, or as the XML of an office file, or the bytes as
+// the office file itself, gives only questions the test can give; text in
 // UTF-16 with its mark comes out as UTF-8. A journal read with any run index
 // beside it is read all the same, and so as a lesson is followed: the index
 // growing a little behind the journal, every line told as a step.
@@ -16,6 +17,8 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Convert.h"
 #include "FileError.h"
@@ -25,6 +28,7 @@
 #include "QuestionExport.h"
 #include "Utf16.h"
 #include "Utf8.h"
+#include "ZipFiles.h"
 
 namespace {
 
@@ -32,6 +36,25 @@ void Check(bool ok, const char* what) {
   if (ok) return;
   std::fprintf(stderr, "broken: %s\n", what);
   std::abort();
+}
+
+void CheckUsable(const Bank& bank) {
+  for (const BankQuestion& q : bank.usable) {
+    Check(q.right >= 1 && q.right <= 4 && !q.text.empty(), "a usable question has its text and one right option");
+    for (const std::string& option : q.options) Check(!option.empty(), "a usable question has four options");
+    for (const std::string& field : {q.text, q.options[0], q.options[1], q.options[2], q.options[3]}) {
+      for (const char c : field) Check(static_cast<unsigned char>(c) >= 0x20 || c == '\t', "no control character");
+    }
+  }
+}
+
+// The bytes as every XML part of each office file at once, zipped as the
+// file would be.
+std::vector<std::pair<BankFormat, ZipEntries>> OfficeFiles(const std::string& xml) {
+  return {{BankFormat::WordDocument, {{"word/document.xml", xml}, {"word/numbering.xml", xml}, {"word/styles.xml", xml}}},
+          {BankFormat::ExcelWorkbook, {{"xl/workbook.xml", xml}, {"xl/sharedStrings.xml", xml}, {"xl/worksheets/sheet1.xml", xml}}},
+          {BankFormat::OpenDocumentText, {{"content.xml", xml}, {"styles.xml", xml}}},
+          {BankFormat::OpenDocumentSheet, {{"content.xml", xml}}}};
 }
 
 bool OnlyWholeCrLfLines(std::string_view bytes) {
@@ -122,12 +145,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BankFormatOf(bytes);
   for (const BankFormat format :
        {BankFormat::Gift, BankFormat::Aiken, BankFormat::MoodleXml, BankFormat::Numbered, BankFormat::CsvTable}) {
-    for (const BankQuestion& q : ReadBank(bytes, format).usable) {
-      Check(q.right >= 1 && q.right <= 4 && !q.text.empty(), "a usable question has its text and one right option");
-      for (const std::string& option : q.options) Check(!option.empty(), "a usable question has four options");
-      for (const std::string& field : {q.text, q.options[0], q.options[1], q.options[2], q.options[3]}) {
-        for (const char c : field) Check(static_cast<unsigned char>(c) >= 0x20 || c == '\t', "no control character");
-      }
+    CheckUsable(ReadBank(bytes, format));
+  }
+  for (const auto& [format, parts] : OfficeFiles(bytes)) {
+    try {
+      CheckUsable(ReadBank(ZipOf(parts, false), format));
+    } catch (const FileError&) {
+    }
+    try {
+      CheckUsable(ReadBank(bytes, format));
+    } catch (const FileError&) {
     }
   }
   return 0;

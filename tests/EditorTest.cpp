@@ -1217,8 +1217,9 @@ TEST_F(EditorTest, ExportsForMoodleInTheFormatChosen) {
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("bank.gift")));
 }
 
-// "Импорт вопросов…" lists a bank's usable questions to tick: one replaces
-// the question open, ten replace all; each is one change, undone as one.
+// "Импорт вопросов…" lists a bank's usable questions to tick, a test's in
+// a document as a bank's: one replaces the question open, ten replace all;
+// each is one change, undone as one.
 TEST_F(EditorTest, ImportsQuestionsFromABank) {
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
   editor_->show();
@@ -1287,6 +1288,12 @@ TEST_F(EditorTest, ImportsQuestionsFromABank) {
                 press("Отмена");
               });
   EXPECT_EQ(counts, (std::vector<std::string>{"Отмечено 0 из 10", "Отмечено 12 из 10", "Отмечено 0 из 10"}));
+  // A Word document, a skipped question told by its paragraph.
+  WriteFile("тест.docx", ReadFile(std::string(BANKS) + "/office/numbered.docx"));
+  RunWithFile("Импорт &вопросов…", QDir::current().absoluteFilePath(QString::fromUtf8("тест.docx")), nullptr,
+              tick({0}, "Заменить вопрос 3", &skipped));
+  EXPECT_EQ(editor_->Questions()[2], (EditedQuestion{"Столица Франции?", {"Лондон", "Париж", "Берлин", "Мадрид"}, 2}));
+  EXPECT_TRUE(skipped.contains(QString::fromUtf8("абзац 18, «Какие из городов — столицы?»: верных вариантов 2"))) << skipped.toStdString();
 }
 
 // F1 opens the guide; where there is none, as in a build tree, it says so and

@@ -210,7 +210,7 @@ TEST(OfficeBank, RefusesDamagedAndHostileZips) {
       {"a flipped byte in the text", patched(60, "\xFF"), "повреждена"},
       {"a password", patched(directory + 8, std::string("\x01", 1)), "защищена паролем"},
       {"a size past the bound, however little it packs", patched(directory + 24, std::string("\x00\x00\x00\x10", 4)),
-       "больше 64 МБ"},
+       "больше 128 МБ"},
       {"a directory that points past the file", patched(good.size() - 6, std::string("\xFF\xFF\xFF\x7F", 4)),
        "за пределы файла"},
       {"broken XML", ZipOf({{"word/document.xml", "<w:document><w:body><w:p></w:body>"}}), "</w:body> не закрывает <w:p>"},

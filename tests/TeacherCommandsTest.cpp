@@ -417,6 +417,8 @@ TEST(TeacherCommands, ConvertTakesTenQuestionsFromABank) {
   std::string huge = gift;
   while (huge.size() <= 4 * 1024 * 1024) huge += huge;
   WriteFile("huge.gift", huge);
+  WriteFile("pdd.xlsx", ReadFile(std::string(BANKS) + "/office/pdd-questions.xlsx"));
+  WriteFile("numbered.odt", ReadFile(std::string(BANKS) + "/office/numbered.odt"));
   ExpectOutcomes({
       {kCheck + " --convert huge.gift h.txt", 2, "«huge.gift» похож на банк, но больше 4 МБ"},
       {kCheck + " --list huge.gift", 2, "больше 4 МБ"},
@@ -440,10 +442,16 @@ TEST(TeacherCommands, ConvertTakesTenQuestionsFromABank) {
       {kCheck + " --list geography.gift", 0, "4. Знаки { } ~ # : в тексте (строка 21; верный 1: верно: да)"},
       {kCheck + " --list vopros.txt", 2, "не похож на банк"},
       {kCheck + " --convert twelve.gift twelve.gift", 2, "тот же файл, что и банк «twelve.gift»"},
-      {kCheck + " --convert vopros.txt v.txt --pick 1-10", 2, "«vopros.txt» не банк"},
+      {kCheck + " --convert vopros.txt v.txt --pick 1-10", 2, "а в «vopros.txt» их не найдено"},
       {kCheck + " --export moodle-xml vopros.txt bank.xml", 0, "bank.xml: записан для импорта в Moodle"},
       {kCheck + " --convert bank.xml back.txt", 0, "back.txt: записан из банка Moodle XML"},
+      {kCheck + " --convert pdd.xlsx pdd.txt --pick 20-29", 0, "pdd.txt: записан из банка таблица Excel"},
+      {kCheck + " --convert pdd.xlsx pdd.xlsx --pick 1-10", 2, "тот же файл, что и банк «pdd.xlsx»"},
+      {kCheck + " --convert numbered.odt odt.txt", 1, "numbered.odt:18: пропущен вопрос «Какие из городов — столицы?»"},
+      {kCheck + " --list numbered.odt", 0, "1. Столица Франции? (абзац 2; верный 2: Париж)"},
   });
+  EXPECT_EQ(ReadFile("pdd.xlsx"), ReadFile(std::string(BANKS) + "/office/pdd-questions.xlsx"));
+  EXPECT_TRUE(Cp1251::Decode(ReadFile("pdd.txt")).starts_with("2\r\nВ какой из дворов Вам можно въехать в данной ситуации?\r\n"));
   EXPECT_EQ(ReadFile("back.txt"), ReadFile("vopros.txt"));
   EXPECT_TRUE(Cp1251::Decode(ReadFile("picked.txt")).starts_with("2\r\nВопрос 3?\r\nа\r\n"));
   EXPECT_TRUE(Cp1251::Decode(ReadFile("aiken.txt")).starts_with("3\r\nВопрос 1?\r\nа\r\nб\r\nв\r\nг\r\n3\r\n"));
