@@ -27,7 +27,8 @@ std::optional<BankFormat> OfficeFormatOf(const ZipArchive& zip);
 // or holds nothing like a test, saying what was expected.
 void ReadOfficeBank(const ZipArchive& zip, BankFormat format, Bank& bank);
 
-// What the readers of each kind share.
+// The reader of each kind (WordDocument.cpp, ExcelWorkbook.cpp,
+// OpenDocument.cpp), and below, what they share.
 void ReadWordDocument(const ZipArchive& zip, Bank& bank);
 void ReadExcelWorkbook(const ZipArchive& zip, Bank& bank);
 void ReadOpenDocumentText(const ZipArchive& zip, Bank& bank);

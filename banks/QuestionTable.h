@@ -55,7 +55,4 @@ class SheetQuestions {
   int looked_ = 0;
 };
 
-// The columns a header row should name, as messages give them.
-inline constexpr const char* kTableHeader = "«Вопрос», «Вариант 1»…«Вариант 4», «Верный»";
-
 }  // namespace BankReading
