@@ -1,11 +1,9 @@
 #include "BankFile.h"
 
-#include "Cp1251.h"
 #include "FileError.h"
 #include "FileStream.h"
 #include "OfficeBank.h"
 #include "TextEncoding.h"
-#include "Utf16.h"
 #include "ZipArchive.h"
 
 namespace {
@@ -43,22 +41,13 @@ std::optional<Bank> OfficeBankIn(const std::string& name, const std::string& byt
   return bank;
 }
 
-// The text of a bank as UTF-8, whichever encoding it was saved in.
-std::string BankText(const std::string& file) {
-  const std::string bytes = Utf16Decoded(file);
-  EncodingGuess guess;
-  guess.Feed(bytes);
-  guess.Finish();
-  if (guess.Result() == EncodingGuess::Encoding::Cp1251) return Cp1251::Decode(bytes);
-  return bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
-}
 
 }  // namespace
 
 std::optional<Bank> BankInFile(const std::string& name) {
   const std::string start = StartOf(name);
   if (ZipArchive::Starts(start)) return OfficeBankIn(name, start);
-  const std::string text = BankText(start);
+  const std::string text = TeacherTextAsUtf8(start);
   const std::optional<BankFormat> format = BankFormatOf(text);
   if (!format) return std::nullopt;
   if (static_cast<long long>(start.size()) > kBankLimit) {

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "Cp1251.h"
 #include "RussianPlural.h"
+#include "Utf16.h"
 #include "Utf8.h"
 
 namespace {
@@ -88,4 +90,13 @@ EncodingGuess::Encoding EncodingGuess::Result() const {
     return Encoding::Utf8WithStrayBytes;
   }
   return Encoding::Cp1251;
+}
+
+std::string TeacherTextAsUtf8(std::string_view file) {
+  const std::string bytes = Utf16Decoded(file);
+  EncodingGuess guess;
+  guess.Feed(bytes);
+  guess.Finish();
+  if (guess.Result() == EncodingGuess::Encoding::Cp1251) return Cp1251::Decode(bytes);
+  return bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
 }

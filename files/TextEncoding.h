@@ -106,3 +106,7 @@ class EncodingGuess {
   long long wide_ = 0;  // well-formed characters above U+007F
   TextPlace place_;
 };
+
+// A text file a teacher wrote, whole, as UTF-8: UTF-16 with its mark,
+// UTF-8 with or without its mark, or else Windows-1251.
+std::string TeacherTextAsUtf8(std::string_view bytes);

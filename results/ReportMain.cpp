@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ClassGrades.h"
+#include "ClassList.h"
 #include "ClassPage.h"
 #include "ClassResults.h"
 #include "ClassWorkbook.h"
@@ -29,6 +31,7 @@ const char* const kHelp =
     "  proverka-report --html СТРАНИЦА [--key ВОПРОСЫ] [ЖУРНАЛ]  страница с итогами\n"
     "  proverka-report --xlsx ТАБЛИЦА [--key ВОПРОСЫ] [ЖУРНАЛ]   таблица Excel (.xlsx)\n"
     "  proverka-report --follow [--key ВОПРОСЫ] [ЖУРНАЛ]     урок по ходу: кто начал, ответил, закончил\n"
+    "  proverka-report --grades [--key ВОПРОСЫ] [ЖУРНАЛ]     ведомость: строка на каждого ученика из списка\n"
     "Читает журнал (по умолчанию test_rez.txt). Таблица CSV в UTF-8: строка\n"
     "заголовков, затем по строке на каждый тест — номер запуска программы, номер\n"
     "теста в запуске, имя, десять ответов, оценку и замечание. У незаконченного теста\n"
@@ -62,7 +65,16 @@ const char* const kHelp =
     "начат, ответ, закончен, закрыт), номер теста, имя и подробности, через табуляцию; с --key\n"
     "сказано, верен ли ответ. Журнал можно создать, заменить или укоротить во время\n"
     "слежения: об этом сказано в stderr, и он читается заново. Ничего не записывает.\n"
-    "Заканчивается по Ctrl+C с кодом 0.\n";
+    "Заканчивается по Ctrl+C с кодом 0.\n"
+    "--grades выводит ведомость для электронного журнала школы или Moodle по списку\n"
+    "класса spisok.txt рядом с журналом (по ученику в строке: фамилия и имя, за ними\n"
+    "через «;» или табуляцию что угодно — почта, логин, номер, — первая строка может\n"
+    "быть заголовком): столбцы списка как есть, оценку последнего законченного теста\n"
+    "(с --key и число верных ответов в нём), сколько тестов закончено, лучшую оценку и\n"
+    "замечание («не проходил(а)», «последний тест не закончен», имя, набранное с ошибкой);\n"
+    "затем имена, которых нет в списке. Имена сравниваются без учёта регистра, ё и е,\n"
+    "лишних пробелов, порядка слов и пропущенного отчества; одна неверная буква\n"
+    "засчитывается, только если так близко одно имя из списка.\n";
 
 struct Options {
   std::string journal = "test_rez.txt";
@@ -71,6 +83,7 @@ struct Options {
   std::optional<std::string> workbook;
   bool questions = false;
   bool follow = false;
+  bool grades = false;
   bool help = false;
 };
 
@@ -93,6 +106,8 @@ std::optional<Options> Parse(const std::vector<std::string>& args) {
       options.questions = true;
     } else if (arg == "--follow") {
       options.follow = true;
+    } else if (arg == "--grades") {
+      options.grades = true;
     } else if (arg.rfind("--", 0) == 0 || journalGiven) {
       return std::nullopt;
     } else {
@@ -103,6 +118,7 @@ std::optional<Options> Parse(const std::vector<std::string>& args) {
   if (options.page && options.workbook) return std::nullopt;
   if (options.questions && (!options.key || options.page || options.workbook)) return std::nullopt;
   if (options.follow && (options.questions || options.page || options.workbook)) return std::nullopt;
+  if (options.grades && (options.questions || options.page || options.workbook || options.follow)) return std::nullopt;
   return options;
 }
 
@@ -156,6 +172,27 @@ int Table(const Options& options) {
         },
         std::ref(warnings));
   }
+  out.Finish();
+  warnings.Finish();
+  SayCoverage(options.journal, notices);
+  return 0;
+}
+
+// A row per student of the class list beside the journal, for the register.
+int Grades(const Options& options) {
+  const std::string listName = ClassListBeside(options.journal);
+  const std::optional<ClassList> list = ReadClassList(listName);
+  if (!list) {
+    throw FileError("Нет списка класса «" + listName + "»: --grades выводит по строке на каждого ученика из него. "
+                    "Положите рядом с журналом spisok.txt: по ученику в строке, сначала фамилия и имя.");
+  }
+  const std::unique_ptr<AnswerKey> key = LoadKey(options.key);
+  ClassGrades grades(*list, key.get());
+  Warnings warnings(options.journal);
+  InputFile input(options.journal);
+  const JournalNotices notices = ReadTests(input, [&grades](const JournalTest& test) { grades.Add(test); }, std::ref(warnings));
+  StandardOutput out;
+  out << grades.Csv();
   out.Finish();
   warnings.Finish();
   SayCoverage(options.journal, notices);
@@ -230,6 +267,7 @@ int main(int argc, char* argv[]) {
   if (options->help) return PrintHelp(kHelp) ? 0 : 2;
   try {
     if (options->follow) return Follow(*options);
+    if (options->grades) return Grades(*options);
     return options->page || options->workbook ? Document(*options) : Table(*options);
   } catch (const FileError& e) {
     std::cerr << e.what() << "\n";

@@ -236,6 +236,22 @@ TEST(TeacherCommands, ReportWithAKeyAndAsAPage) {
   EXPECT_EQ(ReadFile("old.html"), oldPage);
 }
 
+// The grades for the register from the class list beside the journal, in a
+// folder of its own; without a list it says where one should be.
+TEST(TeacherCommands, GradesFollowTheClassList) {
+  TempFolder folder;
+  ::mkdir("класс", 0755);
+  WriteFile("класс/test_rez.txt", JournalHeader() + AnswerLines("1111122222") + FinalLines("ольга петрова", 4));
+  ExpectOutcomes({
+      {kReport + " --grades класс/test_rez.txt", 2, "Нет списка класса «класс/spisok.txt»"},
+      {kReport + " --grades --html page.html класс/test_rez.txt", 2, "Использование"},
+  });
+  WriteFile("класс/spisok.txt", Cp1251::Encode("ФИО\tE-mail\r\nПетрова Ольга\tolga@school.ru\r\nСомов Ян\t\r\n"));
+  ExpectOutcomes({{kReport + " --grades класс/test_rez.txt", 0,
+                   "ФИО,E-mail,Оценка,Законченных тестов,Лучшая оценка,Замечание\r\nПетрова Ольга,olga@school.ru,4,1,4,\r\n"
+                   "Сомов Ян,,,0,,не проходил(а)\r\n"}});
+}
+
 // The workbook and the page are put together in a scratch folder of their
 // own, which goes with whatever it held, written or not.
 TEST(TeacherCommands, AWorkbookOrAPageLeavesNothingInTheTemporaryFolder) {

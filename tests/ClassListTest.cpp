@@ -1,0 +1,107 @@
+#include "ClassList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Cp1251.h"
+#include "FileError.h"
+#include "StudentNames.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
+
+namespace {
+
+std::vector<std::string> Names(const ClassList& list) {
+  std::vector<std::string> names;
+  for (const ListedStudent& s : list.students) names.push_back(std::to_string(s.line) + " " + s.name);
+  return names;
+}
+
+}  // namespace
+
+// A list as a teacher types it or a register exports it: its encoding, its
+// line ends, its columns, a header row or none.
+TEST(ClassList, ReadsAListAsSchoolsKeepThem) {
+  const std::string typed = "Иванова Мария\r\n  Петров Иван Сергеевич  \r\n\r\nСидорова Анна\r\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> header;
+    std::vector<std::string> names;
+    std::vector<std::string> columns;  // the first student's
+  } lists[] = {
+      {"typed in Notepad, a blank line and spaces about a name", typed, {},
+       {"1 Иванова Мария", "2 Петров Иван Сергеевич", "4 Сидорова Анна"}, {}},
+      {"saved in Windows-1251 with LF", Cp1251::Encode(ReplaceAll(typed, "\r\n", "\n")), {},
+       {"1 Иванова Мария", "2 Петров Иван Сергеевич", "4 Сидорова Анна"}, {}},
+      {"Notepad's «Юникод»", Utf16File(typed), {}, {"1 Иванова Мария", "2 Петров Иван Сергеевич", "4 Сидорова Анна"}, {}},
+      {"a register's export: a header, ; between columns, an empty one kept",
+       "\xEF\xBB\xBF" "ФИО;E-mail;Логин;\nИванова Мария;maria@school.ru;ivanova;\nПетров Иван;;petrov;\n",
+       {"ФИО", "E-mail", "Логин", ""}, {"2 Иванова Мария", "3 Петров Иван"}, {"maria@school.ru", "ivanova", ""}},
+      {"a column pasted from a spreadsheet, tabs and CR alone", "Фамилия Имя\tID\rИванова Мария\t1001\rПетров Иван\t1002\r",
+       {"Фамилия Имя", "ID"}, {"2 Иванова Мария", "3 Петров Иван"}, {"1001"}},
+      {"an English heading", "Name\nAnna Smith\n", {"Name"},
+       {"2 Anna Smith"}, {}},
+  };
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l.what);
+    const ClassList list = ParseClassList(l.bytes);
+    EXPECT_EQ(list.header, l.header);
+    EXPECT_EQ(Names(list), l.names);
+    ASSERT_FALSE(list.students.empty());
+    EXPECT_EQ(list.students.front().columns, l.columns);
+  }
+  TempFolder folder;
+  EXPECT_FALSE(ReadClassList("spisok.txt").has_value());
+  WriteFile("spisok.txt", typed);
+  EXPECT_EQ(Names(*ReadClassList("spisok.txt")).size(), 3u);
+  WriteFile("spisok.txt", std::string((4 << 20) + 1, 'a'));
+  EXPECT_THROW(ReadClassList("spisok.txt"), FileError);
+}
+
+// Each rule of the matching, and the names it must not match.
+TEST(ClassList, MatchesTypedNamesAsATeacherWould) {
+  const ClassList list = ParseClassList(
+      "Иванова Мария\nПетров Иван Сергеевич\nСеменов Артем\nСидорова Анна\nКузнецов Олег Петрович\n"
+      "Кузнецов Олег Иванович\nЗуев Лев\nЗуев Лео\nОрлова-Штейн Ольга\n");
+  const StudentNames names(list.students);
+  using Kind = StudentNames::Match::Kind;
+  const struct {
+    const char* typed;
+    Kind kind;
+    std::vector<int> students;
+  } cases[] = {
+      {"Иванова Мария", Kind::Listed, {0}},
+      {"иванова мария", Kind::Listed, {0}},
+      {"Мария Иванова", Kind::Listed, {0}},
+      {"  Иванова   Мария ", Kind::Listed, {0}},
+      {"Артём Семёнов", Kind::Listed, {2}},
+      {"Петров Иван", Kind::Listed, {1}},
+      {"Иван Петров Сергеевич", Kind::Listed, {1}},
+      {"ОРЛОВА-ШТЕЙН ОЛЬГА", Kind::Listed, {8}},
+      {"Сидорова Ана", Kind::Near, {3}},
+      {"Сидорова Анны", Kind::Near, {3}},
+      {"Иванов Мария", Kind::Near, {0}},
+      {"Кузнецов Олег", Kind::Ambiguous, {4, 5}},
+      {"Зуев Леф", Kind::Unlisted, {}},   // a letter from two names
+      {"Сидорова Аня", Kind::Unlisted, {}},  // two letters
+      {"Мария", Kind::Unlisted, {}},
+      {"Иван Сергеевич", Kind::Unlisted, {}},
+      {"", Kind::Unlisted, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const StudentNames::Match match = names.Find(c.typed);
+    EXPECT_EQ(match.kind, c.kind);
+    EXPECT_EQ(match.students, c.students);
+  }
+  // The prompt's offer: the start of any word, in any order, in the list's order.
+  EXPECT_EQ(names.Offer("ива", 10), (std::vector<int>{0, 1, 5}));  // Иванович too
+  EXPECT_EQ(names.Offer("мар ив", 10), (std::vector<int>{0}));
+  EXPECT_EQ(names.Offer("семё", 10), (std::vector<int>{2}));
+  EXPECT_EQ(names.Offer("кузнецов олег", 1), (std::vector<int>{4}));
+  EXPECT_EQ(names.Offer("   ", 10), (std::vector<int>{}));
+  EXPECT_EQ(FoldedName("  Семёнов   АРТЁМ "), "семенов артем");
+}
