@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
@@ -361,6 +363,36 @@ TEST_F(MainWindowTest, TheNamePromptTakesOnlyWhatTheJournalHolds) {
   PressInMessageBox("Отмена");
   for (int i = 0; i < 10; ++i) Click("Label3");
   EXPECT_EQ(ReadFile("test_rez.txt"), JournalHeader() + AnswerLines("1111111111") + Cp1251::Encode("Окончательный результат\r\nалыё 5 \r\n"));
+}
+
+// With a class list in the folder, the prompt offers its names as they are
+// typed, in any case and order, and takes one by the arrows and Enter; the
+// field still takes a name that is on no list.
+TEST_F(MainWindowTest, TheNamePromptOffersTheClassList) {
+  WriteFile("spisok.txt", Cp1251::Encode("ФИО;Логин\r\nИванова Мария;ivanova\r\nПетров Иван Сергеевич;petrov\r\nСомов Ян;\r\n"));
+  QStringList offered;
+  WhenModalOpens([&offered](QWidget* modal) {
+    auto* field = modal->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    for (const QChar letter : QString::fromUtf8("ива")) {  // keys as a Russian layout sends them
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(letter));
+      QApplication::sendEvent(field, &press);
+    }
+    QAbstractItemView* popup = field->completer() != nullptr ? field->completer()->popup() : nullptr;
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->isVisible());
+    for (int row = 0; row < popup->model()->rowCount(); ++row) offered << popup->model()->index(row, 0).data().toString();
+    QTest::keyClick(field, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(field->text(), QString::fromUtf8("Иванова Мария"));
+    QTest::keyClick(field, Qt::Key_Return);
+  });
+  ASSERT_TRUE(window_.Load());
+  window_.show();
+  PressInMessageBox("Отмена");
+  for (int i = 0; i < 10; ++i) Click("Label3");
+  EXPECT_EQ(offered, (QStringList{QString::fromUtf8("Иванова Мария"), QString::fromUtf8("Петров Иван Сергеевич")}));
+  EXPECT_TRUE(ReadFile("test_rez.txt").ends_with(Cp1251::Encode("Иванова Мария 5 \r\n")));
 }
 
 // The lines a label shows its text in, as its width breaks them.

@@ -19,6 +19,7 @@
 #include "KeeperSession.h"
 #include "LabelStyle.h"
 #include "LocalSession.h"
+#include "NameOffer.h"
 #include "OptionAccessible.h"
 #include "OptionLabel.h"
 #include "PendingInput.h"
@@ -191,7 +192,7 @@ void MainWindow::SetCaption(Control control, const std::string& text) {
 }
 
 std::string MainWindow::InputBox(const std::string& prompt, const std::string& title) {
-  return Prompts::AskText(this, QString::fromStdString(prompt), QString::fromStdString(title)).toStdString();
+  return Prompts::AskText(this, QString::fromStdString(prompt), QString::fromStdString(title), ListForTheNamePrompt()).toStdString();
 }
 
 int MainWindow::MsgBox(const std::string& prompt, MsgBoxButtons, const std::string& title) {

@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include "FormLayout.h"
+#include "NameOffer.h"
 #include "NameValidator.h"
 
 namespace Prompts {
@@ -141,7 +142,7 @@ void SharpCriticalIcon(QMessageBox& box) {
 
 }  // namespace
 
-QString AskText(QWidget* parent, const QString& prompt, const QString& title) {
+QString AskText(QWidget* parent, const QString& prompt, const QString& title, ClassList offered) {
   QInputDialog dialog(Shown(parent));
   dialog.setObjectName(QStringLiteral("NamePrompt"));
   dialog.setInputMode(QInputDialog::TextInput);
@@ -152,6 +153,7 @@ QString AskText(QWidget* parent, const QString& prompt, const QString& title) {
   dialog.setCancelButtonText(Cancel());
   auto* edit = dialog.findChild<QLineEdit*>();
   edit->setValidator(new NameValidator(&dialog));
+  if (!offered.students.empty()) new NameOffer(std::move(offered), edit);
   // A refused character is explained under the prompt until the next one
   // typed is taken. The box keeps its width, the explanation wrapping inside
   // it, and grows about its centre, so that it stays in the middle.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ClassList.h"
+
 class QString;
 class QWidget;
 
@@ -7,8 +9,9 @@ class QWidget;
 namespace Prompts {
 
 // A one-line text prompt with OK and "Отмена": the typed text on OK or Enter,
-// empty text on "Отмена", Esc or closing it.
-QString AskText(QWidget* parent, const QString& prompt, const QString& title);
+// empty text on "Отмена", Esc or closing it. The names of `offered`, a class
+// list, are offered as the text is typed.
+QString AskText(QWidget* parent, const QString& prompt, const QString& title, ClassList offered = {});
 
 // A box with OK (the default) and "Отмена": true for OK, false for "Отмена",
 // Esc or closing it.
