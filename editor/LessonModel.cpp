@@ -48,6 +48,7 @@ LessonModel::Row& LessonModel::RowOf(const LessonTest& test) {
 void LessonModel::Take(const LessonEvent& event, qint64 now) {
   Row& row = RowOf(event.test);
   row.test = event.test;
+  if (roll_ != nullptr) row.listed = roll_->Saw(row.test.name);
   row.last = now;
   now_ = now;
   unordered_ = true;
@@ -56,6 +57,7 @@ void LessonModel::Take(const LessonEvent& event, qint64 now) {
 void LessonModel::TakeUnderWay(const LessonTest& test, qint64 now) {
   Row& row = RowOf(test);
   row.test = test;
+  if (roll_ != nullptr) row.listed = roll_->Saw(row.test.name);
   row.underWay = true;
   row.since = now;
   now_ = now;
@@ -69,6 +71,7 @@ void LessonModel::ShowUnderWay(bool shown) {
 
 void LessonModel::Clear() {
   rows_.clear();
+  if (roll_ != nullptr) roll_->Forget();
   dropped_ = 0;
   Reorder();
 }
@@ -131,7 +134,9 @@ QString LessonModel::Cell(const Row& row, int column) const {
   switch (column) {
     // As the page numbers it: the run, and the test within it from the second on.
     case kNumber: return test.test > 1 ? QStringLiteral("%1.%2").arg(test.run).arg(test.test) : QString::number(test.run);
-    case kName: return test.name.empty() ? QString::fromUtf8("(без имени)") : Utf8(test.name);
+    case kName:
+      if (test.name.empty()) return QString::fromUtf8("(без имени)");
+      return row.listed.empty() ? Utf8(test.name) : Utf8(test.name + " — " + row.listed);
     case kAnswered: return QString::fromUtf8("%1 из 10").arg(test.reached);
     case kRight: return key_ == nullptr ? QString::fromUtf8("—") : QString::number(key_->RightOf(test.answers));
     case kLast:

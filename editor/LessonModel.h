@@ -5,6 +5,7 @@
 
 #include "ClassResults.h"
 #include "LessonFollow.h"
+#include "LessonRoll.h"
 
 // The tests of a lesson as a table, a row a test: those under way first, in
 // the order they started, then those finished or closed. Times are the
@@ -18,6 +19,9 @@ class LessonModel final : public QAbstractTableModel {
   explicit LessonModel(const AnswerKey* key, QObject* parent = nullptr);
   // The key the answers are counted by from now on: the question file saved again.
   void SetKey(const AnswerKey* key);
+  // The class list each test's name is matched to from now on, marking who
+  // has been seen; `roll` outlives the model.
+  void SetRoll(LessonRoll* roll) { roll_ = roll; }
 
   // An event the follower told at `now`. The rows are put in order at the
   // next Tick, not at each of the thousands of events one look may tell.
@@ -48,6 +52,7 @@ class LessonModel final : public QAbstractTableModel {
  private:
   struct Row {
     LessonTest test;
+    std::string listed;  // what the class list says of its name
     qint64 last = -1;   // when its last event was seen; -1: before the window opened
     qint64 since = 0;   // when it was first seen
     bool underWay = false;
@@ -60,6 +65,7 @@ class LessonModel final : public QAbstractTableModel {
   QString Cell(const Row& row, int column) const;
 
   const AnswerKey* key_;
+  LessonRoll* roll_ = nullptr;
   std::vector<Row> rows_;    // in the order they were first seen
   std::vector<int> order_;   // the rows shown, as shown
   bool showUnderWay_ = false;

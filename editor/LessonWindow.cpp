@@ -7,9 +7,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "ClassList.h"
 #include "ClassResultsCommand.h"
 #include "FileError.h"
 #include "LessonModel.h"
@@ -21,6 +23,16 @@ namespace {
 
 constexpr int kLookMs = 500;
 
+// Those on the class list not seen in the lesson, the first few by name.
+QString NotStarted(const std::vector<std::string>& names) {
+  constexpr std::size_t kNamed = 5;
+  if (names.empty()) return QString::fromUtf8(" Начали все из списка класса.");
+  QStringList shown;
+  for (std::size_t i = 0; i < names.size() && i < kNamed; ++i) shown << QString::fromStdString(names[i]);
+  QString said = QString::fromUtf8(" Не начинали: %1 — %2").arg(names.size()).arg(shown.join(QStringLiteral(", ")));
+  return said + (names.size() > kNamed ? QString::fromUtf8("…") : QString()) + QLatin1Char('.');
+}
+
 }  // namespace
 
 LessonWindow::LessonWindow(const QString& folder, QWidget* parent)
@@ -31,6 +43,7 @@ LessonWindow::LessonWindow(const QString& folder, QWidget* parent)
   clock_.start();
   LoadKey();
   model_ = new LessonModel(key_.get(), this);
+  LoadRoll();
   const std::string journal = QDir(folder_).filePath(QString::fromUtf8(ResultsJournal::kFileName)).toStdString();
   follower_ = std::make_unique<LessonFollower>(
       journal,
@@ -46,7 +59,26 @@ LessonWindow::LessonWindow(const QString& folder, QWidget* parent)
   Refresh();
 }
 
-LessonWindow::~LessonWindow() = default;
+// The model and its table are children, gone only after the key and the
+// roll: a table laid out as it is hidden must find neither.
+LessonWindow::~LessonWindow() {
+  model_->SetKey(nullptr);
+  model_->SetRoll(nullptr);
+}
+
+// The folder's class list, if it has one: who has not started is told, and
+// each name as the list has it. One that cannot be read is said so, and the
+// lesson is followed without it.
+void LessonWindow::LoadRoll() {
+  try {
+    if (std::optional<ClassList> list = ReadClassList(QDir(folder_).filePath(QString::fromUtf8(kClassListFile)).toStdString())) {
+      roll_.emplace(std::move(*list));
+      model_->SetRoll(&*roll_);
+    }
+  } catch (const FileError& e) {
+    rollNote_ = QString::fromStdString(e.what());
+  }
+}
 
 // The folder's question file as it is saved now, the one its students get.
 void LessonWindow::LoadKey() {
@@ -163,6 +195,8 @@ void LessonWindow::ShowStatus() {
   if (model_->Dropped() > 0) {
     status += QString::fromUtf8(" В таблице последние %1; сохранённые итоги урока — только по ним.").arg(model_->Tests());
   }
+  if (roll_) status += NotStarted(roll_->NotStarted());
+  if (!rollNote_.isEmpty()) status += QLatin1Char(' ') + rollNote_;
   status += QLatin1Char(' ') + QString::fromStdString(follower_->Coverage());
   if (!notice_.isEmpty()) status += QLatin1Char(' ') + notice_;
   status_->setText(status);

@@ -8,6 +8,7 @@
 
 #include "ClassResults.h"
 #include "LessonFollow.h"
+#include "LessonRoll.h"
 #include "SystemFile.h"
 
 class LessonModel;
@@ -29,6 +30,7 @@ class LessonWindow final : public QWidget {
  private:
   void Build();
   void LoadKey();
+  void LoadRoll();
   void FollowKey();
   QString About() const;
   void SaveResults();
@@ -41,9 +43,11 @@ class LessonWindow final : public QWidget {
   QString keyNote_;  // why the answers are not marked, when they are not
   QLabel* about_ = nullptr;
   QString notice_;   // the follower's last word on the files
+  QString rollNote_;  // why the class list could not be read
   QElapsedTimer clock_;
   LessonModel* model_ = nullptr;
   QLabel* status_ = nullptr;
   std::unique_ptr<LessonFollower> follower_;
+  std::optional<LessonRoll> roll_;  // with a class list in the folder
   QTimer timer_;
 };

@@ -34,13 +34,16 @@ bool IsNameHeading(std::string_view cell) {
   return std::find(kHeadings.begin(), kHeadings.end(), lower) != kHeadings.end();
 }
 
-// A row's cells: split at ; where it has one, else at tabs.
+// A row's cells: split at ; where it has one, else at tabs. A control
+// character is a space: a name goes to terminals and pages.
 std::vector<std::string> Cells(std::string_view row) {
   const char separator = row.find(';') != std::string_view::npos ? ';' : '\t';
   std::vector<std::string> cells;
   for (std::size_t at = 0;;) {
     const std::size_t end = row.find(separator, at);
-    cells.emplace_back(Trimmed(row.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at)));
+    std::string cell(row.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+    std::replace_if(cell.begin(), cell.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
+    cells.emplace_back(Trimmed(cell));
     if (end == std::string_view::npos) return cells;
     at = end + 1;
   }

@@ -18,6 +18,15 @@ void AddOnce(std::vector<std::string>& names, const std::string& name) {
 
 }  // namespace
 
+std::string ListRemark(const StudentNames::Match& match, const ClassList& list, const std::string& typed) {
+  using Kind = StudentNames::Match::Kind;
+  if (match.kind == Kind::Ambiguous) return "подходит к нескольким в списке";
+  if (match.kind == Kind::Unlisted) return "нет в списке";
+  const std::string& listed = list.students[static_cast<std::size_t>(match.students.front())].name;
+  if (match.kind == Kind::Near) return "по списку: " + listed + " (имя набрано с ошибкой)";
+  return listed == typed ? std::string() : "по списку: " + listed;
+}
+
 ClassGrades::ClassGrades(const ClassList& list, const AnswerKey* key)
     : list_(list), key_(key), names_(list.students), listed_(list.students.size()) {
   columns_ = std::max<std::size_t>(1, list.header.size());
@@ -33,15 +42,17 @@ void ClassGrades::Take(Record& record, const JournalTest& test) const {
   if (key_ != nullptr) record.lastRight = RightAnswers(test, *key_);
 }
 
-void ClassGrades::Add(const JournalTest& test) {
+std::string ClassGrades::Add(const JournalTest& test) {
   // A test closed before its end has no name in a journal without an index: it is no one's.
-  if (FoldedName(test.name).empty()) return;
+  if (FoldedName(test.name).empty()) return "";
   const StudentNames::Match match = names_.Find(test.name);
   using Kind = StudentNames::Match::Kind;
   if (match.kind == Kind::Listed || match.kind == Kind::Near) {
-    Record& record = listed_[static_cast<std::size_t>(match.students.front())];
+    const std::size_t s = static_cast<std::size_t>(match.students.front());
+    Record& record = listed_[s];
     if (match.kind == Kind::Near) AddOnce(record.typed, test.name);
-    return Take(record, test);
+    Take(record, test);
+    return ListRemark(match, list_, test.name);
   }
   auto& [typed, record] = unlisted_[FoldedName(test.name)];
   if (typed.empty()) typed = test.name;
@@ -49,6 +60,7 @@ void ClassGrades::Add(const JournalTest& test) {
     for (const int s : match.students) AddOnce(record.typed, list_.students[static_cast<std::size_t>(s)].name);
   }
   Take(record, test);
+  return ListRemark(match, list_, test.name);
 }
 
 std::string ClassGrades::Note(const Record& record, bool listed) const {
@@ -63,36 +75,56 @@ std::string ClassGrades::Note(const Record& record, bool listed) const {
   return note;
 }
 
-void ClassGrades::AppendRow(std::string& out, const std::vector<std::string>& cells, const Record& record,
-                            const std::string& note) const {
-  CsvLine line(out);
-  for (std::size_t c = 0; c < columns_; ++c) line.Text(c < cells.size() ? cells[c] : std::string());
-  line.Number(record.lastGrade);
-  if (key_ != nullptr) line.Number(record.lastRight);
-  line.Number(std::to_string(record.finished));
-  line.Number(record.best == 0 ? std::string() : std::to_string(record.best));
-  line.Text(note);
-  line.End();
+std::vector<std::string> ClassGrades::Row(const std::vector<std::string>& cells, const Record& record,
+                                          const std::string& note) const {
+  std::vector<std::string> row(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(std::min(cells.size(), columns_)));
+  row.resize(columns_);
+  row.push_back(record.lastGrade);
+  if (key_ != nullptr) row.push_back(record.lastRight);
+  row.push_back(std::to_string(record.finished));
+  row.push_back(record.best == 0 ? std::string() : std::to_string(record.best));
+  row.push_back(note);
+  return row;
 }
 
-std::string ClassGrades::Csv() const {
-  std::string out;
-  std::vector<std::string> header = list_.header;
-  if (header.empty()) header.push_back("Ученик");
-  for (std::size_t c = header.size(); c < columns_; ++c) header.push_back("Столбец " + std::to_string(c + 1));
-  header.resize(columns_);
-  header.push_back("Оценка");
-  if (key_ != nullptr) header.push_back("Верных ответов");
-  for (const char* column : {"Законченных тестов", "Лучшая оценка", "Замечание"}) header.push_back(column);
-  CsvLine head(out);
-  for (const std::string& h : header) head.Text(h);
-  head.End();
+GradesTable ClassGrades::Table() const {
+  GradesTable table;
+  table.header = list_.header;
+  if (table.header.empty()) table.header.push_back("Ученик");
+  for (std::size_t c = table.header.size(); c < columns_; ++c) table.header.push_back("Столбец " + std::to_string(c + 1));
+  table.header.resize(columns_);
+  table.numbers.assign(columns_, false);
+  table.header.push_back("Оценка");
+  if (key_ != nullptr) table.header.push_back("Верных ответов");
+  for (const char* column : {"Законченных тестов", "Лучшая оценка"}) table.header.push_back(column);
+  table.numbers.resize(table.header.size(), true);
+  table.header.push_back("Замечание");
+  table.numbers.push_back(false);
   for (std::size_t s = 0; s < listed_.size(); ++s) {
     const ListedStudent& student = list_.students[s];
     std::vector<std::string> cells = {student.name};
     cells.insert(cells.end(), student.columns.begin(), student.columns.end());
-    AppendRow(out, cells, listed_[s], Note(listed_[s], true));
+    table.rows.push_back(Row(cells, listed_[s], Note(listed_[s], true)));
   }
-  for (const auto& [folded, unlisted] : unlisted_) AppendRow(out, {unlisted.first}, unlisted.second, Note(unlisted.second, false));
+  for (const auto& [folded, unlisted] : unlisted_) table.rows.push_back(Row({unlisted.first}, unlisted.second, Note(unlisted.second, false)));
+  return table;
+}
+
+std::string ClassGrades::Csv() const {
+  const GradesTable table = Table();
+  std::string out;
+  const auto line = [&out, &table](const std::vector<std::string>& cells, bool header) {
+    CsvLine csv(out);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      if (!header && table.numbers[c]) {
+        csv.Number(cells[c]);
+      } else {
+        csv.Text(cells[c]);
+      }
+    }
+    csv.End();
+  };
+  line(table.header, true);
+  for (const std::vector<std::string>& row : table.rows) line(row, false);
   return out;
 }

@@ -14,12 +14,30 @@
 // last finished test, how many were finished, the best grade and a note;
 // then the names typed that are on no list, each as typed. Tests are added
 // as the journal is read; memory is the list's and the names'.
+// What the class list says of a typed name where a class is shown beside
+// it: the listed name where that is written otherwise, «нет в списке», or
+// nothing for a name as listed.
+std::string ListRemark(const StudentNames::Match& match, const ClassList& list, const std::string& typed);
+
+// The table, for the CSV, the page and the workbook: its header, its rows,
+// and which columns hold numbers.
+struct GradesTable {
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+  std::vector<bool> numbers;
+};
+
 class ClassGrades {
  public:
   // `key`, if any, adds how many of the last finished test's answers are right.
   ClassGrades(const ClassList& list, const AnswerKey* key);
 
-  void Add(const JournalTest& test);
+  // Takes the test; returns what the list says of its name where a class is
+  // shown beside it: the listed name where that is written otherwise, «нет в
+  // списке», or nothing for a name as listed.
+  std::string Add(const JournalTest& test);
+
+  GradesTable Table() const;
 
   // The table as CSV, as every CSV the tools print is written.
   std::string Csv() const;
@@ -36,7 +54,7 @@ class ClassGrades {
 
   void Take(Record& record, const JournalTest& test) const;
   std::string Note(const Record& record, bool listed) const;
-  void AppendRow(std::string& out, const std::vector<std::string>& cells, const Record& record, const std::string& note) const;
+  std::vector<std::string> Row(const std::vector<std::string>& cells, const Record& record, const std::string& note) const;
 
   const ClassList& list_;
   const AnswerKey* key_;

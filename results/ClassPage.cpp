@@ -4,6 +4,8 @@
 #include <ctime>
 #include <vector>
 
+#include "ClassGrades.h"
+#include "ClassList.h"
 #include "Digest.h"
 #include "FileError.h"
 #include "QuestionFile.h"
@@ -98,12 +100,15 @@ long long WriteClassPage(const std::string& name, const std::string& journal, co
   };
   ClassSummary summary;
   ResultsPage::Notes notes;
+  const std::optional<ClassList> list = ReadClassList(ClassListBeside(journal));
+  std::optional<ClassGrades> grades;
+  if (list) grades.emplace(*list, key.get());
   InputFile input(journal);
   const JournalNotices notices = ReadTests(
       input,
       [&](const JournalTest& test) {
         summary.Add(test, key.get());
-        ResultsPage::AppendRow(buffer, test, key.get(), notes);
+        ResultsPage::AppendRow(buffer, test, key.get(), notes, grades ? grades->Add(test) : std::string());
         spill(kPageChunk);
       },
       onWarning, include);
@@ -118,7 +123,8 @@ long long WriteClassPage(const std::string& name, const std::string& journal, co
   Sys::Status read = rows.Rewind();
   if (read.Ok()) read = Sys::ReadChunks(rows, [&](std::string_view chunk) { write(chunk); return true; }, copied);
   if (!read.Ok()) ThrowCannotWrite(name, "не удалось прочитать временный файл сборки страницы: " + SystemReason(read));
-  write(ResultsPage::End(notes));
+  const std::optional<GradesTable> ledger = grades ? std::optional(grades->Table()) : std::nullopt;
+  write(ResultsPage::End(notes, ledger ? &*ledger : nullptr));
   if (const Sys::Status s = page.Write(kPageMark.For(digest)); !s.Ok()) ThrowCannotWrite(name, s);
   if (const Sys::Status s = page.Commit(); !s.Ok()) ThrowCannotWrite(name, s);
   if (said != nullptr) *said = notices;

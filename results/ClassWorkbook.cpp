@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "ClassGrades.h"
+#include "ClassList.h"
 #include "ClassPage.h"
 #include "ClassResults.h"
 #include "FileError.h"
@@ -152,10 +154,12 @@ struct BookFree {
 };
 using Book = std::unique_ptr<lxw_workbook, BookFree>;
 
-void WriteTest(Sheet& sheet, const JournalTest& test, const AnswerKey* key) {
+// `listed`, with a class list, is what it says of the name, in a column beside it.
+void WriteTest(Sheet& sheet, const JournalTest& test, const AnswerKey* key, const std::optional<std::string>& listed) {
   sheet.Number(static_cast<double>(test.run), std::to_string(test.run).size());
   sheet.Number(static_cast<double>(test.test), std::to_string(test.test).size());
   sheet.Text(test.name);
+  if (listed) sheet.Text(*listed);
   for (std::size_t q = 0; q < QuestionTable::kRecords; ++q) {
     if (q < test.answers.size()) {
       sheet.NumberOrText(test.answers[q]);
@@ -194,6 +198,23 @@ void WriteQuestions(Sheet& sheet, const std::vector<TableRow>& table, const Form
     sheet.NextRow();
   }
   sheet.Finish(false, 2);  // the question's number and text
+}
+
+// The class list's grades, as --grades prints them.
+void WriteLedger(Sheet& sheet, const GradesTable& ledger, const Formats& formats) {
+  for (const std::string& h : ledger.header) sheet.Text(h, formats.header);
+  sheet.NextRow();
+  for (const std::vector<std::string>& row : ledger.rows) {
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (ledger.numbers[c]) {
+        sheet.NumberOrText(row[c]);
+      } else {
+        sheet.Text(row[c]);
+      }
+    }
+    sheet.NextRow();
+  }
+  sheet.Finish(true, 1);  // the name
 }
 
 // Copies the library's workbook into `out`, with the mark as the zip's
@@ -275,8 +296,13 @@ long long WriteClassWorkbook(const std::string& name, const std::string& journal
   format_set_num_format(formats.percent, "0%");
   format_set_num_format(formats.fraction, "0.00");
 
+  const std::optional<ClassList> list = ReadClassList(ClassListBeside(journal));
+  std::optional<ClassGrades> grades;
+  if (list) grades.emplace(*list, key.get());
   Sheet results(book.get(), "Результаты", name);
-  for (const std::string& column : ResultColumns(key != nullptr)) results.Text(Capitalised(column), formats.header);
+  std::vector<std::string> columns = ResultColumns(key != nullptr);
+  if (list) columns.insert(columns.begin() + 3, "по списку");
+  for (const std::string& column : columns) results.Text(Capitalised(column), formats.header);
   results.NextRow();
   ClassSummary summary;
   InputFile input(journal);
@@ -289,13 +315,17 @@ long long WriteClassWorkbook(const std::string& name, const std::string& journal
                                      "proverka-report " + journal + " > итоги.csv");
         }
         summary.Add(test, key.get());
-        WriteTest(results, test, key.get());
+        WriteTest(results, test, key.get(), grades ? std::optional(grades->Add(test)) : std::nullopt);
       },
       onWarning, include);
-  results.Finish(true, 3);  // run, test and name
+  results.Finish(true, list ? 4 : 3);  // run, test and name, and the listed one
   if (key) {
     Sheet questions(book.get(), "Вопросы", name);
     WriteQuestions(questions, QuestionSummaryTable(summary, *key), formats);
+  }
+  if (grades) {
+    Sheet ledger(book.get(), "Ведомость", name);
+    WriteLedger(ledger, grades->Table(), formats);
   }
   // What the reading said of the journal as a whole, a sentence a row.
   Sheet said(book.get(), "Журнал", name);

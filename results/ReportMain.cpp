@@ -17,6 +17,7 @@
 #include "FileStream.h"
 #include "JournalReport.h"
 #include "LessonFollow.h"
+#include "LessonRoll.h"
 #include "SystemProcess.h"
 
 namespace {
@@ -65,6 +66,10 @@ const char* const kHelp =
     "начат, ответ, закончен, закрыт), номер теста, имя и подробности, через табуляцию; с --key\n"
     "сказано, верен ли ответ. Журнал можно создать, заменить или укоротить во время\n"
     "слежения: об этом сказано в stderr, и он читается заново. Ничего не записывает.\n"
+    "Со списком класса spisok.txt рядом с журналом в начале выводится по строке\n"
+    "«не начинал(а)» на каждого ученика, который ещё не начал тест, а у строки, имя\n"
+    "в которой написано не так, как в списке, последнее поле говорит, кто это по списку,\n"
+    "или «нет в списке».\n"
     "Заканчивается по Ctrl+C с кодом 0.\n"
     "--grades выводит ведомость для электронного журнала школы или Moodle по списку\n"
     "класса spisok.txt рядом с журналом (по ученику в строке: фамилия и имя, за ними\n"
@@ -244,12 +249,24 @@ int Follow(const Options& options) {
     out << Now() << "\t" << line << "\n";
     out.Flush();
   };
+  // With a class list beside the journal, each line says what the list
+  // says of its name, and those who have not started are told at the start.
+  const std::optional<ClassList> list = ReadClassList(ClassListBeside(options.journal));
+  std::optional<LessonRoll> roll;
+  if (list) roll.emplace(*list);
+  const auto remark = [&roll](const LessonTest& test) {
+    const std::string said = roll ? roll->Saw(test.name) : std::string();
+    return said.empty() ? said : "\t" + said;
+  };
   LessonFollower follower(
-      options.journal, [&](const LessonEvent& event) { print(FollowLine(event, key.get())); },
+      options.journal, [&](const LessonEvent& event) { print(FollowLine(event, key.get()) + remark(event.test)); },
       [](const std::string& notice) { std::cerr << notice << "\n" << std::flush; });
   do {
     if (!follower.Look()) continue;
-    for (const LessonTest* test : follower.Open()) print(InProgressLine(*test, key.get()));
+    for (const LessonTest* test : follower.Open()) print(InProgressLine(*test, key.get()) + remark(*test));
+    if (roll) {
+      for (const std::string& name : roll->NotStarted()) print("не начинал(а)\t\t" + name + "\t");
+    }
   } while (!stop.Wait(follower.Behind() ? 0 : kLookMs));
   out.Finish();
   return 0;

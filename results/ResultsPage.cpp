@@ -33,6 +33,8 @@ table.chart td { text-align: left; }
 .grade-bar { background: #3b6fb6; } .question-bar { background: #2e8b57; }
 .note { font-size: 9pt; color: #444; }
 .notice { font-size: 10pt; border-left: 3px solid #b58900; padding-left: 6px; margin: 0.3em 0; }
+h2.ledger { break-before: page; page-break-before: always; }
+table.ledger td { text-align: left; white-space: normal; }
 )";
 
 std::string Number(long long n) { return std::to_string(n); }
@@ -178,14 +180,15 @@ std::string Start(const Heading& heading, const ClassSummary& summary, const Ans
   return page + "</thead>\n<tbody>\n";
 }
 
-void AppendRow(std::string& page, const JournalTest& test, const AnswerKey* key, Notes& notes) {
+void AppendRow(std::string& page, const JournalTest& test, const AnswerKey* key, Notes& notes, const std::string& listed) {
   page.append("<tr><td>").append(Number(test.run));
   if (test.test > 1) page.append(".").append(Number(test.test));
   page.append("</td>");
   if (test.name.empty()) {
     page.append("<td class=\"name\"><span class=\"note\">(без имени)</span></td>");
   } else {
-    AppendCell(page, "<td class=\"name\">", test.name);
+    AppendCell(page, "<td class=\"name\">", test.name, listed.empty() ? "</td>" : "<br>");
+    if (!listed.empty()) AppendCell(page, "<span class=\"note\">", listed, "</span></td>");
   }
   for (int q = 1; q <= kQuestions; ++q) AppendAnswerCell(page, test, q, key);
   if (test.grade.empty()) {
@@ -197,9 +200,9 @@ void AppendRow(std::string& page, const JournalTest& test, const AnswerKey* key,
   AppendCell(page, "<td class=\"note\">", notes.Mark(test.note), "</td></tr>\n");
 }
 
-std::string Row(const JournalTest& test, const AnswerKey* key, Notes& notes) {
+std::string Row(const JournalTest& test, const AnswerKey* key, Notes& notes, const std::string& listed) {
   std::string row;
-  AppendRow(row, test, key, notes);
+  AppendRow(row, test, key, notes, listed);
   return row;
 }
 
@@ -210,11 +213,23 @@ std::string Notes::Mark(const std::string& note) {
   return "примечание " + Number(it - seen_.begin() + 1);
 }
 
-std::string End(const Notes& notes) {
+std::string End(const Notes& notes, const GradesTable* ledger) {
   std::string end = "</tbody>\n</table>\n";
   for (std::size_t i = 0; i < notes.Seen().size(); ++i) {
     end += "<p class=\"note\">Примечание " + Number(static_cast<long long>(i) + 1) + ": " + Escape(notes.Seen()[i]) +
            ".</p>\n";
+  }
+  if (ledger != nullptr) {
+    // On a page of its own when printed, to be filed with the register.
+    end += "<h2 class=\"ledger\">Ведомость</h2>\n<table class=\"ledger\">\n<thead><tr>";
+    for (const std::string& h : ledger->header) AppendCell(end, "<th>", h, "</th>");
+    end += "</tr></thead>\n<tbody>\n";
+    for (const std::vector<std::string>& row : ledger->rows) {
+      end += "<tr>";
+      for (std::size_t c = 0; c < row.size(); ++c) AppendCell(end, c + 1 == row.size() ? "<td class=\"note\">" : "<td>", row[c]);
+      end += "</tr>\n";
+    }
+    end += "</tbody>\n</table>\n";
   }
   return end + "</body>\n</html>\n";
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ClassGrades.h"
 #include "ClassResults.h"
 #include "JournalReport.h"
 
@@ -41,9 +42,12 @@ class Notes {
 // `key` may be null: then there is no marking of answers and no chart of
 // the questions.
 std::string Start(const Heading& heading, const ClassSummary& summary, const AnswerKey* key);
-std::string Row(const JournalTest& test, const AnswerKey* key, Notes& notes);
-void AppendRow(std::string& page, const JournalTest& test, const AnswerKey* key, Notes& notes);
-std::string End(const Notes& notes);
+// `listed`, where there is a class list, is what it says of the name: the
+// listed one, or «нет в списке», shown under the name typed.
+std::string Row(const JournalTest& test, const AnswerKey* key, Notes& notes, const std::string& listed = "");
+void AppendRow(std::string& page, const JournalTest& test, const AnswerKey* key, Notes& notes, const std::string& listed = "");
+// `ledger`, where there is a class list, is its grades, printed after the tests.
+std::string End(const Notes& notes, const GradesTable* ledger = nullptr);
 
 // How every page begins.
 inline constexpr std::string_view kPageStart =

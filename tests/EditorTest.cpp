@@ -1027,6 +1027,39 @@ TEST_F(EditorTest, ClassResultsOfAClassAnsweringTogetherCountEveryAnswer) {
   EXPECT_NE(ReadFile("5б/итоги.html").find("нет ответов"), std::string::npos);
 }
 
+// With a class list in the folder, the lesson's window says who of it has
+// not started, and gives the listed name beside one typed otherwise.
+TEST_F(EditorTest, TheLessonWindowSaysWhoOfTheListHasNotStarted) {
+  QDir().mkpath(QString::fromUtf8("7а"));
+  WriteFile("7а/vopros.txt", QuestionFileBytes("1"));
+  WriteFile("7а/spisok.txt", "Смирнова Анна\nОрлов Борис\nКим Вера\n");
+  ClassFolderFiles class7a;
+  const auto publish = [&class7a] {
+    WriteFile("7а/test_rez.txt", class7a.journal);
+    WriteFile("7а/test_rez.idx", class7a.index);
+  };
+  class7a.Answer(class7a.Start("анна смирнова"), 1, '1');
+  publish();
+  editor_ = std::make_unique<QuestionEditor>(QString::fromUtf8("7а/vopros.txt"));
+  editor_->show();
+  RunWithFile("&Урок…", QDir::current().absoluteFilePath(QString::fromUtf8("7а")), nullptr);
+  auto* lesson = dynamic_cast<LessonWindow*>(editor_->findChild<QWidget*>(QStringLiteral("LessonWindow")));
+  ASSERT_NE(lesson, nullptr);
+  const auto status = [lesson] {
+    lesson->Refresh();
+    lesson->Refresh();
+    return lesson->findChild<QLabel*>(QStringLiteral("LessonStatus"))->text().toStdString();
+  };
+  EXPECT_NE(status().find("Не начинали: 2 — Орлов Борис, Ким Вера."), std::string::npos) << status();
+  class7a.Answer(class7a.Start("Орлов Барис"), 1, '2');
+  publish();
+  EXPECT_NE(status().find("Не начинали: 1 — Ким Вера."), std::string::npos) << status();
+  auto* table = lesson->findChild<QTableView*>(QStringLiteral("LessonTable"));
+  ASSERT_EQ(table->model()->rowCount(), 1);
+  EXPECT_EQ(table->model()->index(0, 1).data().toString(),
+            QString::fromUtf8("Орлов Барис — по списку: Орлов Борис (имя набрано с ошибкой)"));
+}
+
 // The lesson's window over a class folder: a row for each test as the class
 // answers, those under way first, those under way before it opened only when
 // asked; a table a screen reader reads; results saved of its tests alone.

@@ -169,6 +169,7 @@ TEST(TeacherCommands, EveryOutputTellsAClassAnsweringTogetherApart) {
 TEST(TeacherCommands, TheLessonIsFollowedUntilCtrlC) {
   TempFolder folder;
   WriteFile("vopros.txt", QuestionFileBytes("1"));
+  WriteFile("spisok.txt", "Анна\nБорис Орлов\n");
   const Outcome lesson = RunCommand(
       kReport + " --follow --key vopros.txt > lesson.txt 2> notices.txt & follow=$!; " + JOURNAL_WRITER +
       " student Анна 1 > /dev/null & sleep 1; touch go; "
@@ -187,6 +188,8 @@ TEST(TeacherCommands, TheLessonIsFollowedUntilCtrlC) {
   }
   EXPECT_EQ(answers, 10) << lines;
   EXPECT_NE(events.find("начат\t1.1\tАнна\t\n"), std::string::npos) << lines;
+  // Those on the class list who had not started when the following began.
+  EXPECT_TRUE(events.starts_with("не начинал(а)\t\tАнна\t\nне начинал(а)\t\tБорис Орлов\t\n")) << lines;
   EXPECT_NE(events.find("закончен\t1.1\tАнна\tоценка 3, верно "), std::string::npos) << lines;
   EXPECT_NE(ReadFile("notices.txt").find("журнала «test_rez.txt» пока нет"), std::string::npos);
   // The question file followed as a journal: said when it is first read.
@@ -249,7 +252,18 @@ TEST(TeacherCommands, GradesFollowTheClassList) {
   WriteFile("класс/spisok.txt", Cp1251::Encode("ФИО\tE-mail\r\nПетрова Ольга\tolga@school.ru\r\nСомов Ян\t\r\n"));
   ExpectOutcomes({{kReport + " --grades класс/test_rez.txt", 0,
                    "ФИО,E-mail,Оценка,Законченных тестов,Лучшая оценка,Замечание\r\nПетрова Ольга,olga@school.ru,4,1,4,\r\n"
-                   "Сомов Ян,,,0,,не проходил(а)\r\n"}});
+                   "Сомов Ян,,,0,,не проходил(а)\r\n"},
+                  {kReport + " --html класс/page.html класс/test_rez.txt", 0, "страница записана"},
+                  {kReport + " --xlsx класс/book.xlsx класс/test_rez.txt", 0, "таблица записана"}});
+  // The page and the workbook show the listed name beside the typed one, and the register's table.
+  const std::string page = ReadFile("класс/page.html");
+  EXPECT_NE(page.find("ольга петрова<br><span class=\"note\">по списку: Петрова Ольга</span>"), std::string::npos);
+  EXPECT_NE(page.find("<h2 class=\"ledger\">Ведомость</h2>"), std::string::npos);
+  EXPECT_NE(page.find("<td>Сомов Ян</td>"), std::string::npos);
+  const std::string book = ReadFile("класс/book.xlsx");
+  EXPECT_NE(ZipEntry(book, "xl/workbook.xml").find("name=\"Ведомость\""), std::string::npos);
+  EXPECT_NE(ZipEntry(book, "xl/worksheets/sheet1.xml").find("По списку"), std::string::npos);
+  EXPECT_NE(ZipEntry(book, "xl/worksheets/sheet2.xml").find("не проходил(а)"), std::string::npos);
 }
 
 // The workbook and the page are put together in a scratch folder of their
