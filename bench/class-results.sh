@@ -10,7 +10,8 @@
 # of reading both: "lines"), the program's own splitting of the journal into
 # lines and of the index into records with nothing placed (the floor of
 # reading them as the report must: "split"), and the CSV of the same journal
-# without its index.
+# without its index. Last, the same journal with a class list of 10,000
+# names beside it.
 # Usage: bench/class-results.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -45,6 +46,7 @@ measure() {
   for what in "$@"; do
     case $what in
       csv) read -r s kib < <(median "$report" --key "$key" "$journal") ;;
+      grades) read -r s kib < <(median "$report" --grades --key "$key" "$journal") ;;
       page) read -r s kib < <(median "$report" --html page.html --key "$key" "$journal") ;;
       workbook) read -r s kib < <(median "$report" --xlsx book.xlsx --key "$key" "$journal") ;;
       lines) read -r s kib < <(median wc -l "$journal" "${journal%.txt}.idx") ;;
@@ -77,3 +79,13 @@ for mib in 50 200; do
   measure class.txt "class$mib" lines split csv page alone
   rm -f class.txt class.idx
 done
+# A school's class list beside the 200 MiB class journal, 10,000 names with
+# the class's 25 among them: the register's table, and the page that now
+# shows the list, against the same journal without a list.
+"$build/bench/make_class_journal" 200 class.txt class.idx
+for n in $(seq 0 9999); do echo "Ученик $n"; done > spisok.txt
+echo "== the 200 MiB class journal with a class list of 10,000 names beside it"
+measure class.txt list200 csv grades page
+rm -f class.txt class.idx spisok.txt
+awk -v g="${seconds[gradeslist200]}" -v c="${seconds[csvlist200]}" -v p="${seconds[pagelist200]}" -v q="${seconds[pageclass200]}" \
+  'BEGIN { printf "grades / csv: %.2f; page with the list / page without: %.2f\n", g / c, p / q }'
