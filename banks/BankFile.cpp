@@ -3,6 +3,7 @@
 #include "FileError.h"
 #include "FileStream.h"
 #include "OfficeBank.h"
+#include "QuestionTable.h"
 #include "TextEncoding.h"
 #include "ZipArchive.h"
 
@@ -61,4 +62,27 @@ std::string NotABank(const std::string& name) {
   return "«" + name + "» не похож на банк GIFT, Aiken или Moodle XML, ни на тест с нумерованными вопросами и вариантами "
          "под ними (в тексте, в документе Word или LibreOffice), ни на таблицу (CSV, Excel, LibreOffice) со строкой "
          "заголовков «Вопрос», «Вариант 1»…«Вариант 4», «Верный».";
+}
+
+std::vector<std::vector<std::string>> TableInFile(const std::string& name) {
+  const std::string start = StartOf(name);
+  std::vector<std::vector<std::string>> rows;
+  const auto take = [&rows](const BankReading::TableRow& row) { rows.push_back(row.fields); };
+  if (!ZipArchive::Starts(start)) {
+    if (static_cast<long long>(start.size()) > kBankLimit) throw FileError("«" + name + "» больше 4 МБ: такая таблица не читается.");
+    if (start.find('\0') != std::string::npos) throw FileError("«" + name + "» — не таблица: ожидался файл CSV, Excel (.xlsx) или LibreOffice (.ods).");
+    BankReading::ForEachCsvRow(TeacherTextAsUtf8(start), take);
+    return rows;
+  }
+  if (static_cast<long long>(start.size()) > kOfficeLimit) throw FileError("«" + name + "» больше 32 МБ: такая таблица не читается.");
+  const ZipArchive zip(start, name);
+  const std::optional<BankFormat> format = BankReading::OfficeFormatOf(zip);
+  if (format == BankFormat::ExcelWorkbook) {
+    BankReading::ReadExcelRows(zip, take);
+  } else if (format == BankFormat::OpenDocumentSheet) {
+    BankReading::ReadOpenDocumentRows(zip, take);
+  } else {
+    throw FileError("«" + name + "» — не таблица: ожидался файл CSV, Excel (.xlsx) или LibreOffice (.ods).");
+  }
+  return rows;
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "QuestionBank.h"
 
@@ -16,3 +17,9 @@ std::optional<Bank> BankInFile(const std::string& name);
 // Why a file that is no bank cannot be read, and what would be: the
 // message for a file BankInFile finds none in.
 std::string NotABank(const std::string& name);
+
+// The rows of a table a teacher keeps, each its cells, for a class list's
+// import: a CSV in any of the encodings (at most 4 MB) or a workbook's
+// first sheet (.xlsx, .ods). A FileError for a file that is neither, or
+// cannot be read.
+std::vector<std::vector<std::string>> TableInFile(const std::string& name);

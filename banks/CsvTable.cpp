@@ -2,6 +2,7 @@
 // (QuestionTable.h). Fields are split at «;», «,» or a tab, whichever the header
 // row is split by, and may be quoted as spreadsheets quote them ("" for a
 // quote, line breaks within).
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,16 @@ std::optional<std::pair<char, QuestionTable>> HeaderOf(std::string_view text) {
 }  // namespace
 
 bool LooksLikeCsvTable(std::string_view text) { return HeaderOf(text).has_value(); }
+
+void ForEachCsvRow(std::string_view text, const std::function<void(const TableRow&)>& take) {
+  const std::string_view first = text.substr(0, text.find_first_of("\r\n"));
+  char separator = ';';
+  for (const char c : {'\t', ','}) {
+    if (std::count(first.begin(), first.end(), c) > std::count(first.begin(), first.end(), separator)) separator = c;
+  }
+  Rows rows(text, separator);
+  for (std::optional<TableRow> row = rows.Next(); row; row = rows.Next()) take(*row);
+}
 
 void ReadCsvTable(std::string_view text, Bank& bank) {
   const std::optional<std::pair<char, QuestionTable>> header = HeaderOf(text);

@@ -66,7 +66,7 @@ std::size_t ColumnOf(std::string_view reference) {
 
 class ExcelSheet {
  public:
-  ExcelSheet(const std::vector<std::string>& strings, SheetQuestions& questions) : strings_(strings), questions_(questions) {}
+  ExcelSheet(const std::vector<std::string>& strings, const TakeRow& take) : strings_(strings), take_(take) {}
 
   void Take(const XmlEvent& event) {
     if (event.kind == XmlEvent::Kind::Start) return Start(event);
@@ -97,7 +97,7 @@ class ExcelSheet {
     if (name == "c") EndCell();
     if (name == "row") {
       line_ = row_.line;
-      questions_.Take(row_);
+      take_(row_);
     }
   }
 
@@ -115,7 +115,7 @@ class ExcelSheet {
   }
 
   const std::vector<std::string>& strings_;
-  SheetQuestions& questions_;
+  const TakeRow& take_;
   TableRow row_;
   long line_ = 0;
   std::size_t column_ = 0;
@@ -127,12 +127,16 @@ class ExcelSheet {
 
 }  // namespace
 
-void ReadExcelWorkbook(const ZipArchive& zip, Bank& bank) {
+void ReadExcelRows(const ZipArchive& zip, const TakeRow& take) {
   const std::string part = FirstSheet(zip);
   const std::vector<std::string> strings = SharedStrings(zip);
-  SheetQuestions questions(bank);
-  ExcelSheet sheet(strings, questions);
+  ExcelSheet sheet(strings, take);
   ReadPart(zip, part, zip.Read(part, kPartLimit), Unshown, [&sheet](const XmlEvent& e) { sheet.Take(e); });
+}
+
+void ReadExcelWorkbook(const ZipArchive& zip, Bank& bank) {
+  SheetQuestions questions(bank);
+  ReadExcelRows(zip, [&questions](const TableRow& row) { questions.Take(row); });
   if (!questions.Found()) NotATest(zip, "таблица Excel", kSheetExpected);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "QuestionBank.h"
+#include "QuestionTable.h"
 #include "XmlReader.h"
 #include "ZipArchive.h"
 
@@ -33,6 +35,13 @@ void ReadWordDocument(const ZipArchive& zip, Bank& bank);
 void ReadExcelWorkbook(const ZipArchive& zip, Bank& bank);
 void ReadOpenDocumentText(const ZipArchive& zip, Bank& bank);
 void ReadOpenDocumentSheet(const ZipArchive& zip, Bank& bank);
+
+// The rows of a workbook's first sheet (ExcelWorkbook, OpenDocumentSheet),
+// handed to `take` one at a time, for a bank or for any table a teacher
+// keeps in a sheet.
+using TakeRow = std::function<void(const TableRow&)>;
+void ReadExcelRows(const ZipArchive& zip, const TakeRow& take);
+void ReadOpenDocumentRows(const ZipArchive& zip, const TakeRow& take);
 
 // A part's text, or "" where the file has no such part.
 std::string OptionalPart(const ZipArchive& zip, std::string_view part);

@@ -267,7 +267,7 @@ class OdfText {
 // cell's paragraphs its lines.
 class OdfSheet {
  public:
-  explicit OdfSheet(SheetQuestions& questions) : questions_(questions) {}
+  explicit OdfSheet(const TakeRow& take) : take_(take) {}
 
   void Take(const XmlEvent& event) {
     if (done_) return;
@@ -305,7 +305,7 @@ class OdfSheet {
     if (name == "table:table-row") {
       // A row repeated is the sheet's empty rows below its text, or one row
       // that many times: taken once either way.
-      questions_.Take(row_);
+      take_(row_);
       line_ += rowRepeat_;
     }
   }
@@ -325,7 +325,7 @@ class OdfSheet {
     if (column_ > kColumns) column_ = kColumns;
   }
 
-  SheetQuestions& questions_;
+  const TakeRow& take_;
   int tables_ = 0;
   bool done_ = false;
   TableRow row_;
@@ -357,10 +357,14 @@ void ReadOpenDocumentText(const ZipArchive& zip, Bank& bank) {
   if (!questions.Finish()) NotATest(zip, "документ LibreOffice", kDocumentExpected);
 }
 
+void ReadOpenDocumentRows(const ZipArchive& zip, const TakeRow& take) {
+  OdfSheet sheet(take);
+  ReadPart(zip, "content.xml", zip.Read("content.xml", kPartLimit), Unshown, [&sheet](const XmlEvent& e) { sheet.Take(e); });
+}
+
 void ReadOpenDocumentSheet(const ZipArchive& zip, Bank& bank) {
   SheetQuestions questions(bank);
-  OdfSheet sheet(questions);
-  ReadPart(zip, "content.xml", zip.Read("content.xml", kPartLimit), Unshown, [&sheet](const XmlEvent& e) { sheet.Take(e); });
+  ReadOpenDocumentRows(zip, [&questions](const TableRow& row) { questions.Take(row); });
   if (!questions.Found()) NotATest(zip, "таблица LibreOffice", kSheetExpected);
 }
 

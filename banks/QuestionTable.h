@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,10 @@ class QuestionTable {
   std::array<int, kOptions> options_{-1, -1, -1, -1};
   int right_ = -1;
 };
+
+// The rows of CSV text, split at whichever of «;», a tab and «,» its first
+// line has most of, quoted as spreadsheets quote (CsvTable.cpp).
+void ForEachCsvRow(std::string_view text, const std::function<void(const TableRow&)>& take);
 
 // A sheet's rows as a question table: its header row among the first ones,
 // as a title may stand above it, then the questions; or, with no header,

@@ -28,6 +28,7 @@
 #include "LabelStyle.h"
 #include "MenuStyle.h"
 #include "BankFile.h"
+#include "ClassListDialog.h"
 #include "Convert.h"
 #include "ExportCommand.h"
 #include "ImportDialog.h"
@@ -238,6 +239,7 @@ void QuestionEditor::BuildMenus() {
   add(file, "&Итоги класса…", QKeySequence(), [this] { ClassResults(ResultsForm::Page); });
   add(file, "Сохранить в &Excel…", QKeySequence(), [this] { ClassResults(ResultsForm::Workbook); });
   add(file, "&Урок…", QKeySequence(), [this] { FollowLesson(); });
+  add(file, "&Список класса…", QKeySequence(), [this] { EditClassList(); });
   add(file, "Импорт &вопросов…", QKeySequence(), [this] { ImportQuestions(); });
   add(file, "Экспорт для &Moodle…", QKeySequence(), [this] {
     const QString said = ExportForMoodle(this, set_, fileName_);
@@ -295,6 +297,16 @@ void QuestionEditor::ClassResults(ResultsForm form) {
 
 // A window of its own over the class folder chosen, the open file's by
 // default; several lessons can be followed at once.
+// The class list beside the questions: the folder of the file open, or, for
+// a new one, the folder chosen.
+void QuestionEditor::EditClassList() {
+  QString folder = fileName_.isEmpty() ? QString() : QFileInfo(fileName_).absolutePath();
+  if (folder.isEmpty()) folder = QFileDialog::getExistingDirectory(this, QString::fromUtf8("Папка класса"), QDir::currentPath());
+  if (folder.isEmpty()) return;
+  ClassListDialog dialog(folder, this);
+  if (dialog.exec() == QDialog::Accepted) statusBar()->showMessage(QString::fromUtf8("Список класса сохранён."));
+}
+
 void QuestionEditor::FollowLesson() {
   const QString start = fileName_.isEmpty() ? QDir::currentPath() : QFileInfo(fileName_).absolutePath();
   const QString folder = QFileDialog::getExistingDirectory(this, QString::fromUtf8("Папка класса"), start);

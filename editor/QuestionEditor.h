@@ -83,6 +83,7 @@ class QuestionEditor final : public QMainWindow {
   std::optional<Bank> ReadBankShowingProgress(const QString& name);
   void ClassResults(ResultsForm form);
   void FollowLesson();
+  void EditClassList();
   void NewFile();
   bool MayDiscard();
   bool Unsaved() const;

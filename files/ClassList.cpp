@@ -19,11 +19,7 @@ std::string_view Trimmed(std::string_view s) {
   return s.substr(from, s.find_last_not_of(" \t") - from + 1);
 }
 
-// A header's first cell, in lower case, as registers and teachers head the column.
-bool IsNameHeading(std::string_view cell) {
-  static constexpr std::array<std::string_view, 16> kHeadings = {
-      "фио", "ф.и.о.", "ф. и. о.", "фамилия", "фамилия имя", "фамилия, имя", "фамилия имя отчество", "фамилия, имя, отчество",
-      "ученик", "учащийся", "обучающийся", "студент", "имя", "name", "full name", "student"};
+std::string Lower(std::string_view cell) {
   std::string lower;
   for (std::size_t at = 0; at < cell.size();) {
     char32_t c = Utf8::Next(cell, at);
@@ -31,7 +27,40 @@ bool IsNameHeading(std::string_view cell) {
     if (c >= U'A' && c <= U'Z') c += U'a' - U'A';
     Utf8::Append(lower, c);
   }
-  return std::find(kHeadings.begin(), kHeadings.end(), lower) != kHeadings.end();
+  return lower;
+}
+
+// A header's cell, as registers and teachers head the column of whole names.
+bool IsNameHeading(std::string_view cell) {
+  static constexpr std::array<std::string_view, 16> kHeadings = {
+      "фио", "ф.и.о.", "ф. и. о.", "фамилия", "фамилия имя", "фамилия, имя", "фамилия имя отчество", "фамилия, имя, отчество",
+      "ученик", "учащийся", "обучающийся", "студент", "имя", "name", "full name", "student"};
+  return std::find(kHeadings.begin(), kHeadings.end(), Lower(Trimmed(cell))) != kHeadings.end();
+}
+
+// Where a register's header puts the parts of a name: a column of whole
+// names, or the surname's, the first name's and the patronymic's apart.
+struct NameColumns {
+  std::vector<std::size_t> parts;  // in the order they make the name
+};
+
+std::optional<NameColumns> NameColumnsOf(const std::vector<std::string>& header) {
+  std::optional<std::size_t> surname, first, patronymic;
+  for (std::size_t c = 0; c < header.size(); ++c) {
+    const std::string cell = Lower(Trimmed(header[c]));
+    if (cell == "фамилия" || cell == "last name" || cell == "surname") surname = c;
+    if (cell == "имя" || cell == "first name") first = c;
+    if (cell == "отчество") patronymic = c;
+  }
+  if (surname && first) {
+    NameColumns columns{{*surname, *first}};
+    if (patronymic) columns.parts.push_back(*patronymic);
+    return columns;
+  }
+  for (std::size_t c = 0; c < header.size(); ++c) {
+    if (IsNameHeading(header[c])) return NameColumns{{c}};
+  }
+  return std::nullopt;
 }
 
 // A row's cells: split at ; where it has one, else at tabs. A control
@@ -108,4 +137,55 @@ std::optional<ClassList> ReadClassList(const std::string& name) {
 std::string ClassListBeside(const std::string& name) {
   const std::size_t slash = name.find_last_of("/\\");
   return (slash == std::string::npos ? std::string() : name.substr(0, slash + 1)) + kClassListFile;
+}
+
+ClassList ClassListFromRows(const std::vector<std::vector<std::string>>& rows) {
+  constexpr std::size_t kHeaderWithin = 10;
+  ClassList list;
+  NameColumns columns{{0}};
+  std::size_t first = 0;
+  for (std::size_t r = 0; r < rows.size() && r < kHeaderWithin; ++r) {
+    if (const std::optional<NameColumns> named = NameColumnsOf(rows[r])) {
+      columns = *named;
+      first = r + 1;
+      break;
+    }
+  }
+  const auto isName = [&columns](std::size_t c) { return std::find(columns.parts.begin(), columns.parts.end(), c) != columns.parts.end(); };
+  const auto split = [&](const std::vector<std::string>& row, std::string& name, std::vector<std::string>& rest) {
+    for (const std::size_t c : columns.parts) {
+      const std::string part(c < row.size() ? Trimmed(row[c]) : std::string_view());
+      if (!part.empty()) name.append(name.empty() ? "" : " ").append(part);
+    }
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (!isName(c)) rest.emplace_back(Trimmed(row[c]));
+    }
+    while (!rest.empty() && rest.back().empty()) rest.pop_back();
+  };
+  if (first > 0) {
+    std::string name;
+    split(rows[first - 1], name, list.header);
+    list.header.insert(list.header.begin(), columns.parts.size() == 1 ? name : "ФИО");
+  }
+  for (std::size_t r = first; r < rows.size(); ++r) {
+    ListedStudent student;
+    student.line = static_cast<long>(r) + 1;
+    split(rows[r], student.name, student.columns);
+    std::replace_if(student.name.begin(), student.name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
+    for (std::string& cell : student.columns) std::replace_if(cell.begin(), cell.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == ';'; }, ' ');
+    if (!student.name.empty()) list.students.push_back(std::move(student));
+  }
+  return list;
+}
+
+std::string ClassListText(const ClassList& list) {
+  std::string text;
+  const auto line = [&text](const std::string& first, const std::vector<std::string>& rest) {
+    text.append(first);
+    for (const std::string& cell : rest) text.append("; ").append(cell);
+    text.append("\r\n");
+  };
+  if (!list.header.empty()) line(list.header.front(), std::vector<std::string>(list.header.begin() + 1, list.header.end()));
+  for (const ListedStudent& s : list.students) line(s.name, s.columns);
+  return text;
 }

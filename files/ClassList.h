@@ -35,3 +35,13 @@ std::optional<ClassList> ReadClassList(const std::string& name);
 // The class list beside the file `name` (the journal, the questions): the
 // same folder's spisok.txt.
 std::string ClassListBeside(const std::string& name);
+
+// The list in a table the register exported, its rows of cells: the name
+// from the column a header names («ФИО», «Ученик»…), or from the columns
+// «Фамилия», «Имя» and «Отчество» put together, or, with no header, the
+// first; the other columns kept after it, in order.
+ClassList ClassListFromRows(const std::vector<std::vector<std::string>>& rows);
+
+// The list as text to save as spisok.txt: its header, then a student a
+// line, the columns after «; », CR LF line ends.
+std::string ClassListText(const ClassList& list);

@@ -105,3 +105,40 @@ TEST(ClassList, MatchesTypedNamesAsATeacherWould) {
   EXPECT_EQ(names.Offer("   ", 10), (std::vector<int>{}));
   EXPECT_EQ(FoldedName("  Семёнов   АРТЁМ "), "семенов артем");
 }
+
+// A register's export made a list: the name from the columns its header
+// names, whichever way it splits them, the rest kept; and the list saved
+// reads back as it was.
+TEST(ClassList, TakesTheNamesFromARegistersTable) {
+  using Rows = std::vector<std::vector<std::string>>;
+  const struct {
+    const char* what;
+    Rows rows;
+    std::vector<std::string> header;
+    std::vector<std::string> names;
+    std::vector<std::string> columns;  // the first student's
+  } tables[] = {
+      {"a title, then the surname, the first name and the patronymic apart",
+       {{"Список 7 «А»", "", ""}, {"№", "Фамилия", "Имя", "Отчество", "Логин"}, {"1", "Иванова", "Мария", "Петровна", "ivanova"},
+        {"2", "Орлов", "Борис", "", "orlov"}},
+       {"ФИО", "№", "Логин"}, {"3 Иванова Мария Петровна", "4 Орлов Борис"}, {"1", "ivanova"}},
+      {"a column of whole names after an e-mail", {{"E-mail", "ФИО"}, {"m@school.ru", "Иванова Мария"}},
+       {"ФИО", "E-mail"}, {"2 Иванова Мария"}, {"m@school.ru"}},
+      {"no header: the first column is the name", {{"Иванова Мария", "1001", ""}, {"", "1002"}}, {}, {"1 Иванова Мария"}, {"1001"}},
+  };
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.what);
+    const ClassList list = ClassListFromRows(t.rows);
+    EXPECT_EQ(list.header, t.header);
+    EXPECT_EQ(Names(list), t.names);
+    ASSERT_FALSE(list.students.empty());
+    EXPECT_EQ(list.students.front().columns, t.columns);
+    const ClassList saved = ParseClassList(ClassListText(list));
+    EXPECT_EQ(saved.header, list.header);
+    ASSERT_EQ(saved.students.size(), list.students.size());
+    for (std::size_t s = 0; s < saved.students.size(); ++s) {
+      EXPECT_EQ(saved.students[s].name, list.students[s].name);
+      EXPECT_EQ(saved.students[s].columns, list.students[s].columns);
+    }
+  }
+}

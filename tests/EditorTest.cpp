@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -1025,6 +1026,43 @@ TEST_F(EditorTest, ClassResultsOfAClassAnsweringTogetherCountEveryAnswer) {
   RunWithFile("&Итоги класса…", journal, nullptr);
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   EXPECT_NE(ReadFile("5б/итоги.html").find("нет ответов"), std::string::npos);
+}
+
+// «Список класса…» fills the list from a register's table, saves it beside
+// the questions, and opens it again as saved.
+TEST_F(EditorTest, TheClassListIsTakenFromARegistersTableAndSaved) {
+  editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
+  editor_->show();
+  WriteFile("журнал.xlsx", ReadFile(std::string(BANKS) + "/office/register.xlsx"));
+  const QString table = QDir::current().absoluteFilePath(QString::fromUtf8("журнал.xlsx"));
+  QString shown;
+  QString said;
+  WhenModalOpens([&](QWidget* modal) {
+    ASSERT_EQ(modal->objectName(), QStringLiteral("ClassListDialog"));
+    WhenModalOpens([table](QWidget* chooser) {
+      qobject_cast<QFileDialog*>(chooser)->selectFile(table);
+      QMetaObject::invokeMethod(chooser, "accept");
+    });
+    for (QPushButton* b : modal->findChildren<QPushButton*>()) {
+      if (b->text() == QString::fromUtf8("&Из таблицы журнала…")) b->click();
+    }
+    shown = modal->findChild<QPlainTextEdit*>(QStringLiteral("ClassListText"))->toPlainText();
+    said = modal->findChild<QLabel*>(QStringLiteral("ClassListSaid"))->text();
+    for (QPushButton* b : modal->findChildren<QPushButton*>()) {
+      if (b->text() == QString::fromUtf8("&Сохранить")) b->click();
+    }
+  });
+  for (QAction* action : editor_->findChildren<QAction*>()) {
+    if (action->text() == QString::fromUtf8("&Список класса…")) action->trigger();
+  }
+  EXPECT_EQ(shown.toStdString(), "ФИО; Логин\nИванова Мария Петровна; ivanova.m\nОрлов Борис; orlov.b\nКим Вера Алексеевна; x\n");  // a formula gives its value
+  EXPECT_TRUE(said.contains(QString::fromUtf8("взято учеников: 3"))) << said.toStdString();
+  EXPECT_EQ(ReadFile("spisok.txt"), "\xEF\xBB\xBF" + ReplaceAll(shown.toStdString(), "\n", "\r\n"));
+  WhenModalOpens([&shown](QWidget* modal) { shown = modal->findChild<QPlainTextEdit*>(QStringLiteral("ClassListText"))->toPlainText(); });
+  for (QAction* action : editor_->findChildren<QAction*>()) {
+    if (action->text() == QString::fromUtf8("&Список класса…")) action->trigger();
+  }
+  EXPECT_TRUE(shown.startsWith(QString::fromUtf8("ФИО; Логин\nИванова Мария Петровна"))) << shown.toStdString();
 }
 
 // With a class list in the folder, the lesson's window says who of it has
