@@ -239,7 +239,7 @@ void QuestionEditor::BuildMenus() {
   add(file, "&Итоги класса…", QKeySequence(), [this] { ClassResults(ResultsForm::Page); });
   add(file, "Сохранить в &Excel…", QKeySequence(), [this] { ClassResults(ResultsForm::Workbook); });
   add(file, "&Урок…", QKeySequence(), [this] { FollowLesson(); });
-  add(file, "&Список класса…", QKeySequence(), [this] { EditClassList(); });
+  add(file, "Список к&ласса…", QKeySequence(), [this] { EditClassList(); });
   add(file, "Импорт &вопросов…", QKeySequence(), [this] { ImportQuestions(); });
   add(file, "Экспорт для &Moodle…", QKeySequence(), [this] {
     const QString said = ExportForMoodle(this, set_, fileName_);

@@ -1053,14 +1053,14 @@ TEST_F(EditorTest, TheClassListIsTakenFromARegistersTableAndSaved) {
     }
   });
   for (QAction* action : editor_->findChildren<QAction*>()) {
-    if (action->text() == QString::fromUtf8("&Список класса…")) action->trigger();
+    if (action->text() == QString::fromUtf8("Список к&ласса…")) action->trigger();
   }
   EXPECT_EQ(shown.toStdString(), "ФИО; Логин\nИванова Мария Петровна; ivanova.m\nОрлов Борис; orlov.b\nКим Вера Алексеевна; x\n");  // a formula gives its value
   EXPECT_TRUE(said.contains(QString::fromUtf8("взято учеников: 3"))) << said.toStdString();
   EXPECT_EQ(ReadFile("spisok.txt"), "\xEF\xBB\xBF" + ReplaceAll(shown.toStdString(), "\n", "\r\n"));
   WhenModalOpens([&shown](QWidget* modal) { shown = modal->findChild<QPlainTextEdit*>(QStringLiteral("ClassListText"))->toPlainText(); });
   for (QAction* action : editor_->findChildren<QAction*>()) {
-    if (action->text() == QString::fromUtf8("&Список класса…")) action->trigger();
+    if (action->text() == QString::fromUtf8("Список к&ласса…")) action->trigger();
   }
   EXPECT_TRUE(shown.startsWith(QString::fromUtf8("ФИО; Логин\nИванова Мария Петровна"))) << shown.toStdString();
 }
