@@ -17,11 +17,7 @@ constexpr std::size_t kStartBytes = 60;  // of a skipped question's text, for it
 
 bool Blank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
 
-std::string_view Trimmed(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
+std::string_view Trimmed(std::string_view s) { return Utf8::Trimmed(s); }
 
 std::string Collapsed(std::string_view s) {
   std::string out;

@@ -11,17 +11,7 @@ namespace {
 
 // A header's or a key's word in lower case, Russian's letters as well as
 // Latin ones: «Вопрос» and «вопрос» name one column.
-std::string LowerWord(std::string_view s) {
-  const std::string ascii = Lowered(Trimmed(s));
-  std::string out;
-  for (std::size_t at = 0; at < ascii.size();) {
-    char32_t c = Utf8::Next(ascii, at);
-    if (c >= U'А' && c <= U'Я') c += U'а' - U'А';
-    if (c == U'Ё') c = U'ё';
-    Utf8::Append(out, c);
-  }
-  return out;
-}
+std::string LowerWord(std::string_view s) { return Utf8::Lowered(Trimmed(s)); }
 
 bool StartsWithAny(const std::string& word, std::initializer_list<std::string_view> starts) {
   for (const std::string_view start : starts) {

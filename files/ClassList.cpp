@@ -13,29 +13,14 @@ namespace {
 constexpr long long kLimit = 4 << 20;
 constexpr int kReadings = 5;  // a file being saved is read again, so many times at most
 
-std::string_view Trimmed(std::string_view s) {
-  const std::size_t from = s.find_first_not_of(" \t");
-  if (from == std::string_view::npos) return {};
-  return s.substr(from, s.find_last_not_of(" \t") - from + 1);
-}
-
-std::string Lower(std::string_view cell) {
-  std::string lower;
-  for (std::size_t at = 0; at < cell.size();) {
-    char32_t c = Utf8::Next(cell, at);
-    if (c >= U'А' && c <= U'Я') c += U'а' - U'А';
-    if (c >= U'A' && c <= U'Z') c += U'a' - U'A';
-    Utf8::Append(lower, c);
-  }
-  return lower;
-}
+using Utf8::Trimmed;
 
 // A header's cell, as registers and teachers head the column of whole names.
 bool IsNameHeading(std::string_view cell) {
   static constexpr std::array<std::string_view, 16> kHeadings = {
       "фио", "ф.и.о.", "ф. и. о.", "фамилия", "фамилия имя", "фамилия, имя", "фамилия имя отчество", "фамилия, имя, отчество",
       "ученик", "учащийся", "обучающийся", "студент", "имя", "name", "full name", "student"};
-  return std::find(kHeadings.begin(), kHeadings.end(), Lower(Trimmed(cell))) != kHeadings.end();
+  return std::find(kHeadings.begin(), kHeadings.end(), Utf8::Lowered(Trimmed(cell))) != kHeadings.end();
 }
 
 // Where a register's header puts the parts of a name: a column of whole
@@ -47,7 +32,7 @@ struct NameColumns {
 std::optional<NameColumns> NameColumnsOf(const std::vector<std::string>& header) {
   std::optional<std::size_t> surname, first, patronymic;
   for (std::size_t c = 0; c < header.size(); ++c) {
-    const std::string cell = Lower(Trimmed(header[c]));
+    const std::string cell = Utf8::Lowered(Trimmed(header[c]));
     if (cell == "фамилия" || cell == "last name" || cell == "surname") surname = c;
     if (cell == "имя" || cell == "first name") first = c;
     if (cell == "отчество") patronymic = c;

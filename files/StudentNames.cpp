@@ -102,8 +102,13 @@ StudentNames::StudentNames(const std::vector<ListedStudent>& students) {
   }
 }
 
+// A key less each of its letters costs its length squared: only names of
+// a real length get them, and only so many in all, so that a hostile list
+// costs bounded memory; past that, names are matched exactly.
 void StudentNames::Index(const Key& key, int student) {
   AddOnce(byKey_[key], student);
+  if (key.size() > kNearLetters || deletions_ + key.size() > kDeletionKeys) return;
+  deletions_ += key.size();
   for (const Key& less : Deletions(key)) AddOnce(byDeletion_[less], student);
 }
 
@@ -128,6 +133,7 @@ StudentNames::Match StudentNames::Find(std::string_view typed) const {
 // either: a letter changed leaves both the same, one put in or taken out
 // leaves one the other.
 StudentNames::Match StudentNames::Near(const Key& key) const {
+  if (key.size() > kNearLetters + 1) return {};
   std::vector<int> candidates;
   const auto gather = [&](const std::unordered_map<Key, std::vector<int>>& map, const Key& k) {
     if (const auto found = map.find(k); found != map.end()) {

@@ -34,7 +34,11 @@ class StudentNames {
   void Index(const Key& key, int student);
   Match Near(const Key& key) const;
 
+  static constexpr std::size_t kNearLetters = 48;        // a longer name is matched exactly
+  static constexpr std::size_t kDeletionKeys = 1 << 20;  // in all, for the whole list
+
   std::vector<std::vector<Key>> words_;  // each student's words, folded
+  std::size_t deletions_ = 0;
   std::unordered_map<Key, std::vector<int>> byKey_;        // the words sorted, with and without a patronymic
   std::unordered_map<Key, std::vector<int>> byDeletion_;   // such a key less one letter
   mutable std::unordered_map<std::string, Match> found_;   // a journal repeats its names

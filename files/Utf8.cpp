@@ -94,4 +94,26 @@ std::string Shorten(std::string_view text, std::size_t maxBytes) {
   return Visible(start.substr(0, CompletePrefix(start))) + "…";
 }
 
+std::string Lowered(std::string_view text) {
+  std::string lower;
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t c = Next(text, at);
+    if (c >= U'А' && c <= U'Я') {
+      c += U'а' - U'А';
+    } else if (c >= U'A' && c <= U'Z') {
+      c += U'a' - U'A';
+    } else if (c == U'Ё') {
+      c = U'ё';
+    }
+    if (c != kInvalid) Append(lower, c);  // text here is UTF-8 already: nothing is lost
+  }
+  return lower;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 }  // namespace Utf8

@@ -30,4 +30,11 @@ std::size_t CompletePrefix(std::string_view text);
 // visible line.
 std::string Shorten(std::string_view text, std::size_t maxBytes);
 
+// `text` with the capitals of the Latin and Russian alphabets (Ё among
+// them) made small, as names and headings are compared.
+std::string Lowered(std::string_view text);
+
+// `text` without the spaces, tabs and line ends about it.
+std::string_view Trimmed(std::string_view text);
+
 }  // namespace Utf8

@@ -7,7 +7,8 @@
 // promises, and natural Windows-1251 text never is one. A question file's
 // export for Moodle, in each format, is UTF-8 or a refusal; a bank read in
 // any of Moodle's formats, or as the XML of an office file, or the bytes as
-// the office file itself, gives only questions the test can give; text in
+// the office file itself, gives only questions the test can give; a class
+// list of the bytes finds each of its own names; text in
 // UTF-16 with its mark comes out as UTF-8. A journal read with any run index
 // beside it is read all the same, and so as a lesson is followed: the index
 // growing a little behind the journal, every line told as a step.
@@ -20,12 +21,14 @@
 #include <utility>
 #include <vector>
 
+#include "ClassList.h"
 #include "Convert.h"
 #include "FileError.h"
 #include "IndexMatch.h"
 #include "JournalReport.h"
 #include "QuestionBank.h"
 #include "QuestionExport.h"
+#include "StudentNames.h"
 #include "Utf16.h"
 #include "Utf8.h"
 #include "ZipFiles.h"
@@ -146,6 +149,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const BankFormat format :
        {BankFormat::Gift, BankFormat::Aiken, BankFormat::MoodleXml, BankFormat::Numbered, BankFormat::CsvTable}) {
     CheckUsable(ReadBank(bytes, format));
+  }
+  // The bytes as a class list, and its own lines typed at the name prompt.
+  const ClassList list = ParseClassList(bytes);
+  const StudentNames names(list.students);
+  for (const ListedStudent& student : list.students) {
+    const StudentNames::Match match = names.Find(student.name);
+    Check(match.kind == StudentNames::Match::Kind::Listed || match.kind == StudentNames::Match::Kind::Ambiguous,
+          "a listed name is found");
+    names.Offer(student.name.substr(0, 3), 8);
   }
   for (const auto& [format, parts] : OfficeFiles(bytes)) {
     try {

@@ -19,6 +19,15 @@ std::vector<std::string> Names(const ClassList& list) {
   return names;
 }
 
+// The list is `header`, `names` (each with its line) and the first student's `columns`.
+void ExpectList(const ClassList& list, const std::vector<std::string>& header, const std::vector<std::string>& names,
+                const std::vector<std::string>& columns) {
+  EXPECT_EQ(list.header, header);
+  EXPECT_EQ(Names(list), names);
+  ASSERT_FALSE(list.students.empty());
+  EXPECT_EQ(list.students.front().columns, columns);
+}
+
 }  // namespace
 
 // A list as a teacher types it or a register exports it: its encoding, its
@@ -47,11 +56,7 @@ TEST(ClassList, ReadsAListAsSchoolsKeepThem) {
   };
   for (const auto& l : lists) {
     SCOPED_TRACE(l.what);
-    const ClassList list = ParseClassList(l.bytes);
-    EXPECT_EQ(list.header, l.header);
-    EXPECT_EQ(Names(list), l.names);
-    ASSERT_FALSE(list.students.empty());
-    EXPECT_EQ(list.students.front().columns, l.columns);
+    ExpectList(ParseClassList(l.bytes), l.header, l.names, l.columns);
   }
   TempFolder folder;
   EXPECT_FALSE(ReadClassList("spisok.txt").has_value());
@@ -129,10 +134,7 @@ TEST(ClassList, TakesTheNamesFromARegistersTable) {
   for (const auto& t : tables) {
     SCOPED_TRACE(t.what);
     const ClassList list = ClassListFromRows(t.rows);
-    EXPECT_EQ(list.header, t.header);
-    EXPECT_EQ(Names(list), t.names);
-    ASSERT_FALSE(list.students.empty());
-    EXPECT_EQ(list.students.front().columns, t.columns);
+    ExpectList(list, t.header, t.names, t.columns);
     const ClassList saved = ParseClassList(ClassListText(list));
     EXPECT_EQ(saved.header, list.header);
     ASSERT_EQ(saved.students.size(), list.students.size());
