@@ -28,7 +28,29 @@
 #include "BankReading.h"
 
 namespace BankReading {
+
+// A question's first line as read: its number, whether a point follows it
+// (then its options may be numbered "1)"), and the text after.
+struct NumberedQuestions::Start {
+  int number = 0;
+  bool pointed = false;
+  bool parenthesis = false;
+  std::string_view rest;
+};
+
+// An option's line as read: its letter (0 for one marked), its mark and
+// whether that says right, and its text.
+struct NumberedQuestions::OptionLine {
+  int letter = 0;
+  bool mark = false;
+  bool right = false;
+  std::string_view text;
+};
+
 namespace {
+
+using Start = NumberedQuestions::Start;
+using OptionLine = NumberedQuestions::OptionLine;
 
 // The four letters of each alphabet options are lettered with, in order.
 constexpr std::array<std::array<std::string_view, 4>, 5> kLetters = {{
@@ -50,19 +72,6 @@ int LetterAt(std::string_view s, std::size_t& length) {
 }
 
 // "12." "12)" "Вопрос 12." "Вопрос 12:" and the text after, if any.
-}  // namespace
-
-struct NumberedQuestions::Start {
-  int number = 0;
-  bool pointed = false;
-  bool parenthesis = false;
-  std::string_view rest;
-};
-
-namespace {
-
-using Start = NumberedQuestions::Start;
-
 std::optional<Start> QuestionStart(std::string_view line) {
   bool named = false;
   for (const std::string_view word : {std::string_view("Вопрос"), std::string_view("вопрос")}) {
@@ -87,19 +96,6 @@ std::optional<Start> QuestionStart(std::string_view line) {
 
 // "+ Париж", "- Лондон", "* Париж", "а) Париж", "b. Paris": the option and,
 // for a mark, whether it is the right one.
-}  // namespace
-
-struct NumberedQuestions::OptionLine {
-  int letter = 0;  // 0 for a marked one
-  bool mark = false;
-  bool right = false;
-  std::string_view text;
-};
-
-namespace {
-
-using OptionLine = NumberedQuestions::OptionLine;
-
 std::optional<OptionLine> OptionAt(std::string_view line) {
   OptionLine option;
   if (line.starts_with('+') || line.starts_with('-') || line.starts_with('*')) {
