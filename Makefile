@@ -81,12 +81,19 @@ run: build
 	cp examples/vopros.txt $(RUN_DIR)/vopros.txt
 	cd $(RUN_DIR) && ../window/proverka
 
+# GCC 12's leak check reads a dynamically loaded module's thread-local
+# storage through a range that is not there and dies ("Tracer caught signal
+# 11") in a window test whose binary happens to lay out so. It scans no
+# thread-local storage here, which can only report more, and GLib's
+# per-thread memory, which only such storage holds, is not reported.
+SANITIZE_LSAN := use_tls=0:print_suppressions=0:suppressions=$(CURDIR)/tools/lsan-suppressions
+
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: $(STAMP)-base
 	cmake -S . -B $(SANITIZE_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 	cmake --build $(SANITIZE_BUILD)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=$(SANITIZE_LSAN) \
 	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $$(nproc)
 
 # Runs each fuzz target for FUZZ_SECONDS on FUZZ_JOBS cores, from its seeds,
