@@ -13,7 +13,6 @@ NameOffer::NameOffer(ClassList list, QLineEdit* field)
   completer_ = new QCompleter(offered_, this);
   // The offer is chosen here, by the list's own matching; the completer only shows it.
   completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-  completer_->setCaseSensitivity(Qt::CaseInsensitive);
   completer_->popup()->setObjectName(QStringLiteral("NameOffer"));
   completer_->popup()->setAccessibleName(QString::fromUtf8("Имена из списка класса"));
   field_->setCompleter(completer_);
