@@ -382,7 +382,8 @@ TEST_F(MainWindowTest, TheNamePromptOffersTheClassList) {
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(popup->isVisible());
     for (int row = 0; row < popup->model()->rowCount(); ++row) offered << popup->model()->index(row, 0).data().toString();
-    QTest::keyClick(field, Qt::Key_Down);
+    // The arrow and Enter as the popup takes them, which has the keys while it shows.
+    QTest::keyClick(popup, Qt::Key_Down);
     QTest::keyClick(popup, Qt::Key_Return);
     EXPECT_EQ(field->text(), QString::fromUtf8("Иванова Мария"));
     QTest::keyClick(field, Qt::Key_Return);
