@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BankFile.h"
+#include "CommandLine.h"
 #include "Convert.h"
 #include "Cp1251.h"
 #include "QuestionBank.h"
@@ -40,6 +41,7 @@ const char* const kHelp = R"(Использование:
                                      взять десять вопросов из банка Moodle или теста
                                      (текст, CSV, Word, LibreOffice, Excel)
   proverka-check --list БАНК         перечислить вопросы банка
+  proverka-check --version           версия программы
   proverka-check --export ФОРМАТ ВОПРОСЫ ВЫХОД
                                      записать вопросы для импорта в Moodle;
                                      ФОРМАТ: gift, aiken или moodle-xml
@@ -390,16 +392,22 @@ int Protect(const std::string& folder) {
 // The first line of the answer to arguments, at least one, that fit no form
 // of the command.
 std::string WhatIsWrong(const std::vector<std::string>& args) {
+  static const std::pair<const char*, const char*> kForms[] = {
+      {"--convert", "proverka-check --convert ВХОД ВЫХОД [--pick 1,4,7-14]"},
+      {"--list", "proverka-check --list БАНК"},
+      {"--export", "proverka-check --export ФОРМАТ ВОПРОСЫ ВЫХОД"},
+      {"--protect", "proverka-check --protect ПАПКА"}};
   const std::string& first = args[0];
   const auto pick = std::find(args.begin(), args.end(), "--pick");
   if (first == "--convert" && pick != args.end() && pick - args.begin() != 3) {
     return "--pick ставится после ВХОДА и ВЫХОДА: proverka-check --convert БАНК ВЫХОД --pick 1-10";
   }
-  if (first == "--convert" || first == "--list" || first == "--export" || first == "--protect") {
-    return "У " + first + " не те аргументы: ниже сказано, что и в каком порядке за ним пишется.";
+  for (const auto& [option, form] : kForms) {
+    if (first == option) return "у " + first + " не те аргументы, нужно так: " + form;
   }
-  if (first.rfind("--", 0) == 0) return "Неизвестный параметр «" + first + "».";
-  return "Проверяется один файл за раз, а названо " + std::to_string(args.size()) + ": «" + first + "», «" + args[1] + "»…";
+  if (first.rfind("--", 0) == 0) return "неизвестный ключ «" + first + "»";
+  return "проверяется один файл за раз, а названо " + std::to_string(args.size()) + ": «" + first + "», «" + args[1] + "»" +
+         (args.size() > 2 ? " и другие" : "");
 }
 
 }  // namespace
@@ -407,17 +415,14 @@ std::string WhatIsWrong(const std::vector<std::string>& args) {
 int main(int argc, char* argv[]) {
   const Sys::Utf8Console console;
   const std::vector<std::string> args = Sys::Arguments(argc, argv);
+  if (const std::optional<int> answered = AnswerHelpOrVersion(args, "proverka-check", kHelp)) return *answered;
   const std::string first = args.empty() ? "" : args[0];
-  if (first == "--help" || first == "-h") return PrintHelp(kHelp) ? kClean : kCannotRead;
   if (first == "--convert" && args.size() == 3) return Convert(args[1], args[2], std::nullopt);
   if (first == "--convert" && args.size() == 5 && args[3] == "--pick") return Convert(args[1], args[2], args[4]);
   if (first == "--list" && args.size() == 2) return ListBank(args[1]);
   if (first == "--export" && args.size() == 4) return Export(args[1], args[2], args[3]);
   if (first == "--protect" && args.size() == 2) return Protect(args[1]);
-  if (args.size() > 1 || first.rfind("--", 0) == 0) {
-    std::cerr << WhatIsWrong(args) << "\n\n" << kHelp;
-    return kCannotRead;
-  }
+  if (args.size() > 1 || first.rfind("--", 0) == 0) return Misused("proverka-check", WhatIsWrong(args));
   try {
     return Check(args.empty() ? "vopros.txt" : first);
   } catch (const FileError& e) {  // the report itself could not be written

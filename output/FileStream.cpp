@@ -1,6 +1,5 @@
 #include "FileStream.h"
 
-#include <iostream>
 #include <utility>
 
 #include "FileError.h"
@@ -63,14 +62,3 @@ void StandardOutput::Finish() {
   if (const Sys::Status s = file_.Close(); !s.Ok()) FailOutput(s);
 }
 
-bool PrintHelp(std::string_view help) {
-  try {
-    StandardOutput out;
-    out << help;
-    out.Finish();
-    return true;
-  } catch (const FileError& e) {
-    std::cerr << e.what() << "\n";
-    return false;
-  }
-}

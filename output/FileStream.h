@@ -52,7 +52,3 @@ class StandardOutput {
   Sys::File file_;
   std::string buffer_;
 };
-
-// Prints a tool's help on standard output; false, after saying why on
-// standard error, when it did not arrive.
-bool PrintHelp(std::string_view help);

@@ -12,6 +12,7 @@
 #include "ClassList.h"
 #include "ClassPage.h"
 #include "ClassResults.h"
+#include "CommandLine.h"
 #include "ClassWorkbook.h"
 #include "FileError.h"
 #include "FileStream.h"
@@ -33,6 +34,7 @@ const char* const kHelp =
     "  proverka-report --xlsx ТАБЛИЦА [--key ВОПРОСЫ] [ЖУРНАЛ]   таблица Excel (.xlsx)\n"
     "  proverka-report --follow [--key ВОПРОСЫ] [ЖУРНАЛ]     урок по ходу: кто начал, ответил, закончил\n"
     "  proverka-report --grades [--key ВОПРОСЫ] [ЖУРНАЛ]     ведомость: строка на каждого ученика из списка\n"
+    "  proverka-report --version                             версия программы\n"
     "Читает журнал (по умолчанию test_rez.txt). Таблица CSV в UTF-8: строка\n"
     "заголовков, затем по строке на каждый тест — номер запуска программы, номер\n"
     "теста в запуске, имя, десять ответов, оценку и замечание. У незаконченного теста\n"
@@ -89,41 +91,63 @@ struct Options {
   bool questions = false;
   bool follow = false;
   bool grades = false;
-  bool help = false;
 };
 
-// The options, or nothing when they do not make sense together.
-std::optional<Options> Parse(const std::vector<std::string>& args) {
+// The options, or nothing, with what is wrong in `wrong`, when they do not
+// make sense together.
+std::optional<Options> Parse(const std::vector<std::string>& args, std::string& wrong) {
   Options options;
   bool journalGiven = false;
+  const auto value = [&](std::size_t& i, std::optional<std::string>& into, const char* what) {
+    if (into) {
+      wrong = "«" + args[i] + "» указан дважды";
+    } else if (i + 1 >= args.size()) {
+      wrong = "после «" + args[i] + "» нужно " + what;
+    } else {
+      into = args[++i];
+    }
+    return wrong.empty();
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--key" && hasValue && !options.key) {
-      options.key = args[++i];
-    } else if (arg == "--html" && hasValue && !options.page) {
-      options.page = args[++i];
-    } else if (arg == "--xlsx" && hasValue && !options.workbook) {
-      options.workbook = args[++i];
+    if (arg == "--key") {
+      if (!value(i, options.key, "имя файла вопросов")) return std::nullopt;
+    } else if (arg == "--html") {
+      if (!value(i, options.page, "имя файла страницы")) return std::nullopt;
+    } else if (arg == "--xlsx") {
+      if (!value(i, options.workbook, "имя файла таблицы")) return std::nullopt;
     } else if (arg == "--questions") {
       options.questions = true;
     } else if (arg == "--follow") {
       options.follow = true;
     } else if (arg == "--grades") {
       options.grades = true;
-    } else if (arg.rfind("--", 0) == 0 || journalGiven) {
+    } else if (arg.rfind("--", 0) == 0) {
+      wrong = "неизвестный ключ «" + arg + "»";
+      return std::nullopt;
+    } else if (journalGiven) {
+      wrong = "журнал назван дважды: «" + options.journal + "» и «" + arg + "»";
       return std::nullopt;
     } else {
       options.journal = arg;
       journalGiven = true;
     }
   }
-  if (options.page && options.workbook) return std::nullopt;
-  if (options.questions && (!options.key || options.page || options.workbook)) return std::nullopt;
-  if (options.follow && (options.questions || options.page || options.workbook)) return std::nullopt;
-  if (options.grades && (options.questions || options.page || options.workbook || options.follow)) return std::nullopt;
+  const std::pair<bool, const char*> kinds[] = {{options.page.has_value(), "--html"}, {options.workbook.has_value(), "--xlsx"},
+                                                {options.questions, "--questions"}, {options.follow, "--follow"},
+                                                {options.grades, "--grades"}};
+  std::vector<const char*> chosen;
+  for (const auto& [given, name] : kinds) {
+    if (given) chosen.push_back(name);
+  }
+  if (chosen.size() > 1) {
+    wrong = std::string("«") + chosen[0] + "» и «" + chosen[1] + "» вместе не выводятся: выберите что-то одно";
+    return std::nullopt;
+  }
+  if (options.questions && !options.key) {
+    wrong = "для --questions нужен файл вопросов: добавьте --key vopros.txt";
+    return std::nullopt;
+  }
   return options;
 }
 
@@ -276,12 +300,11 @@ int Follow(const Options& options) {
 
 int main(int argc, char* argv[]) {
   const Sys::Utf8Console console;
-  const std::optional<Options> options = Parse(Sys::Arguments(argc, argv));
-  if (!options) {
-    std::cerr << kHelp;
-    return 2;
-  }
-  if (options->help) return PrintHelp(kHelp) ? 0 : 2;
+  const std::vector<std::string> args = Sys::Arguments(argc, argv);
+  if (const std::optional<int> answered = AnswerHelpOrVersion(args, "proverka-report", kHelp)) return *answered;
+  std::string wrong;
+  const std::optional<Options> options = Parse(args, wrong);
+  if (!options) return Misused("proverka-report", wrong);
   try {
     if (options->follow) return Follow(*options);
     if (options->grades) return Grades(*options);

@@ -64,7 +64,7 @@ TEST(TeacherCommands, CheckSaysHowTheFileWillRun) {
       {kCheck + " broken.txt", 1, "broken.txt:55: номер верного ответа вопроса 10 — «1 »"},
       {kCheck + " missing.txt", 2, "missing.txt: не удалось открыть файл «missing.txt»: файла нет."},
       {kCheck + " --help", 0, "Код выхода: 0"},
-      {kCheck + " a b", 2, "Использование"},
+      {kCheck + " a b", 2, "proverka-check: проверяется один файл за раз, а названо 2: «a», «b». Справка: proverka-check --help\n"},
   });
 }
 
@@ -222,14 +222,18 @@ TEST(TeacherCommands, ReportWithAKeyAndAsAPage) {
   ExpectOutcomes({
       {kReport + " --key vopros.txt", 0, ",оценка,верных,замечание\r\n1,1,<Оля>,1,1,1,1,1,2,2,2,2,2,3,5,\r\n"},
       {kReport + " --key vopros.txt --questions", 0, "\r\n6,Вопрос 6,1,1,0,0,0,1,0,0,0,0.00\r\n"},
-      {kReport + " --questions", 2, "Использование"},
+      {kReport + " --questions", 2, "для --questions нужен файл вопросов: добавьте --key vopros.txt"},
       {kReport + " --key missing.txt", 2, "Не найден файл вопросов «missing.txt»"},
       {kReport + " --html page.html --key vopros.txt", 0, "page.html: страница записана, тестов: 1."},
       {kReport + " --html old.html", 2, "не удалось записать страницу «old.html»: файл защищён от записи"},
       {kReport + " --xlsx book.xlsx --key vopros.txt", 0, "book.xlsx: таблица записана, тестов: 1."},
-      {kReport + " --xlsx book.xlsx --html page.html", 2, "Использование"},
-      {kReport + " --xlsx book.xlsx --key vopros.txt --questions", 2, "Использование"},
-      {kReport + " --follow --html page.html", 2, "Использование"},
+      {kReport + " --xlsx book.xlsx --html page.html", 2, "«--html» и «--xlsx» вместе не выводятся"},
+      {kReport + " --xlsx book.xlsx --key vopros.txt --questions", 2, "«--xlsx» и «--questions» вместе не выводятся"},
+      {kReport + " --html", 2, "proverka-report: после «--html» нужно имя файла страницы. Справка: proverka-report --help\n"},
+      {kReport + " --frobnicate", 2, "неизвестный ключ «--frobnicate»"},
+      {kReport + " a.txt b.txt", 2, "журнал назван дважды: «a.txt» и «b.txt»"},
+      {kReport + " --key a --key b", 2, "«--key» указан дважды"},
+      {kReport + " --follow --html page.html", 2, "«--html» и «--follow» вместе не выводятся"},
       {kReport + " --follow --key test_rez.txt vopros.txt", 2, "test_rez.txt"},
       {"TMPDIR=/nonexistent " + kReport + " --xlsx new.xlsx", 2,
        "не удалось записать таблицу «new.xlsx»: не удалось создать временную папку для сборки таблицы: "},
@@ -247,7 +251,7 @@ TEST(TeacherCommands, GradesFollowTheClassList) {
   WriteFile("класс/test_rez.txt", JournalHeader() + AnswerLines("1111122222") + FinalLines("ольга петрова", 4));
   ExpectOutcomes({
       {kReport + " --grades класс/test_rez.txt", 2, "Нет списка класса «класс/spisok.txt»"},
-      {kReport + " --grades --html page.html класс/test_rez.txt", 2, "Использование"},
+      {kReport + " --grades --html page.html класс/test_rez.txt", 2, "«--html» и «--grades» вместе не выводятся"},
   });
   WriteFile("класс/spisok.txt", Cp1251::Encode("ФИО\tE-mail\r\nПетрова Ольга\tolga@school.ru\r\nСомов Ян\t\r\n"));
   ExpectOutcomes({{kReport + " --grades класс/test_rez.txt", 0,
@@ -403,7 +407,7 @@ TEST(TeacherCommands, ExportWritesForMoodle) {
       {kCheck + " --export gift vopros.txt bank.gift", 0, "bank.gift: записан для импорта в Moodle, вопросов: 10."},
       {kCheck + " --export moodle-xml vopros.txt bank.xml", 0, "записан для импорта в Moodle"},
       {kCheck + " --export xls vopros.txt bank.xls", 2, "Неизвестный формат «xls»: укажите gift, aiken или moodle-xml"},
-      {kCheck + " --export gift", 2, "Использование"},
+      {kCheck + " --export gift", 2, "у --export не те аргументы, нужно так: proverka-check --export ФОРМАТ ВОПРОСЫ ВЫХОД"},
       {kCheck + " --export aiken key5.txt new.aiken", 1, "key5.txt: вопрос 1 нельзя перенести в Aiken"},
       {kCheck + " --export aiken vopros.txt out.aiken > /dev/full", 2, "«out.aiken» записан, но сообщить об этом не удалось"},
   });
@@ -460,7 +464,7 @@ TEST(TeacherCommands, ConvertTakesTenQuestionsFromABank) {
       {kCheck + " --convert twelve.gift twice.txt --pick 1-5,1-5", 2, "вопросы 1, 2, 3, 4, 5 названы больше одного раза"},
       {kCheck + " --convert twelve.gift ones.txt --pick 1,1,1,1,1,1,1,1,1,1", 2, "вопрос 1 назван больше одного раза"},
       {kCheck + " --convert twelve.gift --pick 1-10 late.txt", 2, "--pick ставится после ВХОДА и ВЫХОДА"},
-      {kCheck + " --convert twelve.gift", 2, "У --convert не те аргументы"},
+      {kCheck + " --convert twelve.gift", 2, "у --convert не те аргументы"},
       {kCheck + " --list control.gift", 0, "control.gift:1: пропущен вопрос «\\x1B[31mКрасный {=а ~б ~в ~г}»: в тексте управляющий символ (знак 27)"},
       {kCheck + " --convert control.gift c.txt", 1, "пригодных вопросов 9"},
       {kCheck + " --list control.xml", 0, "control.xml:3: пропущен вопрос «»: XML нарушен: «&#27;» — не знак, который может быть в XML"},
@@ -583,6 +587,23 @@ TEST(TeacherCommands, WindowProgramsWithoutASessionSaySo) {
       {std::string(EDITOR), 1, "Программе нужен графический сеанс"},
       {"DISPLAY=:97 " + std::string(PROGRAM), 1, "Запустите программу на рабочем столе"},
   }, "timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ");
+}
+
+// Every program answers --help and --version on standard output with status
+// 0, and the window programs open no window for them, with a display or not.
+TEST(TeacherCommands, EveryProgramAnswersHelpAndVersion) {
+  TempFolder folder;
+  for (const auto& [program, name] : {std::pair(std::string(PROGRAM), "proverka"), std::pair(std::string(EDITOR), "proverka-edit"),
+                                      std::pair(kCheck, "proverka-check"), std::pair(kReport, "proverka-report")}) {
+    SCOPED_TRACE(name);
+    const Outcome version = RunCommand("timeout 20 env -i " + program + " --version 2>/dev/null");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, std::string(name) + " 0.1.0\n");
+    const Outcome help = RunCommand("timeout 20 env -i " + program + " --help 2>&1");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.output.starts_with("Использование:")) << help.output;
+    EXPECT_EQ(help.output.find("QStandardPaths"), std::string::npos) << help.output;
+  }
 }
 
 // Logging out or closing the terminal sends TERM or HUP: the editor ends at
