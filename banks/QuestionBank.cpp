@@ -443,22 +443,33 @@ const char* BankPlaceName(BankFormat format) {
   return format == BankFormat::WordDocument || format == BankFormat::OpenDocumentText ? "абзац" : "строка";
 }
 
-std::optional<std::vector<int>> ParsePick(std::string_view list, int usable) {
-  std::vector<int> picked;
-  while (!list.empty()) {
+Pick ParsePick(std::string_view list, int usable) {
+  Pick pick;
+  const auto wrong = [&pick](std::string what) {
+    pick.numbers.clear();
+    pick.wrong = std::move(what);
+    return pick;
+  };
+  if (Trimmed(list).empty()) return wrong("номера не названы");
+  while (true) {
     const std::size_t comma = list.find(',');
     const std::string item(Trimmed(list.substr(0, comma)));
-    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
     const std::size_t dash = item.find('-');
-    const auto number = [](const std::string& s) -> int {
+    const auto number = [](std::string_view s) -> int {
       if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos) return 0;
-      return std::atoi(s.c_str());
+      return std::atoi(std::string(s).c_str());
     };
-    const int from = number(item.substr(0, dash));
-    const int to = dash == std::string::npos ? from : number(item.substr(dash + 1));
-    if (from < 1 || to < from || to > usable) return std::nullopt;
-    for (int n = from; n <= to; ++n) picked.push_back(n);
+    const int from = number(Trimmed(item.substr(0, dash)));
+    const int to = dash == std::string::npos ? from : number(Trimmed(item.substr(dash + 1)));
+    if (item.empty()) return wrong("между запятыми нет номера");
+    if (from < 1 || to < 1) return wrong("«" + item + "» — не номер и не промежуток вроде 7-14");
+    if (to < from) return wrong("в «" + item + "» конец меньше начала");
+    if (to > usable) {
+      return wrong("вопроса " + std::to_string(dash == std::string::npos || from > usable ? from : usable + 1) +
+                   " нет: пригодных вопросов " + std::to_string(usable));
+    }
+    for (int n = from; n <= to; ++n) pick.numbers.push_back(n);
+    if (comma == std::string_view::npos) return pick;
+    list = list.substr(comma + 1);
   }
-  if (picked.empty()) return std::nullopt;
-  return picked;
 }

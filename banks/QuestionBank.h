@@ -51,6 +51,10 @@ const char* BankFormatName(BankFormat format);
 const char* BankPlaceName(BankFormat format);
 
 // The questions `--pick` names, "1,4,7-14", by their numbers among the
-// usable ones, in the order given; none when the list is malformed or names
-// a number outside 1 to `usable`.
-std::optional<std::vector<int>> ParsePick(std::string_view list, int usable);
+// usable ones, in the order given; or, when the list is malformed or names a
+// number outside 1 to `usable`, what is wrong with it.
+struct Pick {
+  std::vector<int> numbers;
+  std::string wrong;
+};
+Pick ParsePick(std::string_view list, int usable);

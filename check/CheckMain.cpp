@@ -254,18 +254,19 @@ int ImportBank(const std::string& in, const std::string& out, const Bank& bank, 
   const int usable = static_cast<int>(bank.usable.size());
   std::vector<int> chosen;
   if (pick) {
-    const std::optional<std::vector<int>> picked = ParsePick(*pick, usable);
-    if (!picked || picked->size() != QuestionTable::kRecords) {
-      throw FileError("--pick " + *pick + ": нужно назвать ровно десять вопросов из " + std::to_string(usable) +
-                      " пригодных, например 1-10 (номера показывает proverka-check --list " + in + ").");
+    const Pick picked = ParsePick(*pick, usable);
+    const std::string listed = " (номера показывает proverka-check --list " + in + ").";
+    if (!picked.wrong.empty()) throw FileError("--pick " + *pick + ": " + picked.wrong + listed);
+    if (picked.numbers.size() != QuestionTable::kRecords) {
+      throw FileError("--pick " + *pick + ": названо вопросов " + std::to_string(picked.numbers.size()) +
+                      ", а нужно ровно десять из " + std::to_string(usable) + " пригодных, например 1-10" + listed);
     }
-    if (const std::string repeated = Repeated(*picked); !repeated.empty()) {
+    if (const std::string repeated = Repeated(picked.numbers); !repeated.empty()) {
       const bool one = repeated.find(',') == std::string::npos;
       throw FileError("--pick " + *pick + ": " + (one ? "вопрос " : "вопросы ") + repeated +
-                      (one ? " назван" : " названы") + " больше одного раза, а в тесте нужны десять разных вопросов "
-                      "(номера показывает proverka-check --list " + in + ").");
+                      (one ? " назван" : " названы") + " больше одного раза, а в тесте нужны десять разных вопросов" + listed);
     }
-    chosen = *picked;
+    chosen = picked.numbers;
   } else if (usable < QuestionTable::kRecords) {
     report << in << ": в банке пригодных вопросов " << std::to_string(usable) << ", а в тесте их десять. " << out
            << " не изменён.\n";

@@ -1,5 +1,6 @@
 #include "QuestionBank.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -484,10 +485,30 @@ TEST(QuestionBank, MoodleXmlKeepsSpacesAtTheEnds) {
 }
 
 TEST(QuestionBank, PicksByNumbersAndRanges) {
-  EXPECT_EQ(ParsePick("1,4,7-14", 20), (std::vector<int>{1, 4, 7, 8, 9, 10, 11, 12, 13, 14}));
-  EXPECT_EQ(ParsePick(" 3 , 2 ", 3), (std::vector<int>{3, 2}));
-  for (const char* bad : {"", "0", "3-2", "21", "1,,2", "a", "1-", "-3", "99999999"}) {
-    EXPECT_EQ(ParsePick(bad, 20), std::nullopt) << bad;
+  EXPECT_EQ(ParsePick("1,4,7-14", 20).numbers, (std::vector<int>{1, 4, 7, 8, 9, 10, 11, 12, 13, 14}));
+  EXPECT_EQ(ParsePick(" 3 , 2 ", 3).numbers, (std::vector<int>{3, 2}));
+  EXPECT_EQ(ParsePick("2 - 3", 3).numbers, (std::vector<int>{2, 3}));
+  const struct {
+    const char* list;
+    const char* wrong;
+  } bad[] = {
+      {"", "номера не названы"},
+      {"1,,2", "между запятыми нет номера"},
+      {"1,", "между запятыми нет номера"},
+      {"0", "«0» — не номер"},
+      {"a", "«a» — не номер"},
+      {"1-", "«1-» — не номер"},
+      {"-3", "«-3» — не номер"},
+      {"99999999", "«99999999» — не номер"},
+      {"3-2", "в «3-2» конец меньше начала"},
+      {"1-9,21", "вопроса 21 нет: пригодных вопросов 20"},
+      {"15-25", "вопроса 21 нет: пригодных вопросов 20"},
+      {"30-39", "вопроса 30 нет"},
+  };
+  for (const auto& [list, wrong] : bad) {
+    const Pick pick = ParsePick(list, 20);
+    EXPECT_THAT(pick.wrong, ::testing::HasSubstr(wrong)) << list;
+    EXPECT_TRUE(pick.numbers.empty()) << list;
   }
 }
 
