@@ -579,15 +579,23 @@ TEST(TeacherCommands, ConvertRespectsWhatOutIs) {
 }
 
 // Started where there is no desktop (a console, ssh), the window programs say
-// so in Russian and end, instead of aborting with the toolkit's advice.
+// so in Russian, in one line and nothing else, and end, instead of aborting
+// with the toolkit's advice; started with a cleared environment where there
+// is one, they say nothing of the runtime folder the toolkit made itself.
 TEST(TeacherCommands, WindowProgramsWithoutASessionSaySo) {
   TempFolder folder;
   WriteFile("vopros.txt", QuestionFileBytes("1"));
-  ExpectOutcomes({
-      {std::string(PROGRAM), 1, "Программе нужен графический сеанс (X11 или Wayland)"},
-      {std::string(EDITOR), 1, "Программе нужен графический сеанс"},
-      {"DISPLAY=:97 " + std::string(PROGRAM), 1, "Запустите программу на рабочем столе"},
-  }, "timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ");
+  for (const std::string& command : {std::string(PROGRAM), std::string(EDITOR), "DISPLAY=:97 " + std::string(PROGRAM)}) {
+    const Outcome outcome = RunCommand("timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + command);
+    EXPECT_EQ(outcome.status, 1) << command << "\n" << outcome.output;
+    EXPECT_TRUE(outcome.output.starts_with("Программе нужен графический сеанс (X11 или Wayland)")) << command << "\n" << outcome.output;
+    EXPECT_TRUE(outcome.output.ends_with("без пересылки экрана.\n")) << command << "\n" << outcome.output;
+  }
+  for (const std::string& program : {std::string(PROGRAM), std::string(EDITOR)}) {
+    const Outcome outcome = RunCommand("timeout 3 env -i QT_QPA_PLATFORM=offscreen " + program);
+    EXPECT_EQ(outcome.status, 124) << program << "\n" << outcome.output;
+    EXPECT_EQ(outcome.output.find("XDG_RUNTIME_DIR"), std::string::npos) << program << "\n" << outcome.output;
+  }
 }
 
 // Every program answers --help and --version on standard output with status
