@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the window's two pictures, the blue backdrop and the two-frame emblem,
 each also at twice the size for high-DPI screens, and the program's desktop
-icon in icons/, also as one Windows icon.
+icons in icons/ (the test's, and the editor's with a pencil across it),
+each also as one Windows icon.
 
 Needs Debian's python3-pil. Run from this folder: /usr/bin/python3 make_pictures.py
 The output is deterministic, so running it again changes nothing.
@@ -66,12 +67,47 @@ def main():
         frames = [emblem_frame(0.0, EMBLEM_SIZE * scale), emblem_frame(math.pi / 5, EMBLEM_SIZE * scale)]
         frames[0].save(f"emblem{suffix}.gif", save_all=True, append_images=frames[1:], duration=400, loop=0,
                        transparency=0, disposal=2)
-    # The desktop icon: the emblem's first frame, drawn afresh at each size.
+    # The desktop icons: the emblem's first frame, drawn afresh at each size;
+    # the editor's has a pencil across it, so the two differ in a menu.
     for size in ICON_SIZES:
-        icon = emblem_frame(0.0, size).convert("RGBA")
-        icon.putdata([(0, 0, 0, 0) if p[:3] == (0, 0, 0) else p for p in icon.getdata()])
+        icon = emblem_icon(size)
         icon.save(f"icons/{size}.png", optimize=True)
+        with_pencil(icon).save(f"icons/editor-{size}.png", optimize=True)
     write_ico("icons/proverka.ico", [f"icons/{size}.png" for size in ICON_SIZES])
+    write_ico("icons/proverka-edit.ico", [f"icons/editor-{size}.png" for size in ICON_SIZES])
+
+
+def emblem_icon(size):
+    """The emblem's first frame at `size`, its black made transparent."""
+    icon = emblem_frame(0.0, size).convert("RGBA")
+    icon.putdata([(0, 0, 0, 0) if p[:3] == (0, 0, 0) else p for p in icon.getdata()])
+    return icon
+
+
+def with_pencil(icon):
+    """`icon` with a pencil from its top right to its bottom left, drawn at
+    four times the size and reduced, so that its edges are smooth."""
+    size = icon.size[0]
+    big = size * 4
+    layer = Image.new("RGBA", (big, big), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(layer)
+    unit = big / 50
+
+    def along(t, across):
+        # A point `t` of the way down the pencil's axis, `across` units off it.
+        x0, y0, x1, y1 = 46 * unit, 10 * unit, 14 * unit, 42 * unit
+        dx, dy = (x1 - x0) / math.hypot(x1 - x0, y1 - y0), (y1 - y0) / math.hypot(x1 - x0, y1 - y0)
+        return (x0 + (x1 - x0) * t - dy * across * unit, y0 + (y1 - y0) * t + dx * across * unit)
+
+    outline = max(1, round(unit * 1.2))
+    draw.polygon([along(0.0, -5), along(0.0, 5), along(0.74, 5), along(0.74, -5)],
+                 fill=(200, 40, 40, 255), outline=(60, 10, 10, 255), width=outline)
+    draw.polygon([along(0.0, -5), along(0.0, 5), along(0.12, 5), along(0.12, -5)],
+                 fill=(235, 150, 170, 255), outline=(60, 10, 10, 255), width=outline)
+    draw.polygon([along(0.74, -5), along(0.74, 5), along(1.0, 0)],
+                 fill=(240, 210, 160, 255), outline=(60, 10, 10, 255), width=outline)
+    draw.polygon([along(0.92, -1.8), along(0.92, 1.8), along(1.0, 0)], fill=(40, 40, 40, 255))
+    return Image.alpha_composite(icon, layer.resize((size, size), Image.LANCZOS))
 
 
 def write_ico(name, pngs):

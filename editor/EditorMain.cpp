@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "EndRequest.h"
 #include "GraphicalSession.h"
+#include "ProgramIcon.h"
 #include "LabelStyle.h"
 #include "Prompts.h"
 #include "QuestionEditor.h"
@@ -32,6 +33,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   GraphicalSessionStarted();
   QGuiApplication::setDesktopFileName(QStringLiteral("ru.proverka.Proverka.Editor"));
+  QApplication::setWindowIcon(ProgramIcon(QStringLiteral("editor-")));
   InstallFontSubstitutes();
   Prompts::UseRussianToolkitTexts();
   const QStringList arguments = QCoreApplication::arguments();

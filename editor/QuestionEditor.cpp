@@ -34,6 +34,7 @@
 #include "ImportDialog.h"
 #include "LessonWindow.h"
 #include "MainWindow.h"
+#include "ProgramIcon.h"
 #include "QuestionField.h"
 #include "RecoveryCopy.h"
 #include "TrialRun.h"
@@ -377,6 +378,7 @@ void QuestionEditor::About() {
                   QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("About"));
   box.setTextFormat(Qt::PlainText);
+  box.setIconPixmap(ProgramIcon(QStringLiteral("editor-")).pixmap(64));
   box.exec();
 }
 

@@ -919,12 +919,18 @@ TEST_F(EditorTest, OneHistoryWhereverTheFocusIs) {
 TEST_F(EditorTest, AboutGivesTheVersionAndTheLicence) {
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
   QString said;
-  WhenModalOpens([&said](QWidget* modal) { said = qobject_cast<QMessageBox*>(modal)->text(); });
+  QSize icon;
+  WhenModalOpens([&said, &icon](QWidget* modal) {
+    said = qobject_cast<QMessageBox*>(modal)->text();
+    icon = qobject_cast<QMessageBox*>(modal)->iconPixmap().deviceIndependentSize().toSize();
+  });
   for (QAction* action : editor_->findChildren<QAction*>()) {
     if (action->text() == QString::fromUtf8("&О программе")) action->trigger();
   }
   EXPECT_TRUE(said.contains(QString::fromUtf8("версия ")) && said.contains(QStringLiteral("GNU General Public License")))
       << said.toStdString();
+  // The editor's own icon, not the box's general one.
+  EXPECT_EQ(icon, QSize(64, 64));
 }
 
 // Where the guide is looked for: beside the editor, as the zip and the

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "MainWindow.h"
+#include "ProgramIcon.h"
 #include "Prompts.h"
 #include "QuestionFile.h"
 #include "SystemFile.h"
@@ -59,6 +60,7 @@ QString Keeper() {
 int RunProverka(QStringList arguments) {
   // The Wayland app id, and the desktop entry docks look for.
   QGuiApplication::setDesktopFileName(QStringLiteral(PROVERKA_APP_ID));
+  QApplication::setWindowIcon(ProgramIcon(QString()));
   // The editor's trial run says what it is, so that nobody takes it for a class's test.
   const bool trial = !arguments.isEmpty() && arguments.constFirst() == QStringLiteral("--trial");
   if (trial) arguments.removeFirst();
