@@ -1,6 +1,5 @@
 #include "QuestionBank.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -507,7 +506,7 @@ TEST(QuestionBank, PicksByNumbersAndRanges) {
   };
   for (const auto& [list, wrong] : bad) {
     const Pick pick = ParsePick(list, 20);
-    EXPECT_THAT(pick.wrong, ::testing::HasSubstr(wrong)) << list;
+    EXPECT_NE(pick.wrong.find(wrong), std::string::npos) << list << ": " << pick.wrong;
     EXPECT_TRUE(pick.numbers.empty()) << list;
   }
 }
