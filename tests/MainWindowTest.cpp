@@ -634,8 +634,7 @@ TEST_F(MainWindowTest, PicturesShowTheirOwnPixelsAtTheScreensDensity) {
 }
 
 // Text is measured as the label lays it out: two lines of an option show,
-// the second's descenders touching the frame, as the window draws them; a
-// third is cut off.
+// as the window draws them; a third is cut off.
 TEST(CaptionFit, MeasuresWithTheWindowsOwnLabels) {
   const FormLayout::Label& question = FieldLabel(2);
   const FormLayout::Label& option = FieldLabel(3);
@@ -655,6 +654,78 @@ TEST(CaptionFit, MeasuresWithTheWindowsOwnLabels) {
     SCOPED_TRACE(c.caption.toStdString());
     EXPECT_EQ(CaptionFit(c.label, c.caption), c.fit);
     EXPECT_EQ(CaptionFits(c.label, c.caption), c.fit != Fit::CutOff);
+  }
+}
+
+// A label as the window draws it, over green (which none of them uses), at
+// the screen's density.
+QImage Drawn(const FormLayout::Label& layout, const QString& caption) {
+  QLabel label;
+  StyleLabel(&label, layout);
+  label.setText(caption);
+  const qreal ratio = qApp->devicePixelRatio();
+  QImage image(label.size() * ratio, QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::green);
+  label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
+// Whether any pixel in the device rows [top, bottom) and columns [left, right) differs from `colour`.
+bool Marked(const QImage& image, QRect area, QColor colour) {
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (image.pixelColor(x, y) != colour) return true;
+    }
+  }
+  return false;
+}
+
+// A label shows whole lines only: more lines than it has room for draw
+// exactly as many as it shows, with nothing of the first line left out
+// under them; and the question's label shows three.
+TEST(LabelText, ShowsWholeLinesOnly) {
+  for (const int field : {2, 3}) {
+    SCOPED_TRACE(field);
+    const FormLayout::Label& layout = FieldLabel(field);
+    std::vector<QImage> drawn;
+    QString caption;
+    for (int lines = 1; lines <= 6; ++lines) {
+      caption += QString::fromUtf8(lines == 1 ? "Йу" : "\nЙу");
+      drawn.push_back(Drawn(layout, caption));
+    }
+    int shown = 1;
+    while (shown < 6 && drawn[static_cast<std::size_t>(shown)] != drawn[static_cast<std::size_t>(shown - 1)]) ++shown;
+    for (int more = shown; more <= 6; ++more) {
+      EXPECT_EQ(drawn[static_cast<std::size_t>(more - 1)], drawn[static_cast<std::size_t>(shown - 1)]) << more << " lines";
+    }
+    EXPECT_EQ(shown, field == 2 ? 3 : 2);
+  }
+}
+
+// An option's text keeps inside its frame: the descenders of its second
+// line clear of the bottom line, and lines broken short of the right side
+// by at least the space on the left.
+TEST(LabelText, OptionsKeepTheirTextInsideTheFrame) {
+  const FormLayout::Label& option = FieldLabel(3);
+  const QColor fill = Color(FormLayout::kOptionFill);
+  const qreal ratio = qApp->devicePixelRatio();
+  const QImage descenders = Drawn(option, QString::fromUtf8("руду\nрудуру"));
+  const int inner = static_cast<int>(1 * ratio);  // the frame's line
+  const QRect inside(inner, inner, descenders.width() - 2 * inner, descenders.height() - 2 * inner);
+  EXPECT_FALSE(Marked(descenders, QRect(inside.left(), inside.bottom(), inside.width(), 1), fill))
+      << "a descender on the frame";
+  const QString words = QString::fromUtf8("Какая планета ближе всех к Солнцу и почему на ней так жарко днём ");
+  QString caption;
+  for (int letters = 0; letters < 3 * words.size(); ++letters) {
+    caption += words.at(letters % words.size());
+    const QImage image = Drawn(option, caption);
+    int left = inside.left();
+    while (left < inside.right() && !Marked(image, QRect(left, inside.top(), 1, inside.height()), fill)) ++left;
+    const int gap = left - inside.left();
+    ASSERT_GT(gap, 0) << caption.toStdString();
+    EXPECT_FALSE(Marked(image, QRect(inside.right() + 1 - gap, inside.top(), gap, inside.height()), fill))
+        << caption.toStdString() << ": text within " << gap << " device pixels of the right side";
   }
 }
 

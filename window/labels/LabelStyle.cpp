@@ -1,7 +1,9 @@
 #include "LabelStyle.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
+#include <algorithm>
 #include <stdexcept>
 
 QRect ToPixels(const FormLayout::Twips& t) {
@@ -18,6 +20,22 @@ void InstallFontSubstitutes() {
 namespace {
 
 QColor ToColor(const FormLayout::Rgb& rgb) { return {rgb.red, rgb.green, rgb.blue}; }
+
+// The text's area: inside a frame, as far in from its sides as a framed
+// label indents its text, and a pixel clear of its top line; and then only as
+// tall as the lines that show whole (a last line's descenders may touch the
+// bottom), so that the tops of the next line never show under them and a
+// second line's descenders keep off the frame.
+void KeepTextInside(QLabel* label, bool framed) {
+  label->setIndent(framed ? 0 : -1);
+  label->setContentsMargins(0, 0, 0, 0);
+  const QFontMetrics metrics = label->fontMetrics();
+  const int side = framed ? metrics.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+  const int top = framed ? 2 : 0;
+  const int height = label->contentsRect().height() - top;
+  const int lines = std::max(1, (height + metrics.descent()) / metrics.lineSpacing());
+  label->setContentsMargins(side, top, side, std::max(0, height - lines * metrics.lineSpacing()));
+}
 
 }  // namespace
 
@@ -43,6 +61,7 @@ void StyleLabel(QLabel* label, const FormLayout::Label& layout) {
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setWordWrap(true);
+  KeepTextInside(label, layout.border);
   label->setText(QString::fromUtf8(layout.startCaption));
 }
 
@@ -70,16 +89,8 @@ namespace {
 // that fits only with all of it is tight.
 constexpr double kOtherFontsSlack = 0.03;
 
-// Where a label draws plain text: inside its frame, moved in from the left
-// and the top by the indent a framed label gives itself, as QLabel paints.
-QRect TextRect(const QLabel& label) {
-  QRect rect = label.contentsRect();
-  if (label.frameWidth() > 0) {
-    const int indent = label.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
-    rect.adjust(indent, indent, 0, 0);
-  }
-  return rect;
-}
+// Where a label draws plain text: its contents, inside its frame and margins.
+QRect TextRect(const QLabel& label) { return label.contentsRect(); }
 
 int LaidOutHeight(const QFontMetrics& metrics, QRect rect, const QString& caption) {
   return metrics.boundingRect(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption).height();
