@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "EndRequest.h"
+#include "BoxPlacement.h"
 #include "GraphicalSession.h"
 #include "ProgramIcon.h"
 #include "LabelStyle.h"
@@ -34,6 +35,7 @@ int main(int argc, char* argv[]) {
   GraphicalSessionStarted();
   QGuiApplication::setDesktopFileName(QStringLiteral("ru.proverka.Proverka.Editor"));
   QApplication::setWindowIcon(ProgramIcon(QStringLiteral("editor-")));
+  CentreEveryBox();
   InstallFontSubstitutes();
   Prompts::UseRussianToolkitTexts();
   const QStringList arguments = QCoreApplication::arguments();

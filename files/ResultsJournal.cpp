@@ -46,9 +46,12 @@ const char* Advice(Sys::Reason reason) {
   switch (reason) {
     case Sys::Reason::NoSpace:
     case Sys::Reason::QuotaExceeded: return " Освободите место на диске и запустите тест снова.";
-    case Sys::Reason::AccessDenied:
-    case Sys::Reason::ReadOnlyDisk:
-    case Sys::Reason::ReadOnlyFile: return " Проверьте, что в этой папке можно создавать и изменять файлы.";
+    case Sys::Reason::ReadOnlyFile:
+      return " Разрешите изменять этот файл: в его свойствах снимите «Только чтение» (в Linux: chmod a+w), "
+             "права на папку тут ни при чём.";
+    case Sys::Reason::FolderAccessDenied: return " Разрешите создавать файлы в этой папке.";
+    case Sys::Reason::ReadOnlyDisk: return " Запускайте тест из папки на диске, куда можно записывать.";
+    case Sys::Reason::AccessDenied: return " Проверьте, что этот файл и его папку можно изменять.";
     case Sys::Reason::LockUnsupported:
       return " Запускайте тест из папки на другом диске (например, на диске этого компьютера) или попросите "
              "администратора включить блокировку файлов на этом диске.";

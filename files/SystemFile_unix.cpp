@@ -226,10 +226,24 @@ Status File::OpenForReading(const std::string& name, File& file, Snapshot* opene
   return status;
 }
 
+namespace {
+
+// Refused to append, a file there is refused by its own rights, and a file
+// not there by its folder's, which the teacher mends in different places.
+Status AppendError(const std::string& name) {
+  const Status status = LastError();
+  if (status.reason != Reason::AccessDenied) return status;
+  struct stat info {};
+  if (::lstat(name.c_str(), &info) == 0) return S_ISREG(info.st_mode) ? Status{Reason::ReadOnlyFile, 0} : status;
+  return errno == ENOENT ? Status{Reason::FolderAccessDenied, 0} : status;
+}
+
+}  // namespace
+
 Status File::OpenForAppending(const std::string& name, File& file) {
   // Read access too, to look at the last line before adding to it.
   const int fd = ::open(name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return LastError();
+  if (fd < 0) return AppendError(name);
   long long handle = -1;
   const Status status = KeepIfRegular(fd, handle, nullptr);
   if (status.Ok()) file = File(handle, true);

@@ -192,6 +192,21 @@ Status File::OpenForReading(const std::string& name, File& file, Snapshot* opene
   return status;
 }
 
+namespace {
+
+// Refused to append, a file marked read-only is refused by that mark, and a
+// file not there by its folder's rights, which the teacher mends in
+// different places; any other refusal is the file's access list.
+Status AppendError(const std::wstring& name, const Status& status) {
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return ::GetLastError() == ERROR_FILE_NOT_FOUND ? Status{Reason::FolderAccessDenied, status.code} : status;
+  }
+  return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? Status{Reason::ReadOnlyFile, status.code} : status;
+}
+
+}  // namespace
+
 Status File::OpenForAppending(const std::string& name, File& file) {
   const std::wstring wide = Wide(name);
   // Append-only access: every write lands at the end, whoever else writes.
@@ -202,7 +217,7 @@ Status File::OpenForAppending(const std::string& name, File& file) {
   long long kept = -1;
   const Status status = Opened(handle, wide, true, kept, nullptr);
   if (status.Ok()) file = File(kept, true);
-  return status;
+  return status.reason == Reason::AccessDenied ? AppendError(wide, status) : status;
 }
 
 // Not closed: the C runtime owns it, and a write that failed already said so.

@@ -671,6 +671,39 @@ TEST(TeacherCommands, AFolderInTheWayIsNamed) {
   ::chmod("locked", 0755);  // so that the scratch folder can go
 }
 
+// A journal that may not be written says where to mend it: a read-only
+// journal in a folder open to all is the file's mark, not the folder's
+// rights; with no journal yet, a folder closed to new files is the folder's.
+TEST(TeacherCommands, AJournalThatMayNotBeWrittenSaysWhereToMendIt) {
+  const struct {
+    const char* name;
+    mode_t folder;
+    bool journal;
+    const char* reason;
+    const char* advice;
+    const char* not_said;
+  } cases[] = {
+      {"a read-only journal", 0777, true, ": файл защищён от записи.",
+       "Разрешите изменять этот файл: в его свойствах снимите «Только чтение»", "Разрешите создавать файлы"},
+      {"a folder closed to new files", 0555, false, ": в его папке нет прав создавать файлы.",
+       "Разрешите создавать файлы в этой папке.", "Только чтение"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    if (c.journal) {
+      WriteFile("test_rez.txt", "");
+      ::chmod("test_rez.txt", 0444);
+    }
+    ::chmod(".", c.folder);
+    const Outcome outcome = RunCommand(Unprivileged() + "timeout 20 " + std::string(JOURNAL_WRITER) + " answer 1");
+    ::chmod(".", 0755);
+    EXPECT_EQ(outcome.status, 1) << outcome.output;
+    for (const char* said : {c.reason, c.advice}) EXPECT_NE(outcome.output.find(said), std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find(c.not_said), std::string::npos) << outcome.output;
+  }
+}
+
 // On a disk mounted read-only the disk is named, not the file, whose own
 // bits allow writing: the tools and the editor share the wording.
 TEST(TeacherCommands, ADiskMountedReadOnlyIsNamed) {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "BoxPlacement.h"
 #include "MainWindow.h"
 #include "ProgramIcon.h"
 #include "Prompts.h"
@@ -61,6 +62,7 @@ int RunProverka(QStringList arguments) {
   // The Wayland app id, and the desktop entry docks look for.
   QGuiApplication::setDesktopFileName(QStringLiteral(PROVERKA_APP_ID));
   QApplication::setWindowIcon(ProgramIcon(QString()));
+  CentreEveryBox();
   // The editor's trial run says what it is, so that nobody takes it for a class's test.
   const bool trial = !arguments.isEmpty() && arguments.constFirst() == QStringLiteral("--trial");
   if (trial) arguments.removeFirst();
