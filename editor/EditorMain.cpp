@@ -36,6 +36,7 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral("ru.proverka.Proverka.Editor"));
   QApplication::setWindowIcon(ProgramIcon(QStringLiteral("editor-")));
   CentreEveryBox();
+  UseInstalledDialogFont();
   InstallFontSubstitutes();
   Prompts::UseRussianToolkitTexts();
   const QStringList arguments = QCoreApplication::arguments();

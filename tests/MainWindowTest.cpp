@@ -729,6 +729,28 @@ TEST(LabelText, OptionsKeepTheirTextInsideTheFrame) {
   }
 }
 
+// Windows's name for the boxes' type, with no face for it (as under Wine),
+// gives way to a face that is there, at the same size; any other type is
+// left as the system gives it.
+TEST(DialogFont, AWindowsNameWithNoFaceGivesWayToAnInstalledOne) {
+  const QFont before = QApplication::font();
+  const struct {
+    const char* asked;
+    const char* used;
+  } cases[] = {{"MS Shell Dlg", "Liberation Sans"}, {"MS Shell Dlg 2", "Liberation Sans"}, {"DejaVu Serif", "DejaVu Serif"},
+               {"Sans Serif", "Sans Serif"}};
+  for (const auto& [asked, used] : cases) {
+    SCOPED_TRACE(asked);
+    QFont font(QString::fromUtf8(asked));
+    font.setPointSizeF(8.25);
+    QApplication::setFont(font);
+    UseInstalledDialogFont();
+    EXPECT_EQ(QApplication::font().family().toStdString(), used);
+    EXPECT_EQ(QApplication::font().pointSizeF(), 8.25);
+  }
+  QApplication::setFont(before);
+}
+
 // Growing a letter at a time, text goes from whole through a short tight
 // stretch, where the other system's line breaks may cut it, to cut off, and
 // never back.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "BoxPlacement.h"
+#include "LabelStyle.h"
 #include "MainWindow.h"
 #include "ProgramIcon.h"
 #include "Prompts.h"
@@ -63,6 +64,7 @@ int RunProverka(QStringList arguments) {
   QGuiApplication::setDesktopFileName(QStringLiteral(PROVERKA_APP_ID));
   QApplication::setWindowIcon(ProgramIcon(QString()));
   CentreEveryBox();
+  UseInstalledDialogFont();
   // The editor's trial run says what it is, so that nobody takes it for a class's test.
   const bool trial = !arguments.isEmpty() && arguments.constFirst() == QStringLiteral("--trial");
   if (trial) arguments.removeFirst();

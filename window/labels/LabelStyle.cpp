@@ -1,6 +1,8 @@
 #include "LabelStyle.h"
 
 #include <QFont>
+#include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <algorithm>
@@ -14,6 +16,20 @@ QRect ToPixels(const FormLayout::Twips& t) {
 void InstallFontSubstitutes() {
   for (const auto& s : FormLayout::kFontSubstitutes) {
     QFont::insertSubstitution(QString::fromUtf8(s.asked), QString::fromUtf8(s.installed));
+  }
+}
+
+void UseInstalledDialogFont() {
+  // Only the Windows name for the boxes' type stands for no face of its own;
+  // a desktop's generic "Sans Serif" is its type library's to resolve.
+  const QFont asked = QApplication::font();
+  if (!asked.family().startsWith(QStringLiteral("MS Shell Dlg")) || QFontDatabase::hasFamily(asked.family())) return;
+  for (const char* family : FormLayout::kDialogFonts) {
+    if (!QFontDatabase::hasFamily(QString::fromUtf8(family))) continue;
+    QFont font(QString::fromUtf8(family));
+    font.setPointSizeF(asked.pointSizeF());
+    QApplication::setFont(font);
+    return;
   }
 }
 
@@ -45,6 +61,8 @@ void StyleLabel(QLabel* label, const FormLayout::Label& layout) {
   QFont font(QString::fromUtf8(layout.font.family));
   font.setPointSizeF(layout.font.points);
   font.setBold(layout.font.bold);
+  // Smoothed even where the system smooths no type (Wine, older Windows).
+  font.setStyleStrategy(QFont::PreferAntialias);
   label->setFont(font);
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, ToColor(layout.text));
