@@ -52,9 +52,9 @@ bool BankQuestionModel::setData(const QModelIndex& index, const QVariant& value,
   return true;
 }
 
-void BankQuestionModel::TickAll(bool ticked) {
+void BankQuestionModel::TickFirst(std::size_t count) {
   ticked_.clear();
-  for (int row = 0; ticked && row < rowCount(); ++row) ticked_.insert(row);
+  for (int row = 0; static_cast<std::size_t>(row) < count && row < rowCount(); ++row) ticked_.insert(row);
   if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
 }
 

@@ -20,8 +20,8 @@ class BankQuestionModel final : public QAbstractListModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-  // Every question ticked, or none.
-  void TickAll(bool ticked);
+  // The first `count` questions ticked (all, if there are fewer), the others not.
+  void TickFirst(std::size_t count);
 
   // The questions ticked, from 0, in the bank's order.
   std::vector<int> Ticked() const { return {ticked_.begin(), ticked_.end()}; }

@@ -40,7 +40,8 @@ ImportDialog::ImportDialog(const Bank& bank, const QString& fileName, int open, 
   list->setObjectName(QStringLiteral("BankQuestions"));
   list->setAccessibleName(QString::fromUtf8("Вопросы банка"));
   list->setUniformItemSizes(true);
-  list->setTextElideMode(Qt::ElideRight);
+  // Cut in the middle: a long line keeps its number and its right option.
+  list->setTextElideMode(Qt::ElideMiddle);
   list->setModel(model_);
   layout->addWidget(list, 1);
   if (!bank.skipped.empty()) {
@@ -62,11 +63,16 @@ ImportDialog::ImportDialog(const Bank& bank, const QString& fileName, int open, 
   count_ = new QLabel(this);
   count_->setObjectName(QStringLiteral("TickedCount"));
   count_->setTextFormat(Qt::PlainText);
+  count_->setWordWrap(true);
   ticking->addWidget(count_, 1);
-  for (const auto& [text, all] : {std::pair("Отметить все", true), std::pair("Снять все", false)}) {
+  // A test takes ten: of a larger bank, the first ten are ticked at a press.
+  const bool large = bank.usable.size() > QuestionTable::kRecords;
+  const std::pair<const char*, std::size_t> presses[] = {
+      {large ? "Отметить первые десять" : "Отметить все", QuestionTable::kRecords}, {"Снять все", 0}};
+  for (const auto& [text, count] : presses) {
     auto* button = new QPushButton(QString::fromUtf8(text), this);
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, [this, all = all] { model_->TickAll(all); });
+    connect(button, &QPushButton::clicked, this, [this, count = count] { model_->TickFirst(count); });
     ticking->addWidget(button);
   }
   layout->addLayout(ticking);
@@ -86,9 +92,19 @@ ImportDialog::ImportDialog(const Bank& bank, const QString& fileName, int open, 
 
 std::vector<int> ImportDialog::Ticked() const { return model_->Ticked(); }
 
+// What the ticks allow, and when they allow nothing, what would.
+QString ImportDialog::TickedSays(std::size_t ticked) const {
+  constexpr std::size_t kAll = QuestionTable::kRecords;
+  if (ticked == 0) return QString::fromUtf8("Ничего не отмечено: отметьте десять вопросов или один.");
+  if (ticked == 1) return QString::fromUtf8("Отмечен один: им можно заменить открытый вопрос.");
+  if (ticked == kAll) return QString::fromUtf8("Отмечено десять: ими можно заменить все вопросы.");
+  if (ticked > kAll) return QString::fromUtf8("Отмечено %1, а в тесте десять: снимите %2.").arg(ticked).arg(ticked - kAll);
+  return QString::fromUtf8("Отмечено %1: чтобы заменить все вопросы, отметьте ещё %2.").arg(ticked).arg(kAll - ticked);
+}
+
 void ImportDialog::UpdateButtons() {
   const std::size_t ticked = model_->TickedCount();
-  count_->setText(QString::fromUtf8("Отмечено %1 из %2").arg(ticked).arg(QuestionTable::kRecords));
+  count_->setText(TickedSays(ticked));
   all_->setEnabled(ticked == QuestionTable::kRecords);
   one_->setEnabled(ticked == 1);
 }

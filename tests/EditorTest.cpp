@@ -1358,13 +1358,23 @@ TEST_F(EditorTest, ImportsQuestionsFromABank) {
                                    (replaceable ? ", можно заменить" : ""));
                 };
                 said();
-                press("Отметить все");
+                press("Отметить первые десять");
+                said();
+                auto* list = modal->findChild<QListView*>(QStringLiteral("BankQuestions"));
+                list->model()->setData(list->model()->index(11, 0), Qt::Checked, Qt::CheckStateRole);
+                said();
+                list->model()->setData(list->model()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+                list->model()->setData(list->model()->index(11, 0), Qt::Unchecked, Qt::CheckStateRole);
                 said();
                 press("Снять все");
                 said();
                 press("Отмена");
               });
-  EXPECT_EQ(counts, (std::vector<std::string>{"Отмечено 0 из 10", "Отмечено 12 из 10", "Отмечено 0 из 10"}));
+  EXPECT_EQ(counts, (std::vector<std::string>{"Ничего не отмечено: отметьте десять вопросов или один.",
+                                              "Отмечено десять: ими можно заменить все вопросы., можно заменить",
+                                              "Отмечено 11, а в тесте десять: снимите 1.",
+                                              "Отмечено 9: чтобы заменить все вопросы, отметьте ещё 1.",
+                                              "Ничего не отмечено: отметьте десять вопросов или один."}));
   // A Word document, a skipped question told by its paragraph.
   WriteFile("тест.docx", ReadFile(std::string(BANKS) + "/office/numbered.docx"));
   RunWithFile("Импорт &вопросов…", QDir::current().absoluteFilePath(QString::fromUtf8("тест.docx")), nullptr,
