@@ -730,25 +730,16 @@ TEST(LabelText, OptionsKeepTheirTextInsideTheFrame) {
 }
 
 // Windows's name for the boxes' type, with no face for it (as under Wine),
-// gives way to a face that is there, at the same size; any other type is
-// left as the system gives it.
-TEST(DialogFont, AWindowsNameWithNoFaceGivesWayToAnInstalledOne) {
-  const QFont before = QApplication::font();
+// shows in an installed sans face; any other type is left as it resolves.
+TEST(DialogFont, AWindowsNameWithNoFaceShowsInAnInstalledOne) {
+  UseInstalledDialogFont();
   const struct {
     const char* asked;
-    const char* used;
-  } cases[] = {{"MS Shell Dlg", "Liberation Sans"}, {"MS Shell Dlg 2", "Liberation Sans"}, {"DejaVu Serif", "DejaVu Serif"},
-               {"Sans Serif", "Sans Serif"}};
-  for (const auto& [asked, used] : cases) {
-    SCOPED_TRACE(asked);
-    QFont font(QString::fromUtf8(asked));
-    font.setPointSizeF(8.25);
-    QApplication::setFont(font);
-    UseInstalledDialogFont();
-    EXPECT_EQ(QApplication::font().family().toStdString(), used);
-    EXPECT_EQ(QApplication::font().pointSizeF(), 8.25);
+    const char* shown;
+  } cases[] = {{"MS Shell Dlg", "Liberation Sans"}, {"MS Shell Dlg 2", "Liberation Sans"}, {"DejaVu Serif", "DejaVu Serif"}};
+  for (const auto& [asked, shown] : cases) {
+    EXPECT_EQ(QFontInfo(QFont(QString::fromUtf8(asked))).family().toStdString(), shown) << asked;
   }
-  QApplication::setFont(before);
 }
 
 // Growing a letter at a time, text goes from whole through a short tight

@@ -102,9 +102,9 @@ inline constexpr const char* kBackgroundResource2x = ":/background@2x.jpg";
 inline constexpr const char* kEmblemResource = ":/emblem.gif";
 inline constexpr const char* kEmblemResource2x = ":/emblem@2x.gif";
 
-// The boxes' type where the system's own is not installed (Wine reports
-// "MS Shell Dlg", which it has no face for): the first of these there is.
-// Every Windows since Vista has the first, every Windows and Wine the second.
+// The boxes' type where the system's own has no face (Wine names "MS Shell
+// Dlg" and has none for it): the first of these there is. Every Windows since
+// Vista has the first, every Windows and Wine the second, Linux the others.
 inline constexpr std::array<const char*, 4> kDialogFonts = {"Segoe UI", "Tahoma", "Liberation Sans", "DejaVu Sans"};
 
 inline constexpr std::array<FontSubstitute, 2> kFontSubstitutes = {{

@@ -1,8 +1,7 @@
 #include "LabelStyle.h"
 
 #include <QFont>
-#include <QApplication>
-#include <QFontDatabase>
+#include <QStringList>
 #include <QFontMetrics>
 #include <QLabel>
 #include <algorithm>
@@ -20,16 +19,12 @@ void InstallFontSubstitutes() {
 }
 
 void UseInstalledDialogFont() {
-  // Only the Windows name for the boxes' type stands for no face of its own;
-  // a desktop's generic "Sans Serif" is its type library's to resolve.
-  const QFont asked = QApplication::font();
-  if (!asked.family().startsWith(QStringLiteral("MS Shell Dlg")) || QFontDatabase::hasFamily(asked.family())) return;
-  for (const char* family : FormLayout::kDialogFonts) {
-    if (!QFontDatabase::hasFamily(QString::fromUtf8(family))) continue;
-    QFont font(QString::fromUtf8(family));
-    font.setPointSizeF(asked.pointSizeF());
-    QApplication::setFont(font);
-    return;
+  QStringList installed;
+  for (const char* family : FormLayout::kDialogFonts) installed << QString::fromUtf8(family);
+  // Looked for only where the name itself has no face: the boxes, and each
+  // kind of control the system gives a type of its own, ask for these names.
+  for (const char* windowsName : {"MS Shell Dlg", "MS Shell Dlg 2"}) {
+    QFont::insertSubstitutions(QString::fromUtf8(windowsName), installed);
   }
 }
 

@@ -16,10 +16,9 @@ QRect ToPixels(const FormLayout::Twips& twips);
 // Makes the faces the layout asks for resolve to the free faces the set-up installs.
 void InstallFontSubstitutes();
 
-// Where the system's type for boxes is Windows's "MS Shell Dlg" with no face
-// installed for it, which falls back to whatever there is (a serif, under
-// Wine), gives the program the first installed of the layout's dialog
-// fonts, at the system's size.
+// Makes Windows's name for the type of boxes and controls, "MS Shell Dlg",
+// resolve where it has no face installed (under Wine it falls back to a
+// serif): to the first installed of the layout's dialog fonts.
 void UseInstalledDialogFont();
 
 // Gives `label` its name, place, font, colours, border and starting caption.
