@@ -56,8 +56,11 @@ QImage Framed(QWidget* widget) {
   painter.setFont(font);
   painter.setPen(Qt::white);
   const QRect bar(8, 0, framed.width() - 16, kBar);
-  painter.drawText(bar, Qt::AlignCenter,
-                   QFontMetrics(font).elidedText(widget->windowTitle(), Qt::ElideMiddle, bar.width()));
+  // As the window system shows it: the toolkit's mark of unsaved changes,
+  // "[*]", is a star, or nothing.
+  const QString title = QString(widget->windowTitle())
+                            .replace(QStringLiteral("[*]"), widget->isWindowModified() ? QStringLiteral("*") : QString());
+  painter.drawText(bar, Qt::AlignCenter, QFontMetrics(font).elidedText(title, Qt::ElideMiddle, bar.width()));
   return framed;
 }
 

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
+#include <QTextLayout>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -76,6 +78,27 @@ bool HasProblem(const EditedQuestion& q) {
   return false;
 }
 
+// An entry's text in the lines it takes in the list: as wide as an entry's
+// text may be with a scroll bar beside it, so that it never needs cutting.
+QString BrokenIntoLines(const QString& text, const QListWidget& list) {
+  const QStyle* style = list.style();
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+  const int width = kListWidth - 2 * list.frameWidth() - style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list) -
+                    2 * list.spacing() - 2 * margin;
+  QTextLayout layout(text, list.font());
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    lines << text.mid(line.textStart(), line.textLength()).trimmed();
+  }
+  layout.endLayout();
+  return lines.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 void QuestionEditor::BuildForm() {
@@ -88,7 +111,10 @@ void QuestionEditor::BuildForm() {
   list_->setFixedWidth(kListWidth);
   list_->setSpacing(2);  // wrapped entries apart from one another
   // Entries wrap instead of hiding behind a scroll bar.
-  list_->setWordWrap(true);
+  // Entries are broken into lines here, not by the view, whose measure and
+  // drawing of a wrapped entry disagree near its width: a last line cut
+  // with "…" and a blank one under it.
+  list_->setWordWrap(false);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setResizeMode(QListView::Adjust);
   columns->addWidget(list_);
@@ -197,7 +223,7 @@ void QuestionEditor::ListRow(int i) {
                        : incomplete ? QString::fromUtf8("⚠ не заполнен: ")
                                     : QString();
   QListWidgetItem* item = list_->item(i);
-  item->setText(QString::fromUtf8("%1. %2 %3%4").arg(i + 1).arg(right, mark, Utf8(q.text)));
+  item->setText(BrokenIntoLines(QString::fromUtf8("%1. %2 %3%4").arg(i + 1).arg(right, mark, Utf8(q.text)), *list_));
   item->setToolTip(mark + Utf8(q.text));
   // In the colour of the fields' outlines: red for a problem, amber for what is to be filled.
   item->setData(Qt::ForegroundRole, problem      ? QVariant(QColor(EditorColours::kProblem))

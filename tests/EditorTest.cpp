@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QStyle>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -816,11 +817,24 @@ TEST_F(EditorTest, AMenuItemsKeysStandApartFromItsWords) {
 TEST_F(EditorTest, TheListShowsTheRightOptionAndAMarkFirst) {
   editor_ = std::make_unique<QuestionEditor>(QStringLiteral("vopros.txt"));
   auto* list = editor_->findChild<QListWidget*>(QStringLiteral("QuestionList"));
-  EXPECT_EQ(list->item(0)->text(), QString::fromUtf8("1. ✓3 Сколько будет семь умножить на восемь?"));
+  EXPECT_EQ(list->item(0)->text(), QString::fromUtf8("1. ✓3 Сколько будет семь\nумножить на восемь?"));
   EXPECT_EQ(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  // Every entry whole: each of its lines narrower than an entry's text may
+  // be, with a scroll bar beside the list, so that none is ever cut with "…".
+  editor_->show();
+  const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+  const int room = list->viewport()->width() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) -
+                   2 * list->spacing() - 2 * margin;
+  for (int row = 0; row < list->count(); ++row) {
+    for (const QString& line : list->item(row)->text().split(QLatin1Char('\n'))) {
+      EXPECT_LE(list->fontMetrics().horizontalAdvance(line), room) << line.toStdString();
+    }
+  }
   Field("Option2")->setText(QString());
   emit Field("Option2")->textEdited(QString());  // as the teacher's deleting it would
-  EXPECT_TRUE(list->item(0)->text().startsWith(QString::fromUtf8("1. ✓3 ⚠ не заполнен: Сколько"))) << list->item(0)->text().toStdString();
+  // An entry as one line, whatever lines it is broken into.
+  const auto entry = [](const QListWidgetItem* item) { return item->text().replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+  EXPECT_TRUE(entry(list->item(0)).startsWith(QString::fromUtf8("1. ✓3 ⚠ не заполнен: Сколько"))) << entry(list->item(0)).toStdString();
   // The field itself says so, outlined.
   EXPECT_TRUE(Said("Option2Problem").contains(QString::fromUtf8("Вариант не заполнен"))) << Said("Option2Problem").toStdString();
   EXPECT_TRUE(Field("Option2")->styleSheet().contains(QStringLiteral("border"))) << Field("Option2")->styleSheet().toStdString();
@@ -836,8 +850,8 @@ TEST_F(EditorTest, TheListShowsTheRightOptionAndAMarkFirst) {
     Field("Option2")->setText(QString::fromUtf8(m.typed));
     emit Field("Option2")->textEdited(Field("Option2")->text());
     const QListWidgetItem* item = list->item(0);
-    EXPECT_TRUE(item->text().startsWith(QString::fromUtf8("1. ✓3 %1Сколько").arg(QString::fromUtf8(m.mark))))
-        << item->text().toStdString();
+    EXPECT_TRUE(entry(item).startsWith(QString::fromUtf8("1. ✓3 %1Сколько").arg(QString::fromUtf8(m.mark))))
+        << entry(item).toStdString();
     const QVariant colour = item->data(Qt::ForegroundRole);
     if (*m.mark == '\0') {
       EXPECT_FALSE(colour.isValid());
