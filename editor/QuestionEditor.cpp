@@ -97,6 +97,9 @@ QuestionEditor::QuestionEditor(const QString& fileName) {
   setObjectName(QStringLiteral("QuestionEditor"));
   BuildForm();
   BuildMenus();
+  // There from the start: made at its first message, it would push the form
+  // and the preview up as it came.
+  setStatusBar(new QStatusBar(this));
   connect(&undo_, &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
   constexpr int kRecoveryDelayMs = 1000;
   recoveryTimer_.setSingleShot(true);

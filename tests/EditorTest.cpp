@@ -301,6 +301,11 @@ TEST_F(EditorTest, OpensAsLargeAsTheScreenAndStaysPutAsWarningsComeAndGo) {
     EXPECT_EQ(!Said("Option1Problem").isEmpty(), edit.warned);
     EXPECT_EQ(where(), before);
   }
+  // Nor does it move when the status line first says something.
+  ASSERT_TRUE(editor_->Save());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(editor_->statusBar()->currentMessage().isEmpty());
+  EXPECT_EQ(where(), before);
 }
 
 // The question is written over several lines of its field but stays one line
