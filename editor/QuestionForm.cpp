@@ -52,7 +52,15 @@ FieldNote NoteOn(const std::string& text, int label) {
             true};
   }
   switch (FieldFit(label, text)) {
-    case Fit::CutOff: return {QString::fromUtf8("Текст не поместится в окне ученика: конец будет обрезан."), true};
+    case Fit::CutOff: {
+      // The question's note says by how much, which its count of lines then need not.
+      const CaptionLines lines = FieldLines(label, text);
+      const QString howMuch = label == 2 ? QString::fromUtf8(" (%1, а в окне %2)")
+                                               .arg(Utf8(CountWithNoun(lines.used, "строка", "строки", "строк")))
+                                               .arg(lines.room)
+                                         : QString();
+      return {QString::fromUtf8("Текст не поместится в окне ученика%1: конец будет обрезан.").arg(howMuch), true};
+    }
     case Fit::Tight:
       return {QString::fromUtf8("Текст едва помещается в окне ученика: с другими шрифтами конец может быть обрезан."),
               false};
@@ -137,6 +145,7 @@ void QuestionEditor::BuildForm() {
   form->addWidget(question_, 0, 1, 1, 2);
   questionLines_ = new QLabel(central);
   questionLines_->setObjectName(QStringLiteral("QuestionLines"));
+  questionLines_->setMinimumHeight(questionLines_->fontMetrics().height());  // kept while it says nothing
   form->addWidget(questionLines_, 1, 1, 1, 2);
   AddProblemLine(form, 2, question_);
   rights_ = new QButtonGroup(this);
@@ -208,7 +217,8 @@ void QuestionEditor::BuildForm() {
 void QuestionEditor::ShowNotes() {
   QStringList notes = fileNotes_;
   for (const std::string& note : KeyNotes(set_)) notes << Utf8(note);
-  notes_->setText(notes.join(QLatin1Char('\n')));
+  // A blank line between notes: each is a paragraph of its own, however it wraps.
+  notes_->setText(notes.join(QStringLiteral("\n\n")));
 }
 
 // An entry: the number, the right option, a mark where something needs
@@ -254,7 +264,8 @@ void QuestionEditor::AddProblemLine(QGridLayout* form, int row, QWidget* field) 
   line->setObjectName(field->objectName() + QStringLiteral("Problem"));
   line->setTextFormat(Qt::PlainText);
   line->setWordWrap(true);
-  line->setMinimumHeight(2 * line->fontMetrics().height());
+  // Two lines, and half a line of air before the next field.
+  line->setMinimumHeight(2 * line->fontMetrics().height() + line->fontMetrics().height() / 2);
   line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   form->addWidget(line, row, 1, 1, 2);
   problemLines_[field] = line;
@@ -285,12 +296,11 @@ void QuestionEditor::Refresh() {
   };
   flag(question_, q.text, 2);
   const CaptionLines lines = FieldLines(2, q.text);
-  // Said as a teacher would say it: how much of the room, or by how much too long.
+  // How much of the room the question takes; by how much it is too long,
+  // the note under it says.
   questionLines_->setText(lines.used <= lines.room
                               ? QString::fromUtf8("В окне ученика строк: %1 из %2").arg(lines.used).arg(lines.room)
-                              : QString::fromUtf8("Не поместится: %1, а в окне %2")
-                                    .arg(Utf8(CountWithNoun(lines.used, "строка", "строки", "строк")))
-                                    .arg(lines.room));
+                              : QString());
   for (int o = 0; o < 4; ++o) flag(options_[static_cast<std::size_t>(o)], q.options[static_cast<std::size_t>(o)], o + 3);
   UpdateTitle();
 }

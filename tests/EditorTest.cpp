@@ -332,10 +332,15 @@ TEST_F(EditorTest, TheQuestionFieldWrapsButStaysOneLine) {
   EXPECT_EQ(editor_->Questions()[0].text, "Сколько будет семь умножить на восемь? Ответьте кратко, одним числом.");
   EXPECT_EQ(lines(), std::pair(3, 3));
   EXPECT_TRUE(Said("QuestionTextProblem").isEmpty());
+  // Too long, it is said once, under the field: by how much, and what comes of it.
   question->setText(question->text().repeated(2));
-  EXPECT_GT(lines().first, 3);
-  EXPECT_TRUE(Said("QuestionLines").startsWith(QString::fromUtf8("Не поместится: "))) << Said("QuestionLines").toStdString();
-  EXPECT_TRUE(Said("QuestionTextProblem").contains(QString::fromUtf8("конец будет обрезан")));
+  EXPECT_TRUE(Said("QuestionLines").isEmpty()) << Said("QuestionLines").toStdString();
+  const QString said = Said("QuestionTextProblem");
+  EXPECT_TRUE(QRegularExpression(QString::fromUtf8("^Текст не поместится в окне ученика \\([4-9] строк[аи]?, а в окне 3\\): "
+                                                   "конец будет обрезан\\.$"))
+                  .match(said)
+                  .hasMatch())
+      << said.toStdString();
 }
 
 // An option that takes both its lines is shown whole, and said to be so;
