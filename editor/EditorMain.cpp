@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "EndRequest.h"
 #include "BoxPlacement.h"
+#include "FileDialogs.h"
 #include "GraphicalSession.h"
 #include "ProgramIcon.h"
 #include "LabelStyle.h"
@@ -36,6 +37,7 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral("ru.proverka.Proverka.Editor"));
   QApplication::setWindowIcon(ProgramIcon(QStringLiteral("editor-")));
   CentreEveryBox();
+  FitEveryFileDialog();
   UseInstalledDialogFont();
   InstallFontSubstitutes();
   Prompts::UseRussianToolkitTexts();

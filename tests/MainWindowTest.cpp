@@ -8,7 +8,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,10 +29,12 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 
 #include "Cp1251.h"
+#include "FileDialogs.h"
 #include "FormLayout.h"
 #include "LabelStyle.h"
 #include "ModalScript.h"
@@ -740,6 +746,35 @@ TEST(DialogFont, AWindowsNameWithNoFaceShowsInAnInstalledOne) {
   for (const auto& [asked, shown] : cases) {
     EXPECT_EQ(QFontInfo(QFont(QString::fromUtf8(asked))).family().toStdString(), shown) << asked;
   }
+}
+
+// A file dialog the toolkit draws speaks as the program does: a folder's
+// type «Папка», a file's its kind, sizes in байт and КБ as Explorer rounds
+// them; its size, type and date columns are as wide as what they hold.
+TEST(FileDialogLook, SaysTypesAndSizesInRussianAndShowsItsColumnsWhole) {
+  TempFolder folder;
+  WriteFile("short.txt", std::string(500, 'x'));
+  WriteFile("bank.gift", std::string(77 * 1024 + 1, 'x'));
+  std::filesystem::create_directory("класс");
+  FitEveryFileDialog();
+  QFileDialog dialog(nullptr, QStringLiteral("Файлы"), QDir::currentPath());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.show();
+  auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_NE(details, nullptr);
+  QAbstractItemModel* model = details->model();
+  const QModelIndex root = details->rootIndex();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) == 3; }));
+  using Shown = std::pair<std::string, std::string>;  // size, type
+  std::map<std::string, Shown> shown;
+  for (int row = 0; row < model->rowCount(root); ++row) {
+    shown[model->index(row, 0, root).data().toString().toStdString()] = {
+        model->index(row, 1, root).data().toString().toStdString(), model->index(row, 2, root).data().toString().toStdString()};
+  }
+  EXPECT_EQ(shown["short.txt"], Shown("500 байт", "Файл TXT"));
+  EXPECT_EQ(shown["bank.gift"], Shown("78 КБ", "Файл GIFT"));
+  EXPECT_EQ(shown["класс"].second, "Папка");
+  for (const int column : {1, 2, 3}) EXPECT_EQ(details->header()->sectionResizeMode(column), QHeaderView::ResizeToContents);
 }
 
 // Growing a letter at a time, text goes from whole through a short tight

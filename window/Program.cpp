@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "BoxPlacement.h"
+#include "FileDialogs.h"
 #include "LabelStyle.h"
 #include "MainWindow.h"
 #include "ProgramIcon.h"
@@ -64,6 +65,7 @@ int RunProverka(QStringList arguments) {
   QGuiApplication::setDesktopFileName(QStringLiteral(PROVERKA_APP_ID));
   QApplication::setWindowIcon(ProgramIcon(QString()));
   CentreEveryBox();
+  FitEveryFileDialog();
   UseInstalledDialogFont();
   // The editor's trial run says what it is, so that nobody takes it for a class's test.
   const bool trial = !arguments.isEmpty() && arguments.constFirst() == QStringLiteral("--trial");
