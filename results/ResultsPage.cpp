@@ -11,7 +11,8 @@ namespace {
 constexpr int kQuestions = QuestionTable::kRecords;
 
 // On paper the page's own margins; on a screen, room from the window's edge.
-// A heading stays with what it heads.
+// A heading stays with what it heads, and the item analysis with the notes
+// that explain its numbers.
 const char* const kStyle = R"(
 @page { size: A4; margin: 12mm; }
 body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 11pt; color: #111; margin: 0;
@@ -34,6 +35,7 @@ table.chart td { text-align: left; }
 .note { font-size: 9pt; color: #444; }
 .notice { font-size: 10pt; border-left: 3px solid #b58900; padding-left: 6px; margin: 0.3em 0; }
 h2.ledger { break-before: page; page-break-before: always; }
+section.analysis { break-inside: avoid; page-break-inside: avoid; }
 table.ledger td { text-align: left; white-space: normal; }
 )";
 
@@ -86,6 +88,14 @@ std::string QuestionChart(const ClassSummary& summary, const AnswerKey& key) {
   return Chart("Доля верных ответов на каждый вопрос", "question-bar", bars);
 }
 
+// A fraction as Russian prints it: a decimal comma, and a true minus sign.
+std::string RussianDecimal(std::optional<double> value) {
+  std::string text = Decimal(value);
+  if (const std::size_t point = text.find('.'); point != std::string::npos) text[point] = ',';
+  if (text.starts_with('-')) text.replace(0, 1, "\u2212");
+  return text;
+}
+
 // Below this many complete tests the analysis's numbers mean nothing yet.
 constexpr long long kFewestForAnalysis = 10;
 
@@ -102,10 +112,10 @@ std::string ItemAnalysis(const ClassSummary& summary, const AnswerKey& key) {
       const std::string count = Number(q.chose[static_cast<std::size_t>(o - 1)]);
       table += key.Key(q.number) == Number(o) ? "<td class=\"right\">" + count + " ✓</td>" : "<td>" + count + "</td>";
     }
-    table += "<td>" + Number(q.otherAnswer) + "</td><td>" + Decimal(summary.Discrimination(q.number)) + "</td></tr>\n";
+    table += "<td>" + Number(q.otherAnswer) + "</td><td>" + RussianDecimal(summary.Discrimination(q.number)) + "</td></tr>\n";
   }
   table += "</tbody>\n</table>\n";
-  const std::string reliability = Decimal(summary.Reliability());
+  const std::string reliability = RussianDecimal(summary.Reliability());
   table += "<p>Надёжность теста (KR-20): " + (reliability.empty() ? std::string("не вычисляется") : reliability) +
            ". Законченных тестов: " + Number(summary.Complete()) +
            "; все числа о вопросах, здесь и на графике выше, — по ним одним, тестам, в которых известны все десять "
@@ -159,7 +169,7 @@ std::string Start(const Heading& heading, const ClassSummary& summary, const Ans
   page += "<h2>Оценки</h2>\n" + GradeChart(summary);
   if (key != nullptr) {
     page += "<h2>Вопросы, от самого трудного</h2>\n" + QuestionChart(summary, *key);
-    page += "<h2>Анализ вопросов</h2>\n" + ItemAnalysis(summary, *key);
+    page += "<section class=\"analysis\">\n<h2>Анализ вопросов</h2>\n" + ItemAnalysis(summary, *key) + "</section>\n";
     page += "<p class=\"note\">Ответы сверены с файлом вопросов в его нынешнем виде. Если его меняли после "
             "тестов, верные ответы тех тестов могли быть другими.</p>\n";
   }

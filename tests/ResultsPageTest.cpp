@@ -91,6 +91,24 @@ TEST(ClassResults, ItemAnalysisOfTwelveTests) {
   const std::string csv = QuestionSummaryCsv(summary, key);
   EXPECT_NE(csv.find("\r\n1,Вопрос 1,1,12,10,83,10,2,0,0,0,0.35\r\n"), std::string::npos) << csv;
   EXPECT_TRUE(csv.ends_with("\r\nнадёжность (KR-20),0.88\r\n")) << csv;
+  // The page prints them as Russian does, with a decimal comma.
+  const std::string page = ResultsPage::Start({"test_rez.txt", "vopros.txt", "23.12.2026, 20:01", {}}, summary, &key);
+  EXPECT_NE(page.find("<td>0,35</td></tr>"), std::string::npos) << page;
+  EXPECT_NE(page.find("Надёжность теста (KR-20): 0,88."), std::string::npos) << page;
+}
+
+// A question the weak answer and the strong do not tells them apart
+// backwards: its discrimination is below zero, printed with a minus sign.
+TEST(ClassResults, ADiscriminationBelowZeroHasAMinusSign) {
+  const AnswerKey key = KeyOf("1");
+  ClassSummary summary;
+  for (int i = 0; i < 5; ++i) {
+    summary.Add(ATest("", "2111111111", "4"), &key);
+    summary.Add(ATest("", "1222222222", "2"), &key);
+  }
+  EXPECT_DOUBLE_EQ(summary.Discrimination(1).value(), -1.0);
+  const std::string page = ResultsPage::Start({"test_rez.txt", "vopros.txt", "23.12.2026, 20:01", {}}, summary, &key);
+  EXPECT_NE(page.find("<td>\u22121,00</td></tr>"), std::string::npos) << page;
 }
 
 // With no complete test there is nothing to analyse; with scores all the
