@@ -40,9 +40,6 @@ std::string SystemReason(const Sys::Status& status) {
          " поможет администратору найти причину)";
 }
 
-namespace {
-
-// The folder that holds `name`, as an absolute path where it can be found.
 std::string FolderOf(const std::string& name) {
   const std::size_t slash = name.find_last_of("/\\");
   if (slash == std::string::npos) return CurrentFolder();
@@ -50,8 +47,6 @@ std::string FolderOf(const std::string& name) {
   const bool absolute = folder.front() == '/' || folder.front() == '\\' || (folder.size() > 1 && folder[1] == ':');
   return absolute ? folder : CurrentFolder() + "/" + folder;
 }
-
-}  // namespace
 
 std::string WriteFailure(const std::string& name, const Sys::Status& status) {
   switch (status.reason) {

@@ -21,3 +21,6 @@ std::string WriteFailure(const std::string& name, const Sys::Status& status);
 
 // The absolute path of the current folder, for messages about relative names.
 std::string CurrentFolder();
+
+// The folder that holds `name`, as an absolute path where it can be found.
+std::string FolderOf(const std::string& name);

@@ -16,14 +16,6 @@ namespace {
 
 constexpr std::size_t kPageChunk = 64 * 1024;
 
-// The local date and time, as the page's heading gives them.
-std::string Now() {
-  const std::time_t now = std::time(nullptr);
-  char text[32] = "";
-  std::strftime(text, sizeof text, "%d.%m.%Y, %H:%M", std::localtime(&now));
-  return text;
-}
-
 [[noreturn]] void ThrowCannotWrite(const std::string& name, const std::string& why) {
   throw FileError("не удалось записать страницу «" + name + "»: " + why + ". Файл не изменён.");
 }
@@ -33,6 +25,13 @@ std::string Now() {
 }
 
 }  // namespace
+
+std::string MadeOn() {
+  const std::time_t now = std::time(nullptr);
+  char text[32] = "";
+  std::strftime(text, sizeof text, "%d.%m.%Y, %H:%M", std::localtime(&now));
+  return text;
+}
 
 namespace {
 
@@ -118,7 +117,7 @@ long long WriteClassPage(const std::string& name, const std::string& journal, co
     digest.Add(bytes);
     if (const Sys::Status s = page.Write(bytes); !s.Ok()) ThrowCannotWrite(name, s);
   };
-  write(ResultsPage::Start({journal, keyFile.value_or(""), Now(), notices.Sentences()}, summary, key.get()));
+  write(ResultsPage::Start({journal, keyFile.value_or(""), MadeOn(), notices.Sentences()}, summary, key.get()));
   long long copied = 0;
   Sys::Status read = rows.Rewind();
   if (read.Ok()) read = Sys::ReadChunks(rows, [&](std::string_view chunk) { write(chunk); return true; }, copied);

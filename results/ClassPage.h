@@ -11,6 +11,10 @@
 // digest of all it holds before, as every page is written.
 OwnKind PageKind();
 
+// The local date and time, "23.12.2026, 20:01", as the page and the
+// workbook say when they were made.
+std::string MadeOn();
+
 // The results page of a journal, written whole or not at all in `page`,
 // which may replace only an earlier page of its own (never the journal, the
 // key or another kind of file); `retry` is the command a refusal suggests.

@@ -76,16 +76,47 @@ std::string Capitalised(std::string text) {
   return text;
 }
 
+// How cells look: on paper as on screen, a text wraps within its column's
+// width and a number stands in the middle of its own, apart from the text
+// beside it.
+struct Formats {
+  lxw_format* header;
+  lxw_format* percent;
+  lxw_format* fraction;
+  lxw_format* text;
+  lxw_format* whole;
+};
+
+// What every printed page of a sheet says above its rows: the class's
+// folder, the sheet, the key the answers were checked with and the day.
+struct PrintedTitle {
+  std::string folder;
+  std::string key;
+  std::string date;
+};
+
+// A header's text, where "&" starts a code, and which may hold only so much.
+std::string HeaderText(std::string_view text, std::size_t most) {
+  std::string escaped;
+  for (const char c : Utf8::Shorten(std::string(text), most)) {
+    escaped += c;
+    if (c == '&') escaped += '&';
+  }
+  return escaped;
+}
+
 // One sheet, written a row at a time from the top, as the library's constant
 // memory mode requires; each column's width follows its widest text.
 class Sheet {
  public:
-  Sheet(lxw_workbook* book, const char* title, std::string name)
-      : sheet_(workbook_add_worksheet(book, title)), name_(std::move(name)) {
+  Sheet(lxw_workbook* book, const char* title, std::string name, const Formats& formats, const PrintedTitle& printed)
+      : sheet_(workbook_add_worksheet(book, title)), name_(std::move(name)), title_(title), formats_(formats),
+        printed_(printed) {
     if (sheet_ == nullptr) ThrowCannotWrite(name_, "не хватило памяти");
   }
 
   void Text(const std::string& text, lxw_format* format = nullptr) {
+    if (format == nullptr) format = formats_.text;
     const std::string shown = Visible(text);
     std::size_t characters = 0;
     std::size_t end = 0;
@@ -95,6 +126,7 @@ class Sheet {
   }
 
   void Number(double value, std::size_t characters, lxw_format* format = nullptr) {
+    if (format == nullptr) format = formats_.whole;
     Check(worksheet_write_number(sheet_, row_, Column(characters), value, format), name_);
     ++column_;
   }
@@ -107,15 +139,23 @@ class Sheet {
 
   void Skip() { ++column_; }
 
+  // A row as tall as its longest text wraps to, which the spreadsheets do
+  // not work out from the cells themselves.
   void NextRow() {
+    if (lines_ > 1) {
+      constexpr double kLineHeight = 15;
+      Check(worksheet_set_row(sheet_, row_, kLineHeight * static_cast<double>(lines_), nullptr), name_);
+    }
     ++row_;
     column_ = 0;
+    lines_ = 1;
   }
   lxw_row_t Rows() const { return row_; }
 
   // The header stays in view, and the first `frozen` columns beside the
   // rest; optionally a filter over every row. On paper the sheet is one page
-  // wide, in landscape on A4, the header on every page.
+  // wide and as many long, in landscape on A4, in a grid, under a title, the
+  // header on every page and the page's number at its foot.
   void Finish(bool filter, lxw_col_t frozen) {
     for (std::size_t c = 0; c < widths_.size(); ++c) {
       const auto column = static_cast<lxw_col_t>(c);
@@ -128,6 +168,14 @@ class Sheet {
     worksheet_set_paper(sheet_, kA4);
     worksheet_set_landscape(sheet_);
     worksheet_fit_to_pages(sheet_, 1, 0);
+    worksheet_set_margins(sheet_, 0.4, 0.4, 0.7, 0.6);
+    worksheet_gridlines(sheet_, LXW_SHOW_ALL_GRIDLINES);
+    constexpr std::size_t kFolderShown = 90;
+    const std::string header = "&L&8" + HeaderText(printed_.folder, kFolderShown) + "&C&12&\"-,Bold\"" +
+                               HeaderText(title_, kFolderShown) + "&R&8" +
+                               HeaderText(printed_.key + ", " + printed_.date, kFolderShown);
+    Check(worksheet_set_header(sheet_, header.c_str()), name_);
+    Check(worksheet_set_footer(sheet_, "&C&8Страница &P из &N"), name_);
     Check(worksheet_repeat_rows(sheet_, 0, 0), name_);
     if (filter && !widths_.empty()) {
       Check(worksheet_autofilter(sheet_, 0, 0, row_ > 0 ? row_ - 1 : 0, static_cast<lxw_col_t>(widths_.size() - 1)),
@@ -139,13 +187,19 @@ class Sheet {
   lxw_col_t Column(std::size_t characters) {
     if (widths_.size() <= column_) widths_.resize(column_ + 1, 0);
     widths_[column_] = std::max(widths_[column_], characters);
+    // A column is as wide as its text up to the widest, where a text wraps.
+    lines_ = std::max(lines_, (characters + kWidestColumn - 1) / kWidestColumn);
     return static_cast<lxw_col_t>(column_);
   }
 
   lxw_worksheet* sheet_;
   std::string name_;
+  std::string title_;
+  const Formats& formats_;
+  const PrintedTitle& printed_;
   lxw_row_t row_ = 0;
   std::size_t column_ = 0;
+  std::size_t lines_ = 1;
   std::vector<std::size_t> widths_;
 };
 
@@ -172,12 +226,6 @@ void WriteTest(Sheet& sheet, const JournalTest& test, const AnswerKey* key, cons
   sheet.Text(test.note);
   sheet.NextRow();
 }
-
-struct Formats {
-  lxw_format* header;
-  lxw_format* percent;
-  lxw_format* fraction;
-};
 
 void WriteQuestions(Sheet& sheet, const std::vector<TableRow>& table, const Formats& formats) {
   for (const TableRow& row : table) {
@@ -291,15 +339,27 @@ long long WriteClassWorkbook(const std::string& name, const std::string& journal
   options.tmpdir = folder.data();
   Book book(workbook_new_opt((folder + "/results.xlsx").c_str(), &options));
   if (!book) ThrowCannotWrite(name, "не хватило памяти");
-  Formats formats{workbook_add_format(book.get()), workbook_add_format(book.get()), workbook_add_format(book.get())};
+  Formats formats{workbook_add_format(book.get()), workbook_add_format(book.get()), workbook_add_format(book.get()),
+                  workbook_add_format(book.get()), workbook_add_format(book.get())};
   format_set_bold(formats.header);
+  format_set_text_wrap(formats.header);
+  format_set_align(formats.header, LXW_ALIGN_CENTER);
+  format_set_align(formats.header, LXW_ALIGN_VERTICAL_TOP);
+  format_set_text_wrap(formats.text);
+  format_set_align(formats.text, LXW_ALIGN_VERTICAL_TOP);
+  for (lxw_format* number : {formats.whole, formats.percent, formats.fraction}) {
+    format_set_align(number, LXW_ALIGN_CENTER);
+    format_set_align(number, LXW_ALIGN_VERTICAL_TOP);
+  }
   format_set_num_format(formats.percent, "0%");
   format_set_num_format(formats.fraction, "0.00");
+  const PrintedTitle printed{"Папка класса: " + FolderOf(journal),
+                             keyFile ? "ответы сверены с " + *keyFile : std::string("без файла вопросов"), MadeOn()};
 
   const std::optional<ClassList> list = ReadClassList(ClassListBeside(journal));
   std::optional<ClassGrades> grades;
   if (list) grades.emplace(*list, key.get());
-  Sheet results(book.get(), "Результаты", name);
+  Sheet results(book.get(), "Результаты", name, formats, printed);
   std::vector<std::string> columns = ResultColumns(key != nullptr);
   if (list) columns.insert(columns.begin() + 3, "по списку");
   for (const std::string& column : columns) results.Text(Capitalised(column), formats.header);
@@ -320,15 +380,15 @@ long long WriteClassWorkbook(const std::string& name, const std::string& journal
       onWarning, include);
   results.Finish(true, list ? 4 : 3);  // run, test and name, and the listed one
   if (key) {
-    Sheet questions(book.get(), "Вопросы", name);
+    Sheet questions(book.get(), "Вопросы", name, formats, printed);
     WriteQuestions(questions, QuestionSummaryTable(summary, *key), formats);
   }
   if (grades) {
-    Sheet ledger(book.get(), "Ведомость", name);
+    Sheet ledger(book.get(), "Ведомость", name, formats, printed);
     WriteLedger(ledger, grades->Table(), formats);
   }
   // What the reading said of the journal as a whole, a sentence a row.
-  Sheet said(book.get(), "Журнал", name);
+  Sheet said(book.get(), "Журнал", name, formats, printed);
   said.Text("О журнале", formats.header);
   said.NextRow();
   for (const std::string& sentence : notices.Sentences()) {
