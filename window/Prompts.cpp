@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <utility>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QBoxLayout>
 #include <QLayout>
@@ -37,14 +38,19 @@ QString Cancel() { return QString::fromUtf8("Отмена"); }
 
 bool ToolkitDrawsTheTitle() { return QGuiApplication::platformName().startsWith(QStringLiteral("wayland")); }
 
-// The title's type, as the title bar's painter draws it.
+// The title's type, as the title bar's painter draws it: the toolkit's own,
+// or the system's title type in bold, and no smaller than window managers
+// draw theirs (Windows says what its is; an X window manager, Wine's among
+// them, draws its own, commonly larger than the boxes' type).
 QFont TitleFont() {
-  QFont font = QApplication::font();
   if (ToolkitDrawsTheTitle()) {
+    QFont font = QApplication::font();
     font.setPixelSize(FormLayout::kDrawnTitlePixels);
-  } else {
-    font.setBold(true);
+    return font;
   }
+  QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  font.setBold(true);
+  font.setPointSizeF(std::max(font.pointSizeF(), FormLayout::kTitlePointsAtLeast));
   return font;
 }
 

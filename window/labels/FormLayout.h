@@ -77,6 +77,8 @@ inline constexpr Twips kImage = {9240, 6000, 750, 750};
 // Where the window system draws the title bar (X11, Windows), a dialog is at
 // least as wide as its title in bold, plus this much for the bar's buttons.
 inline constexpr int kTitleBarButtons = 100;
+// The smallest type a window system draws its titles in, in points, bold.
+inline constexpr double kTitlePointsAtLeast = 10;
 
 // Where Qt draws the title bar itself (Wayland without server-side
 // decorations), its decoration centres the title over the whole frame in
