@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStyle>
-#include <QTextLayout>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -93,18 +92,7 @@ QString BrokenIntoLines(const QString& text, const QListWidget& list) {
   const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
   const int width = kListWidth - 2 * list.frameWidth() - style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list) -
                     2 * list.spacing() - 2 * margin;
-  QTextLayout layout(text, list.font());
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(option);
-  QStringList lines;
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(width);
-    lines << text.mid(line.textStart(), line.textLength()).trimmed();
-  }
-  layout.endLayout();
-  return lines.join(QLatin1Char('\n'));
+  return BrokenLines(text, list.font(), width, QTextOption::WrapAtWordBoundaryOrAnywhere).join(QLatin1Char('\n'));
 }
 
 }  // namespace

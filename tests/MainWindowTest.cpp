@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -404,18 +403,7 @@ TEST_F(MainWindowTest, TheNamePromptOffersTheClassList) {
 
 // The lines a label shows its text in, as its width breaks them.
 QStringList LaidOutLines(const QLabel& label) {
-  QTextLayout layout(label.text(), label.font());
-  QTextOption option;
-  option.setWrapMode(QTextOption::WordWrap);
-  layout.setTextOption(option);
-  QStringList lines;
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(label.contentsRect().width());
-    lines << label.text().mid(line.textStart(), line.textLength()).trimmed();
-  }
-  layout.endLayout();
-  return lines;
+  return BrokenLines(label.text(), label.font(), label.contentsRect().width(), QTextOption::WordWrap);
 }
 
 // An error box is as wide as its title, and its text stands beside its
@@ -742,7 +730,7 @@ TEST(DialogFont, AWindowsNameWithNoFaceShowsInAnInstalledOne) {
   const struct {
     const char* asked;
     const char* shown;
-  } cases[] = {{"MS Shell Dlg", "Liberation Sans"}, {"MS Shell Dlg 2", "Liberation Sans"}, {"DejaVu Serif", "DejaVu Serif"}};
+  } cases[] = {{"MS Shell Dlg", "Liberation Sans"}, {"MS Shell Dlg 2", "Liberation Sans"}, {"DejaVu Sans", "DejaVu Sans"}};
   for (const auto& [asked, shown] : cases) {
     EXPECT_EQ(QFontInfo(QFont(QString::fromUtf8(asked))).family().toStdString(), shown) << asked;
   }
@@ -755,7 +743,7 @@ TEST(FileDialogLook, SaysTypesAndSizesInRussianAndShowsItsColumnsWhole) {
   TempFolder folder;
   WriteFile("short.txt", std::string(500, 'x'));
   WriteFile("bank.gift", std::string(77 * 1024 + 1, 'x'));
-  std::filesystem::create_directory("класс");
+  std::filesystem::create_directory("class");  // a Latin name: the narrow path is the code page's on Windows
   FitEveryFileDialog();
   QFileDialog dialog(nullptr, QStringLiteral("Файлы"), QDir::currentPath());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -773,7 +761,7 @@ TEST(FileDialogLook, SaysTypesAndSizesInRussianAndShowsItsColumnsWhole) {
   }
   EXPECT_EQ(shown["short.txt"], Shown("500 байт", "Файл TXT"));
   EXPECT_EQ(shown["bank.gift"], Shown("78 КБ", "Файл GIFT"));
-  EXPECT_EQ(shown["класс"].second, "Папка");
+  EXPECT_EQ(shown["class"].second, "Папка");
   for (const int column : {1, 2, 3}) EXPECT_EQ(details->header()->sectionResizeMode(column), QHeaderView::ResizeToContents);
 }
 

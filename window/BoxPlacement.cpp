@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "AppFilter.h"
+
 namespace {
 
 QMargins FrameOf(const QWidget& window) {
@@ -90,11 +92,4 @@ class BoxPlacement final : public QObject {
 
 }  // namespace
 
-void CentreEveryBox() {
-  // Once: a second filter would show each box twice over.
-  static QPointer<BoxPlacement> placement;
-  if (placement == nullptr) {
-    placement = new BoxPlacement(qApp);
-    qApp->installEventFilter(placement);
-  }
-}
+void CentreEveryBox() { FilterEveryEvent<BoxPlacement>(); }

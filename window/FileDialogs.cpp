@@ -9,14 +9,14 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QListView>
-#include <QScrollBar>
 #include <QLocale>
-#include <QPointer>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
 #include <cmath>
 #include <string>
 
+#include "AppFilter.h"
 #include "RussianPlural.h"
 
 namespace {
@@ -92,10 +92,4 @@ class FileDialogLook final : public QObject {
 
 }  // namespace
 
-void FitEveryFileDialog() {
-  static QPointer<FileDialogLook> look;
-  if (look == nullptr) {
-    look = new FileDialogLook(qApp);
-    qApp->installEventFilter(look);
-  }
-}
+void FitEveryFileDialog() { FilterEveryEvent<FileDialogLook>(); }

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QStringList>
+#include <QTextLayout>
 #include <QFontMetrics>
 #include <QLabel>
 #include <algorithm>
@@ -140,4 +141,19 @@ CaptionLines FieldLines(int field, const std::string& utf8) {
   const QString caption = CaptionText(utf8);
   const int used = caption.isEmpty() ? 0 : (LaidOutHeight(metrics, rect, caption) + spacing / 2) / spacing;
   return {used, (rect.height() + metrics.descent()) / spacing};
+}
+
+QStringList BrokenLines(const QString& text, const QFont& font, int width, QTextOption::WrapMode wrap) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(wrap);
+  layout.setTextOption(option);
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    lines << text.mid(line.textStart(), line.textLength()).trimmed();
+  }
+  layout.endLayout();
+  return lines;
 }

@@ -4,6 +4,10 @@
 
 #include "FormLayout.h"
 
+#include <QStringList>
+#include <QTextOption>
+
+class QFont;
 class QLabel;
 class QRect;
 class QString;
@@ -54,3 +58,6 @@ struct CaptionLines {
   int room;
 };
 CaptionLines FieldLines(int field, const std::string& utf8);
+
+// The lines `text` takes in `font` at `width` pixels, broken as `wrap` says.
+QStringList BrokenLines(const QString& text, const QFont& font, int width, QTextOption::WrapMode wrap);
