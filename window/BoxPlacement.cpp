@@ -19,10 +19,8 @@ QMargins FrameOf(const QWidget& window) {
           frame.bottom() - inner.bottom()};
 }
 
-// Where a window and its frame are on the screen. Its own idea of its
-// position can be a title bar off under an X window manager that framed it
-// after it was placed; the window system's answer, asked through
-// mapToGlobal, is not.
+// Where a window and its frame are on the screen, reckoned from its inside,
+// as the box is placed.
 QRect FramedOnScreen(const QWidget& window) {
   return QRect(window.mapToGlobal(QPoint(0, 0)), window.size()).marginsAdded(FrameOf(window));
 }
