@@ -35,7 +35,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   GraphicalSessionStarted();
   QGuiApplication::setDesktopFileName(QStringLiteral("ru.proverka.Proverka.Editor"));
-  QApplication::setWindowIcon(ProgramIcon(QStringLiteral("editor-")));
+  UseProgramIcon(QStringLiteral("editor-"));
   CentreEveryBox();
   FitEveryFileDialog();
   UseInstalledDialogFont();

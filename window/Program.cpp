@@ -63,7 +63,7 @@ QString Keeper() {
 int RunProverka(QStringList arguments) {
   // The Wayland app id, and the desktop entry docks look for.
   QGuiApplication::setDesktopFileName(QStringLiteral(PROVERKA_APP_ID));
-  QApplication::setWindowIcon(ProgramIcon(QString()));
+  UseProgramIcon(QString());
   CentreEveryBox();
   FitEveryFileDialog();
   UseInstalledDialogFont();

@@ -8,3 +8,8 @@
 // desktop or taskbar with no entry to look it up in shows it, as Windows does
 // for the program's windows.
 QIcon ProgramIcon(const QString& prefix);
+
+// Gives every window of the program that icon. Not where the toolkit draws
+// the title bars (Wayland): the dock finds the icon by the desktop entry
+// there, and the toolkit's bar would put it in the title's room.
+void UseProgramIcon(const QString& prefix);

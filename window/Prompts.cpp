@@ -36,8 +36,6 @@ namespace {
 QString Ok() { return QStringLiteral("OK"); }
 QString Cancel() { return QString::fromUtf8("Отмена"); }
 
-bool ToolkitDrawsTheTitle() { return QGuiApplication::platformName().startsWith(QStringLiteral("wayland")); }
-
 // The title's type, as the title bar's painter draws it: the toolkit's own,
 // or the system's title type in bold, and no smaller than window managers
 // draw theirs (Windows says what its is; an X window manager, Wine's among
@@ -230,6 +228,8 @@ void ShowError(QWidget* parent, const QString& message) {
   LeaveRoomForTitle(box);
   box.exec();
 }
+
+bool ToolkitDrawsTheTitle() { return QGuiApplication::platformName().startsWith(QStringLiteral("wayland")); }
 
 void UseRussianToolkitTexts() {
   static bool done = false;

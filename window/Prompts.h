@@ -25,6 +25,10 @@ void ShowError(QWidget* parent, const QString& message);
 // enough; later calls do nothing.
 void UseRussianToolkitTexts();
 
+// Whether the toolkit draws the windows' title bars itself (Wayland without
+// the compositor's decorations).
+bool ToolkitDrawsTheTitle();
+
 // A chooser of the question file that starts in `start`, with `hint` inside
 // it and only question files shown: the folder of the file chosen, or empty
 // text on "Отмена", Esc or closing it.
