@@ -4,7 +4,7 @@ GENERATOR := Ninja
 INSTALL := tools/install-packages
 
 # Debian packages the build, the tests and the program need.
-PACKAGES := cmake ninja-build g++ libgtest-dev qt6-base-dev libxlsxwriter-dev zlib1g-dev locales fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
+PACKAGES := cmake ninja-build g++ libgtest-dev qt6-base-dev zlib1g-dev locales fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 BENCH_PACKAGES := libbenchmark-dev xvfb xdotool x11-utils x11-xserver-utils time
 # CPack's DEB generator runs `file` on what it packs; its RPM one, rpmbuild;

@@ -183,12 +183,6 @@ class ScratchFolder {
   std::string path_;
 };
 
-// The existing folder `folder` as the C library's narrow file calls take
-// it, for a library that opens files by name through them: as it is on
-// POSIX; on Windows in the system's legacy code page, or in its short form
-// where that page lacks one of its letters. Empty when neither can name it.
-std::string NarrowFolder(const std::string& folder);
-
 // Whether the names `a` and `b` reach one and the same file, through links,
 // other names or other spellings of its path; false when either is missing.
 bool SameFile(const std::string& a, const std::string& b);

@@ -442,7 +442,6 @@ ScratchFolder::~ScratchFolder() {
   ::rmdir(path_.c_str());
 }
 
-std::string NarrowFolder(const std::string& folder) { return folder; }
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat first {};

@@ -402,35 +402,6 @@ ScratchFolder::~ScratchFolder() {
   ::RemoveDirectoryW(folder.c_str());
 }
 
-namespace {
-
-// `wide` in the legacy code page, or empty where the page lacks a letter of it.
-std::string InLegacyCodePage(const std::wstring& wide) {
-  BOOL lost = FALSE;
-  const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, nullptr, 0, nullptr, &lost);
-  if (size <= 0 || lost) return {};
-  std::string narrow(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, narrow.data(), size, nullptr, nullptr);
-  narrow.resize(static_cast<std::size_t>(size - 1));
-  return narrow;
-}
-
-}  // namespace
-
-// A Russian Windows names a Cyrillic user's folders in its code page, 1251;
-// another may need the 8.3 name, which the system volume keeps by default.
-std::string NarrowFolder(const std::string& folder) {
-  const std::wstring wide = Wide(folder);
-  if (std::string narrow = InLegacyCodePage(wide); !narrow.empty()) return narrow;
-  const DWORD size = ::GetShortPathNameW(wide.c_str(), nullptr, 0);
-  if (size == 0) return {};
-  std::wstring shortName(size, L'\0');
-  const DWORD length = ::GetShortPathNameW(wide.c_str(), shortName.data(), size);
-  if (length == 0 || length >= size) return {};
-  shortName.resize(length);
-  return InLegacyCodePage(shortName);
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
   BY_HANDLE_FILE_INFORMATION first{};
   BY_HANDLE_FILE_INFORMATION second{};

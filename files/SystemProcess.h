@@ -28,22 +28,6 @@ class Utf8Console {
   [[maybe_unused]] unsigned previous_ = 0;  // the console's code page, where there is one to restore
 };
 
-// While one lives, the C library works on this thread in the C locale, so
-// that it prints numbers with a decimal point whatever the user's locale: a
-// program with a window takes the user's, whose decimal comma would corrupt
-// the numbers of a file that a library writes with printf.
-class PointNumbers {
- public:
-  PointNumbers();
-  PointNumbers(const PointNumbers&) = delete;
-  PointNumbers& operator=(const PointNumbers&) = delete;
-  ~PointNumbers();
-
- private:
-  [[maybe_unused]] void* classic_ = nullptr;   // the locale in use while this lives
-  [[maybe_unused]] void* previous_ = nullptr;  // and the one before it
-};
-
 // While one lives, Ctrl+C (and on POSIX the signals that ask a program to
 // end: TERM, HUP) asks the program to stop instead of ending it at once, so
 // that a tool that runs until told can end with its work said and status 0.

@@ -38,12 +38,6 @@ Utf8Console::~Utf8Console() {
   if (previous_ != 0) ::SetConsoleOutputCP(previous_);
 }
 
-// A Windows program keeps the C locale unless it sets another, as Qt does
-// only on Unix, and the workbook library is built here with number printing
-// of its own that no locale touches.
-PointNumbers::PointNumbers() = default;
-PointNumbers::~PointNumbers() = default;
-
 namespace {
 
 // Set by the console's handler, on a thread of its own, when Ctrl+C or

@@ -1,7 +1,5 @@
 #include "ClassWorkbook.h"
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -16,6 +14,7 @@
 #include "SystemFile.h"
 #include "SystemProcess.h"
 #include "Utf8.h"
+#include "XlsxBook.h"
 
 namespace {
 
@@ -23,11 +22,6 @@ namespace {
 constexpr std::size_t kCellCharacters = 32767;
 // Columns are sized to their text, up to this many characters.
 constexpr std::size_t kWidestColumn = 50;
-// The zip's last record: its signature, its fields, and last the length of
-// its comment, which the library leaves empty.
-constexpr std::size_t kZipEndSize = 22;
-constexpr std::string_view kZipEndSignature = "PK\x05\x06";
-constexpr std::size_t kCopyChunk = 64 * 1024;
 
 [[noreturn]] void ThrowCannotWrite(const std::string& name, const std::string& why) {
   throw FileError("не удалось записать таблицу «" + name + "»: " + why + ". Файл не изменён.");
@@ -35,11 +29,6 @@ constexpr std::size_t kCopyChunk = 64 * 1024;
 
 [[noreturn]] void ThrowCannotWrite(const std::string& name, const Sys::Status& status) {
   ThrowCannotWrite(name, WriteFailure(name, status));
-}
-
-// What the library said, where it says anything but success.
-void Check(lxw_error error, const std::string& name) {
-  if (error != LXW_NO_ERROR) ThrowCannotWrite(name, std::string("сбой при сборке таблицы (") + lxw_strerror(error) + ")");
 }
 
 // A number with its thousands apart, as a message writes it: "1 048 575".
@@ -76,17 +65,6 @@ std::string Capitalised(std::string text) {
   return text;
 }
 
-// How cells look: on paper as on screen, a text wraps within its column's
-// width and a number stands in the middle of its own, apart from the text
-// beside it.
-struct Formats {
-  lxw_format* header;
-  lxw_format* percent;
-  lxw_format* fraction;
-  lxw_format* text;
-  lxw_format* whole;
-};
-
 // What every printed page of a sheet says above its rows: the class's
 // folder, the sheet, the key the answers were checked with and the day.
 struct PrintedTitle {
@@ -105,30 +83,29 @@ std::string HeaderText(std::string_view text, std::size_t most) {
   return escaped;
 }
 
-// One sheet, written a row at a time from the top, as the library's constant
-// memory mode requires; each column's width follows its widest text.
+using Style = XlsxBook::Style;
+
+// One sheet, written a row at a time from the top; each column's width
+// follows its widest text. A text wraps within its column's width and a
+// number stands in the middle of its own, apart from the text beside it.
 class Sheet {
  public:
-  Sheet(lxw_workbook* book, const char* title, std::string name, const Formats& formats, const PrintedTitle& printed)
-      : sheet_(workbook_add_worksheet(book, title)), name_(std::move(name)), title_(title), formats_(formats),
-        printed_(printed) {
-    if (sheet_ == nullptr) ThrowCannotWrite(name_, "не хватило памяти");
+  Sheet(XlsxBook& book, const char* title, const PrintedTitle& printed) : book_(book), title_(title), printed_(printed) {
+    book_.BeginSheet(title_);
   }
 
-  void Text(const std::string& text, lxw_format* format = nullptr) {
-    if (format == nullptr) format = formats_.text;
+  void Text(const std::string& text, Style style = Style::Text) {
     const std::string shown = Visible(text);
     std::size_t characters = 0;
     std::size_t end = 0;
     for (; end < shown.size() && characters < kCellCharacters; ++characters) Utf8::Next(shown, end);
-    Check(worksheet_write_string(sheet_, row_, Column(characters), shown.substr(0, end).c_str(), format), name_);
-    ++column_;
+    Column(characters);
+    book_.Text(std::string_view(shown).substr(0, end), style);
   }
 
-  void Number(double value, std::size_t characters, lxw_format* format = nullptr) {
-    if (format == nullptr) format = formats_.whole;
-    Check(worksheet_write_number(sheet_, row_, Column(characters), value, format), name_);
-    ++column_;
+  void Number(double value, std::size_t characters, Style style = Style::Whole) {
+    Column(characters);
+    book_.Number(value, style);
   }
 
   // A number where the text is one, as the program writes them; else text.
@@ -137,76 +114,54 @@ class Sheet {
     Text(text);
   }
 
-  void Skip() { ++column_; }
+  void Skip() {
+    ++column_;
+    book_.Skip();
+  }
 
   // A row as tall as its longest text wraps to, which the spreadsheets do
   // not work out from the cells themselves.
   void NextRow() {
-    if (lines_ > 1) {
-      constexpr double kLineHeight = 15;
-      Check(worksheet_set_row(sheet_, row_, kLineHeight * static_cast<double>(lines_), nullptr), name_);
-    }
-    ++row_;
+    book_.EndRow(lines_);
+    ++rows_;
     column_ = 0;
     lines_ = 1;
   }
-  lxw_row_t Rows() const { return row_; }
+  long long Rows() const { return rows_; }
 
   // The header stays in view, and the first `frozen` columns beside the
   // rest; optionally a filter over every row. On paper the sheet is one page
   // wide and as many long, in landscape on A4, in a grid, under a title, the
   // header on every page and the page's number at its foot.
-  void Finish(bool filter, lxw_col_t frozen) {
-    for (std::size_t c = 0; c < widths_.size(); ++c) {
-      const auto column = static_cast<lxw_col_t>(c);
-      Check(worksheet_set_column(sheet_, column, column, static_cast<double>(std::min(widths_[c], kWidestColumn) + 2),
-                                 nullptr),
-            name_);
-    }
-    worksheet_freeze_panes(sheet_, 1, frozen);
-    constexpr std::uint8_t kA4 = 9;
-    worksheet_set_paper(sheet_, kA4);
-    worksheet_set_landscape(sheet_);
-    worksheet_fit_to_pages(sheet_, 1, 0);
-    worksheet_set_margins(sheet_, 0.4, 0.4, 0.7, 0.6);
-    worksheet_gridlines(sheet_, LXW_SHOW_ALL_GRIDLINES);
-    constexpr std::size_t kFolderShown = 90;
-    const std::string header = "&L&8" + HeaderText(printed_.folder, kFolderShown) + "&C&12&\"-,Bold\"" +
-                               HeaderText(title_, kFolderShown) + "&R&8" +
-                               HeaderText(printed_.key + ", " + printed_.date, kFolderShown);
-    Check(worksheet_set_header(sheet_, header.c_str()), name_);
-    Check(worksheet_set_footer(sheet_, "&C&8Страница &P из &N"), name_);
-    Check(worksheet_repeat_rows(sheet_, 0, 0), name_);
-    if (filter && !widths_.empty()) {
-      Check(worksheet_autofilter(sheet_, 0, 0, row_ > 0 ? row_ - 1 : 0, static_cast<lxw_col_t>(widths_.size() - 1)),
-            name_);
-    }
+  void Finish(bool filter, int frozen) {
+    XlsxBook::Layout layout;
+    for (const std::size_t width : widths_) layout.widths.push_back(static_cast<double>(std::min(width, kWidestColumn) + 2));
+    layout.frozenColumns = frozen;
+    layout.filter = filter && !widths_.empty();
+    constexpr std::size_t kShown = 90;
+    layout.header = "&L&8" + HeaderText(printed_.folder, kShown) + "&C&12&\"-,Bold\"" + HeaderText(title_, kShown) + "&R&8" +
+                    HeaderText(printed_.key + ", " + printed_.date, kShown);
+    layout.footer = "&C&8Страница &P из &N";
+    book_.EndSheet(layout);
   }
 
  private:
-  lxw_col_t Column(std::size_t characters) {
+  void Column(std::size_t characters) {
     if (widths_.size() <= column_) widths_.resize(column_ + 1, 0);
     widths_[column_] = std::max(widths_[column_], characters);
     // A column is as wide as its text up to the widest, where a text wraps.
     lines_ = std::max(lines_, (characters + kWidestColumn - 1) / kWidestColumn);
-    return static_cast<lxw_col_t>(column_);
+    ++column_;
   }
 
-  lxw_worksheet* sheet_;
-  std::string name_;
+  XlsxBook& book_;
   std::string title_;
-  const Formats& formats_;
   const PrintedTitle& printed_;
-  lxw_row_t row_ = 0;
+  long long rows_ = 0;
   std::size_t column_ = 0;
   std::size_t lines_ = 1;
   std::vector<std::size_t> widths_;
 };
-
-struct BookFree {
-  void operator()(lxw_workbook* book) const { lxw_workbook_free(book); }
-};
-using Book = std::unique_ptr<lxw_workbook, BookFree>;
 
 // `listed`, with a class list, is what it says of the name, in a column beside it.
 void WriteTest(Sheet& sheet, const JournalTest& test, const AnswerKey* key, const std::optional<std::string>& listed) {
@@ -227,20 +182,20 @@ void WriteTest(Sheet& sheet, const JournalTest& test, const AnswerKey* key, cons
   sheet.NextRow();
 }
 
-void WriteQuestions(Sheet& sheet, const std::vector<TableRow>& table, const Formats& formats) {
+void WriteQuestions(Sheet& sheet, const std::vector<TableRow>& table) {
   for (const TableRow& row : table) {
     for (const TableCell& cell : row) {
       switch (cell.kind) {
         case TableCell::Kind::Text:
           if (sheet.Rows() == 0) {
-            sheet.Text(Capitalised(cell.text), formats.header);
+            sheet.Text(Capitalised(cell.text), Style::Header);
           } else {
             sheet.Text(cell.text);
           }
           break;
         case TableCell::Kind::Whole: sheet.Number(cell.value, cell.text.size()); break;
-        case TableCell::Kind::Fraction: sheet.Number(cell.value, cell.text.size(), formats.fraction); break;
-        case TableCell::Kind::Percent: sheet.Number(cell.value, cell.text.size() + 1, formats.percent); break;
+        case TableCell::Kind::Fraction: sheet.Number(cell.value, cell.text.size(), Style::Fraction); break;
+        case TableCell::Kind::Percent: sheet.Number(cell.value, cell.text.size() + 1, Style::Percent); break;
       }
     }
     sheet.NextRow();
@@ -249,8 +204,8 @@ void WriteQuestions(Sheet& sheet, const std::vector<TableRow>& table, const Form
 }
 
 // The class list's grades, as --grades prints them.
-void WriteLedger(Sheet& sheet, const GradesTable& ledger, const Formats& formats) {
-  for (const std::string& h : ledger.header) sheet.Text(h, formats.header);
+void WriteLedger(Sheet& sheet, const GradesTable& ledger) {
+  for (const std::string& h : ledger.header) sheet.Text(h, Style::Header);
   sheet.NextRow();
   for (const std::vector<std::string>& row : ledger.rows) {
     for (std::size_t c = 0; c < row.size(); ++c) {
@@ -263,37 +218,6 @@ void WriteLedger(Sheet& sheet, const GradesTable& ledger, const Formats& formats
     sheet.NextRow();
   }
   sheet.Finish(true, 1);  // the name
-}
-
-// Copies the library's workbook into `out`, with the mark as the zip's
-// comment.
-void CopyMarked(const std::string& from, Sys::Replacement& out, const std::string& name) {
-  Sys::File file;
-  if (const Sys::Status s = Sys::File::OpenForReading(from, file); !s.Ok()) ThrowCannotWrite(name, "сбой при сборке таблицы");
-  std::string held;
-  const auto write = [&](std::string_view bytes) {
-    if (const Sys::Status s = out.Write(bytes); !s.Ok()) ThrowCannotWrite(name, s);
-  };
-  long long total = 0;
-  const Sys::Status read = Sys::ReadChunks(
-      file,
-      [&](std::string_view chunk) {
-        held += chunk;
-        if (held.size() > kCopyChunk + kZipEndSize) {
-          write(std::string_view(held).substr(0, held.size() - kZipEndSize));
-          held.erase(0, held.size() - kZipEndSize);
-        }
-        return true;
-      },
-      total);
-  const std::string_view end = std::string_view(held).substr(held.size() < kZipEndSize ? 0 : held.size() - kZipEndSize);
-  if (!read.Ok() || end.size() < kZipEndSize || !end.starts_with(kZipEndSignature) || !end.ends_with(std::string_view("\0\0", 2))) {
-    ThrowCannotWrite(name, "сбой при сборке таблицы");
-  }
-  write(std::string_view(held).substr(0, held.size() - 2));
-  const char length[2] = {static_cast<char>(kWorkbookMark.size() & 0xFF), static_cast<char>(kWorkbookMark.size() >> 8)};
-  write(std::string_view(length, 2));
-  write(kWorkbookMark);
 }
 
 std::optional<std::string> NotOurWorkbook(Sys::File& file, long long size) {
@@ -315,8 +239,6 @@ OwnKind WorkbookKind() { return {"таблица итогов, записанн�
 long long WriteClassWorkbook(const std::string& name, const std::string& journal, const std::optional<std::string>& keyFile,
                              const JournalReader::OnWarning& onWarning, const std::string& retry, const TestFilter& include,
                              JournalNotices* told) {
-  // The library prints its numbers with printf.
-  const Sys::PointNumbers points;
   const std::unique_ptr<AnswerKey> key = KeyForOutput(name, WorkbookKind(), journal, keyFile, retry);
   Sys::Replacement out;
   if (const Sys::Status s = out.Begin(name); !s.Ok()) ThrowCannotWrite(name, s);
@@ -324,45 +246,21 @@ long long WriteClassWorkbook(const std::string& name, const std::string& journal
   if (const Sys::Status s = scratch.Make(); !s.Ok()) {
     ThrowCannotWrite(name, "не удалось создать временную папку для сборки таблицы: " + SystemReason(s));
   }
-  // The library opens its files through the C library's narrow calls.
-  std::string folder = Sys::NarrowFolder(scratch.Path());
-  if (folder.empty()) {
-    ThrowCannotWrite(name, "в пути временной папки «" + scratch.Path() +
-                               "» есть буквы, которых нет в кодировке системы. Укажите в переменной TEMP папку, "
-                               "путь к которой написан латиницей");
-  }
-  const std::string built = scratch.Path() + "/results.xlsx";
-  // Rows go to the scratch folder as they are written, so memory does not
-  // grow with the journal.
-  lxw_workbook_options options{};
-  options.constant_memory = LXW_TRUE;
-  options.tmpdir = folder.data();
-  Book book(workbook_new_opt((folder + "/results.xlsx").c_str(), &options));
-  if (!book) ThrowCannotWrite(name, "не хватило памяти");
-  Formats formats{workbook_add_format(book.get()), workbook_add_format(book.get()), workbook_add_format(book.get()),
-                  workbook_add_format(book.get()), workbook_add_format(book.get())};
-  format_set_bold(formats.header);
-  format_set_text_wrap(formats.header);
-  format_set_align(formats.header, LXW_ALIGN_CENTER);
-  format_set_align(formats.header, LXW_ALIGN_VERTICAL_TOP);
-  format_set_text_wrap(formats.text);
-  format_set_align(formats.text, LXW_ALIGN_VERTICAL_TOP);
-  for (lxw_format* number : {formats.whole, formats.percent, formats.fraction}) {
-    format_set_align(number, LXW_ALIGN_CENTER);
-    format_set_align(number, LXW_ALIGN_VERTICAL_TOP);
-  }
-  format_set_num_format(formats.percent, "0%");
-  format_set_num_format(formats.fraction, "0.00");
+  // Every byte of the workbook goes to its replacement as it is made.
+  XlsxBook book([&out, &name](std::string_view bytes) {
+                  if (const Sys::Status s = out.Write(bytes); !s.Ok()) ThrowCannotWrite(name, s);
+                },
+                [&name](const std::string& why) { ThrowCannotWrite(name, why); }, scratch.Path());
   const PrintedTitle printed{"Папка класса: " + FolderOf(journal),
                              keyFile ? "ответы сверены с " + *keyFile : std::string("без файла вопросов"), MadeOn()};
 
   const std::optional<ClassList> list = ReadClassList(ClassListBeside(journal));
   std::optional<ClassGrades> grades;
   if (list) grades.emplace(*list, key.get());
-  Sheet results(book.get(), "Результаты", name, formats, printed);
+  Sheet results(book, "Результаты", printed);
   std::vector<std::string> columns = ResultColumns(key != nullptr);
   if (list) columns.insert(columns.begin() + 3, "по списку");
-  for (const std::string& column : columns) results.Text(Capitalised(column), formats.header);
+  for (const std::string& column : columns) results.Text(Capitalised(column), Style::Header);
   results.NextRow();
   ClassSummary summary;
   InputFile input(journal);
@@ -380,24 +278,23 @@ long long WriteClassWorkbook(const std::string& name, const std::string& journal
       onWarning, include);
   results.Finish(true, list ? 4 : 3);  // run, test and name, and the listed one
   if (key) {
-    Sheet questions(book.get(), "Вопросы", name, formats, printed);
-    WriteQuestions(questions, QuestionSummaryTable(summary, *key), formats);
+    Sheet questions(book, "Вопросы", printed);
+    WriteQuestions(questions, QuestionSummaryTable(summary, *key));
   }
   if (grades) {
-    Sheet ledger(book.get(), "Ведомость", name, formats, printed);
-    WriteLedger(ledger, grades->Table(), formats);
+    Sheet ledger(book, "Ведомость", printed);
+    WriteLedger(ledger, grades->Table());
   }
   // What the reading said of the journal as a whole, a sentence a row.
-  Sheet said(book.get(), "Журнал", name, formats, printed);
-  said.Text("О журнале", formats.header);
+  Sheet said(book, "Журнал", printed);
+  said.Text("О журнале", Style::Header);
   said.NextRow();
   for (const std::string& sentence : notices.Sentences()) {
     said.Text(sentence);
     said.NextRow();
   }
   said.Finish(false, 0);
-  Check(workbook_close(book.release()), name);
-  CopyMarked(built, out, name);
+  book.Finish(kWorkbookMark);
   if (const Sys::Status s = out.Commit(); !s.Ok()) ThrowCannotWrite(name, s);
   if (told != nullptr) *told = notices;
   return summary.Tests();
