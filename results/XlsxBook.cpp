@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "Markup.h"
 #include "SystemFile.h"
 
 namespace {
@@ -26,25 +27,6 @@ void Append16(std::string& to, unsigned value) {
 void Append32(std::string& to, unsigned long value) {
   Append16(to, static_cast<unsigned>(value & 0xFFFF));
   Append16(to, static_cast<unsigned>((value >> 16) & 0xFFFF));
-}
-
-// Text as XML content or an attribute's value.
-void AppendEscaped(std::string& to, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '&': to += "&amp;"; break;
-      case '<': to += "&lt;"; break;
-      case '>': to += "&gt;"; break;
-      case '"': to += "&quot;"; break;
-      default: to += c;
-    }
-  }
-}
-
-std::string Escaped(std::string_view text) {
-  std::string escaped;
-  AppendEscaped(escaped, text);
-  return escaped;
 }
 
 // "A", "B", … "Z", "AA": a column's name.
@@ -186,7 +168,7 @@ void XlsxBook::Text(std::string_view text, Style style) {
   const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   row_ += cell + (space(text.front()) || space(text.back()) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">"
                                                             : " t=\"inlineStr\"><is><t>");
-  AppendEscaped(row_, text);
+  for (const char c : text) AppendAsText(row_, c);
   row_ += "</t></is></c>";
 }
 
@@ -250,7 +232,7 @@ void XlsxBook::EndSheet(const Layout& layout) {
   tail += "<printOptions gridLines=\"1\"/><pageMargins left=\"0.4\" right=\"0.4\" top=\"0.7\" bottom=\"0.6\" "
           "header=\"0.3\" footer=\"0.3\"/><pageSetup paperSize=\"9\" orientation=\"landscape\" fitToWidth=\"1\" "
           "fitToHeight=\"0\"/><headerFooter><oddHeader>" +
-          Escaped(layout.header) + "</oddHeader><oddFooter>" + Escaped(layout.footer) +
+          MarkupText(layout.header) + "</oddHeader><oddFooter>" + MarkupText(layout.footer) +
           "</oddFooter></headerFooter></worksheet>";
   const std::string rowsFile = sheet.rowsFile;
   Add("xl/worksheets/sheet" + std::to_string(sheets_.size()) + ".xml", [&](Deflater& deflater) {
@@ -292,9 +274,9 @@ void XlsxBook::Finish(std::string_view comment) {
     const SheetPart& sheet = sheets_[i];
     types += "<Override PartName=\"/xl/worksheets/sheet" + n +
              ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
-    sheets += "<sheet name=\"" + Escaped(sheet.title) + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+    sheets += "<sheet name=\"" + MarkupText(sheet.title) + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
     relations += "<Relationship Id=\"rId" + n + "\" Type=\"" + kRelations + "/worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
-    const std::string quoted = "'" + Escaped(sheet.title) + "'!";
+    const std::string quoted = "'" + MarkupText(sheet.title) + "'!";
     const std::string local = std::to_string(i);
     if (sheet.filter) {
       names += "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"" + local + "\" hidden=\"1\">" + quoted + "$A$1:$" +
