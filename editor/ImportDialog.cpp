@@ -20,6 +20,16 @@ constexpr int kSkippedShown = 20;
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
+// What the ticks allow, and when they allow nothing, what would.
+QString TickedSays(std::size_t ticked) {
+  constexpr std::size_t kAll = QuestionTable::kRecords;
+  if (ticked == 0) return QString::fromUtf8("Ничего не отмечено: отметьте десять вопросов или один.");
+  if (ticked == 1) return QString::fromUtf8("Отмечен один: им можно заменить открытый вопрос.");
+  if (ticked == kAll) return QString::fromUtf8("Отмечено десять: ими можно заменить все вопросы.");
+  if (ticked > kAll) return QString::fromUtf8("Отмечено %1, а в тесте десять: снимите %2.").arg(ticked).arg(ticked - kAll);
+  return QString::fromUtf8("Отмечено %1: чтобы заменить все вопросы, отметьте ещё %2.").arg(ticked).arg(kAll - ticked);
+}
+
 }  // namespace
 
 ImportDialog::ImportDialog(const Bank& bank, const QString& fileName, int open, QWidget* parent) : QDialog(parent) {
@@ -91,16 +101,6 @@ ImportDialog::ImportDialog(const Bank& bank, const QString& fileName, int open, 
 }
 
 std::vector<int> ImportDialog::Ticked() const { return model_->Ticked(); }
-
-// What the ticks allow, and when they allow nothing, what would.
-QString ImportDialog::TickedSays(std::size_t ticked) const {
-  constexpr std::size_t kAll = QuestionTable::kRecords;
-  if (ticked == 0) return QString::fromUtf8("Ничего не отмечено: отметьте десять вопросов или один.");
-  if (ticked == 1) return QString::fromUtf8("Отмечен один: им можно заменить открытый вопрос.");
-  if (ticked == kAll) return QString::fromUtf8("Отмечено десять: ими можно заменить все вопросы.");
-  if (ticked > kAll) return QString::fromUtf8("Отмечено %1, а в тесте десять: снимите %2.").arg(ticked).arg(ticked - kAll);
-  return QString::fromUtf8("Отмечено %1: чтобы заменить все вопросы, отметьте ещё %2.").arg(ticked).arg(kAll - ticked);
-}
 
 void ImportDialog::UpdateButtons() {
   const std::size_t ticked = model_->TickedCount();

@@ -23,7 +23,6 @@ class ImportDialog final : public QDialog {
   bool ReplacesAll() const { return replacesAll_; }
 
  private:
-  QString TickedSays(std::size_t ticked) const;
   void UpdateButtons();
 
   BankQuestionModel* model_ = nullptr;

@@ -29,7 +29,7 @@ constexpr std::size_t kPageChunk = 64 * 1024;
 std::string MadeOn() {
   const std::time_t now = std::time(nullptr);
   char text[32] = "";
-  std::strftime(text, sizeof text, "%d.%m.%Y, %H:%M", std::localtime(&now));
+  if (const std::tm* local = std::localtime(&now); local != nullptr) std::strftime(text, sizeof text, "%d.%m.%Y, %H:%M", local);
   return text;
 }
 

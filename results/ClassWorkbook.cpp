@@ -1,7 +1,6 @@
 #include "ClassWorkbook.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,7 +11,6 @@
 #include "FileError.h"
 #include "Markup.h"
 #include "SystemFile.h"
-#include "SystemProcess.h"
 #include "Utf8.h"
 #include "XlsxBook.h"
 

@@ -2,9 +2,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstring>
+#include <utility>
 
 #include "Markup.h"
 #include "SystemFile.h"
@@ -58,6 +59,11 @@ struct XlsxBook::SheetPart {
   std::uint32_t rows = 0;
   std::size_t columns = 0;
   bool filter = false;
+
+  // The column and the row of the sheet's last cell, "P" and "22".
+  std::pair<std::string, std::string> LastCell() const {
+    return {ColumnName(columns == 0 ? 0 : columns - 1), std::to_string(std::max<std::uint32_t>(rows, 1))};
+  }
 };
 
 // One zip entry's bytes, deflated as they come and counted.
@@ -207,7 +213,8 @@ void XlsxBook::EndSheet(const Layout& layout) {
   FlushRows();
   SheetPart& sheet = sheets_.back();
   sheet.filter = layout.filter;
-  const std::string last = ColumnName(sheet.columns == 0 ? 0 : sheet.columns - 1) + std::to_string(std::max<std::uint32_t>(sheet.rows, 1));
+  const auto [lastColumn, lastRow] = sheet.LastCell();
+  const std::string last = lastColumn + lastRow;
   std::string head = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"") +
                      kMain + "\" xmlns:r=\"" + kRelations + "\"><sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>" +
                      "<dimension ref=\"A1:" + last + "\"/><sheetViews><sheetView workbookViewId=\"0\"" +
@@ -279,9 +286,9 @@ void XlsxBook::Finish(std::string_view comment) {
     const std::string quoted = "'" + MarkupText(sheet.title) + "'!";
     const std::string local = std::to_string(i);
     if (sheet.filter) {
+      const auto [lastColumn, lastRow] = sheet.LastCell();
       names += "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"" + local + "\" hidden=\"1\">" + quoted + "$A$1:$" +
-               ColumnName(sheet.columns == 0 ? 0 : sheet.columns - 1) + "$" + std::to_string(std::max<std::uint32_t>(sheet.rows, 1)) +
-               "</definedName>";
+               lastColumn + "$" + lastRow + "</definedName>";
     }
     names += "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"" + local + "\">" + quoted + "$1:$1</definedName>";
   }
