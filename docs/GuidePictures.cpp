@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -118,6 +119,18 @@ int Student(const std::string& name, int answers, bool closed) {
 }
 
 // A class answering in the scratch folder while the lesson window watches it.
+// The lesson's folder as a teacher's own would read, not the build's scratch
+// folder it really is: the one line of the picture that is staged.
+constexpr const char* kShownFolder = "/home/учитель/5б";
+
+bool ShowTeachersFolder(QWidget& lesson) {
+  auto* about = lesson.findChild<QLabel*>(QStringLiteral("LessonAbout"));
+  const QString scratch = QDir::toNativeSeparators(QDir::currentPath());
+  if (about == nullptr || !about->text().contains(scratch)) return false;
+  about->setText(about->text().replace(scratch, QString::fromUtf8(kShownFolder)));
+  return true;
+}
+
 bool LessonPicture() {
   QuestionEditor editor(QStringLiteral("vopros.txt"));
   LessonWindow lesson(QDir::currentPath(), &editor);
@@ -136,6 +149,7 @@ bool LessonPicture() {
   }
   lesson.Refresh();
   lesson.Refresh();
+  if (!ShowTeachersFolder(lesson)) return false;
   Save(&lesson, "lesson.png");
   return true;
 }
