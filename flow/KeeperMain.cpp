@@ -1,7 +1,7 @@
 // proverka-keeper: the test in a protected class folder, run with the
 // keeper's group for a student who may not open the folder's files. Started
 // by the student's window, which it talks to through its standard input and
-// output; the folder is its one argument. Everything it is given is taken
+// output; the window's first message names the folder. Everything it is given is taken
 // as hostile: the environment is dropped before anything else, and the
 // window's messages are checked before they are acted on.
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include "KeptFolder.h"
 #include "SystemProcess.h"
 
-int main(int argc, char* argv[]) {
+int main(int argc, char*[]) {
   Sys::BecomeKeeper();
   char buffer[4096];
   KeeperServer server(
@@ -22,12 +22,12 @@ int main(int argc, char* argv[]) {
         return std::string_view(buffer, got);
       },
       [](std::string_view bytes) { return Sys::SendStandard(bytes).Ok(); });
-  if (argc != 2) {
-    std::fputs("Запуск: proverka-keeper ПАПКА. Его запускает окно теста, proverka, для защищённой папки класса.\n", stderr);
+  if (argc != 1) {
+    std::fputs("proverka-keeper запускается без аргументов: его запускает окно теста, proverka, для защищённой "
+               "папки класса.\n", stderr);
     return 2;
   }
-  const std::string folder = argv[1];
-  const Sys::KeptFault fault = Sys::EnterKeptFolder(folder, KeptFolder::Files());
-  if (fault.what != Sys::KeptFault::What::None) return server.Refuse(KeptFolder::Describe(folder, fault));
-  return server.Serve();
+  return server.Run([](const std::string& folder) {
+    return KeptFolder::Describe(folder, Sys::EnterKeptFolder(folder, KeptFolder::Files()));
+  });
 }

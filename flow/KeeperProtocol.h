@@ -17,6 +17,7 @@ namespace KeeperProtocol {
 
 enum class Kind : char {
   // From the window.
+  Folder = 'F',  // the first message: the class folder the test is to run in
   Load = 'L',    // the load event
   Click = 'C',   // an option clicked: "1" to "4"
   Close = 'U',   // the window is being closed
@@ -41,8 +42,8 @@ struct Message {
 // The message as its bytes.
 std::string Encode(const Message& message);
 
-// The longest a field may be: what a student types, or a caption read from
-// the question file.
+// The longest a field may be: what a student types, a folder's path, or a
+// caption read from the question file.
 inline constexpr std::size_t kMaxFromWindow = 4096;
 inline constexpr std::size_t kMaxFromKeeper = 1 << 20;
 

@@ -21,6 +21,23 @@ struct WindowGone {};
 KeeperServer::KeeperServer(Receive receive, Send send)
     : receive_(std::move(receive)), send_(std::move(send)), form_(*this) {}
 
+int KeeperServer::Run(const Enter& enter) {
+  Message first;
+  try {
+    if (!Next(first)) return 1;
+    // A path is handed to the system whole: a NUL would end it early.
+    if (first.kind != Kind::Folder || first.fields[0].empty() ||
+        first.fields[0].find('\0') != std::string::npos) {
+      Unexpected(first);
+    }
+  } catch (const FileError& e) {
+    send_(KeeperProtocol::Encode({Kind::Failed, {e.what()}}));
+    return 1;
+  }
+  const std::string refused = enter(first.fields[0]);
+  return refused.empty() ? Serve() : Refuse(refused);
+}
+
 int KeeperServer::Serve() {
   bool loaded = false;
   try {

@@ -13,7 +13,8 @@
 // the close; the replies to its prompts only while it asks; and anything else
 // from the window ends the test as the failure it is.
 //
-// States: before the load; serving events; asking (a prompt or a box is out,
+// States: before the folder (the window names it first, and the keeper
+// enters it or refuses it); before the load; serving events; asking (a prompt or a box is out,
 // and only its reply may come); ended (the window has gone, or an event
 // failed and the window was told). Serve moves between the first two,
 // Reply into and out of asking, and both into ended.
@@ -24,7 +25,14 @@ class KeeperServer final : private FormSurface {
   // All of `bytes` to the window; false once it has gone.
   using Send = std::function<bool(std::string_view)>;
 
+  // Why a folder may not be served, or "" once the keeper has entered it.
+  using Enter = std::function<std::string(const std::string& folder)>;
+
   KeeperServer(Receive receive, Send send);
+
+  // Takes the folder the window names, enters it and serves it, or refuses
+  // it: Serve's status, or 1 when the window never named one.
+  int Run(const Enter& enter);
 
   // Serves the window until it goes: 0 when it went between events, 1 when
   // it went in the middle of one, or an event failed, the window's own

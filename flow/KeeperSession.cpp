@@ -8,10 +8,11 @@ using KeeperProtocol::Message;
 
 KeeperSession::KeeperSession(FormSurface& surface, const std::string& program, const std::string& folder)
     : surface_(surface) {
-  if (const Sys::Status s = Sys::Child::Start(program, {folder}, keeper_); !s.Ok()) {
+  if (const Sys::Status s = Sys::Child::Start(program, {}, keeper_); !s.Ok()) {
     throw FileError("Папка класса защищена, и тест в ней ведёт программа «" + program + "», но её не удалось запустить: " +
                     SystemReason(s) + ". Сообщите об этом тому, кто установил программу.");
   }
+  Send({Kind::Folder, {folder}});
 }
 
 void KeeperSession::Load() { Handle({Kind::Load, {}}); }

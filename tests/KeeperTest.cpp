@@ -264,6 +264,37 @@ TEST(KeeperServer, AWindowOutOfTurnEndsTheTest) {
     EXPECT_EQ(told.substr(told.rfind('\n', told.size() - 2) + 1, 1), "E") << c.what << ": " << told;
     EXPECT_EQ(::access("test_rez.txt", F_OK) == 0, c.headerWritten) << c.what;
   }
+  // The folder comes first and whole, or nothing is entered; one the
+  // keeper may not enter is refused in its words.
+  const struct {
+    const char* what;
+    std::string sent;
+    std::string entered;  // the folder the keeper was asked to enter, if any
+    std::string refusal;  // what entering it says
+    std::string told;     // what the window hears last, "" for the test served
+  } firsts[] = {
+      {"a load before the folder", "L\n", "", "", "E"},
+      {"an empty folder", "F0:\nL\n", "", "", "E"},
+      {"a folder cut by a NUL", std::string("F3:a\0b\nL\n", 9), "", "", "E"},
+      {"a folder refused", "F3:abc\nL\n", "abc", "Папка не защищена.",
+       KeeperProtocol::Encode({Kind::Failed, {"Папка не защищена."}})},
+      {"a folder entered, then the window gone", "F3:abc\n", "abc", "", ""},
+  };
+  for (const auto& f : firsts) {
+    OneShotWindow window(f.sent);
+    std::string entered;
+    const int status = window.server.Run([&](const std::string& folder) {
+      entered = folder;
+      return f.refusal;
+    });
+    EXPECT_EQ(status, f.told.empty() ? 0 : 1) << f.what;
+    EXPECT_EQ(entered, f.entered) << f.what;
+    if (f.told.size() == 1) {
+      EXPECT_EQ(window.told.substr(0, 1), f.told) << f.what << ": " << window.told;
+    } else {
+      EXPECT_EQ(window.told, f.told) << f.what;
+    }
+  }
   // A folder refused, whatever the window sends first, and a window gone
   // before it hears: told once, or not at all, and the keeper ends.
   for (const bool heard : {true, false}) {
