@@ -20,16 +20,13 @@ FolderProtectionReport ProtectClassFolder(const std::string& folder) {
     said += done.made.empty() && done.changed.empty() ? " Ничего не изменено." : " Успели измениться: " + Listed(done.changed) + ".";
     return {false, said};
   }
-  const std::string group = Sys::kKeeperGroup;
   if (done.made.empty() && done.changed.empty()) return {true, "Папка «" + folder + "» уже защищена: ничего не изменено."};
   std::string said = "Папка «" + folder + "» защищена.";
   if (!done.made.empty()) said += " Созданы пустыми: " + Listed(done.made) + ".";
-  said += " Отданы группе «" + group + "»: " + Listed(done.changed) +
-          ".\nТеперь ученик, который не входит в группу «" + group +
-          "», не прочитает vopros.txt, не изменит, не обрежет, не переименует и не удалит журнал и его индекс и не "
-          "создаст файла в папке. Тест он проходит как обычно, командой proverka «" + folder +
+  said += " Отданы " + Sys::KeeperNamed() + ": " + Listed(done.changed) +
+          ".\nТеперь ученик не прочитает vopros.txt, не изменит, не обрежет, не переименует и не удалит журнал и его "
+          "индекс и не создаст файла в папке. Тест он проходит как обычно, командой proverka «" + folder +
           "»: его ведёт программа proverka-keeper, которой одной открыты эти файлы. Вы, владелец папки, правите "
-          "вопросы и смотрите итоги, как прежде.\nСнять защиту: chmod 755 «" + folder + "»; chmod 644 «" + folder +
-          "/vopros.txt»; chmod 666 «" + folder + "/test_rez.txt» «" + folder + "/test_rez.idx».";
+          "вопросы и смотрите итоги, как прежде.\nСнять защиту: " + Sys::UnprotectCommands(folder) + ".";
   return {true, said};
 }

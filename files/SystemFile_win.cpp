@@ -7,6 +7,7 @@
 #include <random>
 #include <utility>
 
+#include "ErrorStatus_win.h"
 #include "SystemFile.h"
 #include "WideText_win.h"
 
@@ -22,6 +23,8 @@ constexpr DWORD kLockOffsetHigh = 0x40000000;
 
 // ERROR_DISK_QUOTA_EXCEEDED, which mingw-w64's headers lack.
 constexpr DWORD kDiskQuotaExceeded = 1295;
+
+}  // namespace
 
 Status FromError(DWORD err) {
   switch (err) {
@@ -62,6 +65,8 @@ Status LastError() { return FromError(::GetLastError()); }
 
 HANDLE Handle(long long handle) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle)); }
 long long Number(HANDLE handle) { return static_cast<long long>(reinterpret_cast<std::intptr_t>(handle)); }
+
+namespace {
 
 bool IsFolderName(const std::wstring& name) {
   const DWORD attributes = ::GetFileAttributesW(name.c_str());

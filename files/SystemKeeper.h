@@ -5,14 +5,32 @@
 
 #include "SystemFile.h"
 
-// A protected class folder: its question file, journal and index belong to
-// the group of the keeper, a program installed with that group's privilege,
-// and nobody else but their owner may open them. A student's window asks the
-// keeper to run the test; the keeper alone opens the three files.
+// A protected class folder: on POSIX systems its question file, journal and
+// index belong to the group of the keeper, a program installed with that
+// group's privilege; on Windows their permissions open them to the keeper's
+// service alone. Nobody else but their owner may open them. A student's
+// window asks the keeper to run the test; the keeper alone opens the files.
 namespace Sys {
 
 // The keeper's group, made when the package is installed.
 inline constexpr const char* kKeeperGroup = "proverka";
+
+// Who a protected folder's files are given to, as a sentence names it
+// ("группе «proverka»"), and the commands that take the protection off.
+std::string KeeperNamed();
+std::string UnprotectCommands(const std::string& folder);
+
+// Where a window reaches the keeper: on POSIX systems the program `beside`
+// the window's, as in a build, or else the `installed` one, or "" where
+// neither is; on Windows the service's pipe.
+std::string KeeperPlace(const std::string& beside, const std::string& installed);
+
+// Whether the question file `name`, which is there, is a protected folder's,
+// whose test is the keeper's: this user's rights on it do not let them read it.
+bool KeptQuestionFile(const std::string& name);
+
+// What a window says when the keeper at `keeper` cannot be reached.
+std::string KeeperUnreachable(const std::string& keeper, const Status& status);
 
 // One of a protected folder's files, and whether the keeper writes it.
 struct KeptFile {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ErrnoStatus_unix.h"
+#include "FileError.h"
 #include "SystemKeeper.h"
 
 namespace Sys {
@@ -203,6 +204,27 @@ Protection ProtectFolder(const std::string& folder, const std::vector<KeptFile>&
     if (done.fault.what != KeptFault::What::None) return done;
   }
   return done;
+}
+
+std::string KeeperNamed() { return std::string("группе «") + kKeeperGroup + "»"; }
+
+std::string UnprotectCommands(const std::string& folder) {
+  return "chmod 755 «" + folder + "»; chmod 644 «" + folder + "/vopros.txt»; chmod 666 «" + folder + "/test_rez.txt» «" +
+         folder + "/test_rez.idx»";
+}
+
+std::string KeeperPlace(const std::string& beside, const std::string& installed) {
+  for (const std::string& program : {beside, installed}) {
+    if (::access(program.c_str(), X_OK) == 0) return program;
+  }
+  return {};
+}
+
+bool KeptQuestionFile(const std::string& name) { return ::access(name.c_str(), R_OK) != 0; }
+
+std::string KeeperUnreachable(const std::string& keeper, const Status& status) {
+  return "Папка класса защищена, и тест в ней ведёт программа «" + keeper + "», но её не удалось запустить: " +
+         SystemReason(status) + ". Сообщите об этом тому, кто установил программу.";
 }
 
 }  // namespace Sys

@@ -43,9 +43,11 @@ class StopRequest {
   bool Wait(int milliseconds);
 };
 
-// A program started with its standard input and output joined to this one
-// by one socket, and its standard error this one's. Gone, it closes our end
-// and waits for the program to end.
+// A keeper of a protected folder, joined to this program by one line: on
+// POSIX systems a program started with its standard input and output on one
+// socket, and its standard error this one's; on Windows the keeper's
+// service, reached through its pipe, which starts one for each line. Gone,
+// it closes our end and waits for a program it started to end.
 class Child {
  public:
   Child() = default;
@@ -53,19 +55,19 @@ class Child {
   Child& operator=(const Child&) = delete;
   ~Child();
 
-  // Starts `program` (a path) with `arguments` and an empty environment.
-  static Status Start(const std::string& program, const std::vector<std::string>& arguments, Child& child);
+  // Starts `keeper` (KeeperPlace's) with an empty environment.
+  static Status Start(const std::string& keeper, Child& child);
 
-  // All of `bytes`; a program that has ended fails it, and never ends this one.
+  // All of `bytes`; a keeper that has ended fails it, and never ends this one.
   Status Send(std::string_view bytes);
-  // Some bytes, waiting for them; `got` is 0 once the program has ended.
+  // Some bytes, waiting for them; `got` is 0 once the keeper has ended.
   Status Receive(char* buffer, std::size_t size, std::size_t& got);
 
  private:
   void End();
 
-  int socket_ = -1;
-  long long process_ = -1;
+  long long line_ = -1;  // the socket, or the pipe's handle
+  [[maybe_unused]] long long process_ = -1;  // the program started, where this side starts one
 };
 
 // This process's own standard input and output, as the program a Child

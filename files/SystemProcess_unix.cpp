@@ -87,7 +87,7 @@ bool IsSocket(int fd) {
 
 Child::~Child() { End(); }
 
-Status Child::Start(const std::string& program, const std::vector<std::string>& arguments, Child& child) {
+Status Child::Start(const std::string& keeper, Child& child) {
   child.End();
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return FromErrno(errno);
@@ -95,32 +95,31 @@ Status Child::Start(const std::string& program, const std::vector<std::string>& 
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
   ::posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-  std::vector<std::string> words = {program};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  std::string name = keeper;
+  char* argv[] = {name.data(), nullptr};
   char* noEnvironment[] = {nullptr};
   pid_t pid = -1;
-  const int err = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), noEnvironment);
+  const int err = ::posix_spawn(&pid, keeper.c_str(), &actions, nullptr, argv, noEnvironment);
   ::posix_spawn_file_actions_destroy(&actions);
   ::close(ends[1]);
   if (err != 0) {
     ::close(ends[0]);
     return FromErrno(err);
   }
-  child.socket_ = ends[0];
+  child.line_ = ends[0];
   child.process_ = pid;
   return {};
 }
 
-Status Child::Send(std::string_view bytes) { return SendAll(socket_, bytes, true); }
+Status Child::Send(std::string_view bytes) { return SendAll(static_cast<int>(line_), bytes, true); }
 
-Status Child::Receive(char* buffer, std::size_t size, std::size_t& got) { return ReceiveSome(socket_, buffer, size, got); }
+Status Child::Receive(char* buffer, std::size_t size, std::size_t& got) {
+  return ReceiveSome(static_cast<int>(line_), buffer, size, got);
+}
 
 void Child::End() {
-  if (socket_ >= 0) ::close(socket_);
-  socket_ = -1;
+  if (line_ >= 0) ::close(static_cast<int>(line_));
+  line_ = -1;
   if (process_ < 0) return;
   int status = 0;
   while (::waitpid(static_cast<pid_t>(process_), &status, 0) < 0 && errno == EINTR) {

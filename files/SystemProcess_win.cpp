@@ -7,9 +7,11 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
+#include "ErrorStatus_win.h"
 #include "SystemProcess.h"
 #include "WideText_win.h"
 
@@ -66,23 +68,71 @@ bool StopRequest::Wait(int milliseconds) {
   return ::WaitForSingleObject(stopAsked, static_cast<DWORD>(milliseconds)) == WAIT_OBJECT_0;
 }
 
-// The keeper of a protected folder runs on POSIX systems alone: Windows
-// protects its folders by their permissions, and no window here starts one.
+namespace {
+
+// How long a window waits for the service between two windows' joining.
+constexpr DWORD kBusyWaitMs = 5000;
+constexpr int kBusyTries = 3;
+
+Status SendAll(HANDLE handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD wrote = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 16));
+    if (!::WriteFile(handle, bytes.data(), chunk, &wrote, nullptr)) return LastError();
+    bytes.remove_prefix(wrote);
+  }
+  return {};
+}
+
+// A line whose far end has closed reads as its end, not as a failure.
+Status ReceiveSome(HANDLE handle, char* buffer, std::size_t size, std::size_t& got) {
+  got = 0;
+  DWORD read = 0;
+  if (!::ReadFile(handle, buffer, static_cast<DWORD>(std::min<std::size_t>(size, 1 << 16)), &read, nullptr)) {
+    const DWORD err = ::GetLastError();
+    return err == ERROR_BROKEN_PIPE || err == ERROR_PIPE_NOT_CONNECTED ? Status{} : FromError(err);
+  }
+  got = read;
+  return {};
+}
+
+}  // namespace
+
 Child::~Child() { End(); }
 
-Status Child::Start(const std::string&, const std::vector<std::string>&, Child&) { return {Reason::Unsupported, 0}; }
-Status Child::Send(std::string_view) { return {Reason::Unsupported, 0}; }
-Status Child::Receive(char*, std::size_t, std::size_t& got) {
-  got = 0;
-  return {Reason::Unsupported, 0};
+// The service starts the keeper: this side only joins its pipe, and lets
+// the service know who it is and nothing more (it may not act as this user).
+Status Child::Start(const std::string& keeper, Child& child) {
+  child.End();
+  const std::wstring pipe = Wide(keeper);
+  for (int tries = 0;; ++tries) {
+    const HANDLE handle = ::CreateFileW(pipe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      child.line_ = Number(handle);
+      return {};
+    }
+    const DWORD err = ::GetLastError();
+    if (err != ERROR_PIPE_BUSY || tries == kBusyTries) return FromError(err);
+    ::WaitNamedPipeW(pipe.c_str(), kBusyWaitMs);
+  }
 }
-void Child::End() {}
 
-Status ReceiveStandard(char*, std::size_t, std::size_t& got) {
-  got = 0;
-  return {Reason::Unsupported, 0};
+Status Child::Send(std::string_view bytes) { return SendAll(Handle(line_), bytes); }
+
+Status Child::Receive(char* buffer, std::size_t size, std::size_t& got) {
+  return ReceiveSome(Handle(line_), buffer, size, got);
 }
-Status SendStandard(std::string_view) { return {Reason::Unsupported, 0}; }
+
+void Child::End() {
+  if (line_ >= 0) ::CloseHandle(Handle(line_));
+  line_ = -1;
+}
+
+Status ReceiveStandard(char* buffer, std::size_t size, std::size_t& got) {
+  return ReceiveSome(::GetStdHandle(STD_INPUT_HANDLE), buffer, size, got);
+}
+
+Status SendStandard(std::string_view bytes) { return SendAll(::GetStdHandle(STD_OUTPUT_HANDLE), bytes); }
 
 }  // namespace Sys
-

@@ -1,7 +1,9 @@
 // proverka-keeper: the test in a protected class folder, run with the
 // keeper's group for a student who may not open the folder's files. Started
 // by the student's window, which it talks to through its standard input and
-// output; the window's first message names the folder. Everything it is given is taken
+// output; the window's first message names the folder. On Windows the
+// keeper's service (this program with --service) starts it so for each
+// window that joins the service's pipe. Everything it is given is taken
 // as hostile: the environment is dropped before anything else, and the
 // window's messages are checked before they are acted on.
 #include <cstdio>
@@ -11,9 +13,11 @@
 #include "KeeperServer.h"
 #include "KeptFolder.h"
 #include "SystemProcess.h"
+#include "SystemService.h"
 
-int main(int argc, char*[]) {
+int main(int argc, char* argv[]) {
   Sys::BecomeKeeper();
+  if (argc == 2 && std::string_view(argv[1]) == Sys::kServiceArgument) return Sys::RunKeeperService();
   char buffer[4096];
   KeeperServer server(
       [&buffer] {

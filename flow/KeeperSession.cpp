@@ -2,16 +2,14 @@
 
 #include "FileError.h"
 #include "FormSurface.h"
+#include "SystemKeeper.h"
 
 using KeeperProtocol::Kind;
 using KeeperProtocol::Message;
 
 KeeperSession::KeeperSession(FormSurface& surface, const std::string& program, const std::string& folder)
     : surface_(surface) {
-  if (const Sys::Status s = Sys::Child::Start(program, {}, keeper_); !s.Ok()) {
-    throw FileError("Папка класса защищена, и тест в ней ведёт программа «" + program + "», но её не удалось запустить: " +
-                    SystemReason(s) + ". Сообщите об этом тому, кто установил программу.");
-  }
+  if (const Sys::Status s = Sys::Child::Start(program, keeper_); !s.Ok()) throw FileError(Sys::KeeperUnreachable(program, s));
   Send({Kind::Folder, {folder}});
 }
 

@@ -12,6 +12,7 @@
 #include "Prompts.h"
 #include "QuestionFile.h"
 #include "SystemFile.h"
+#include "SystemKeeper.h"
 
 namespace {
 
@@ -48,16 +49,6 @@ bool EnterWorkingFolder(const QStringList& arguments) {
   return true;
 }
 
-// The keeper that runs the test in a protected folder: the one beside the
-// program, as in a build, or else the one installed; none where neither is.
-QString Keeper() {
-  for (const QString& keeper : {QCoreApplication::applicationDirPath() + QStringLiteral("/proverka-keeper"),
-                                QStringLiteral(PROVERKA_KEEPER)}) {
-    if (QFileInfo(keeper).isExecutable()) return keeper;
-  }
-  return {};
-}
-
 }  // namespace
 
 int RunProverka(QStringList arguments) {
@@ -73,11 +64,11 @@ int RunProverka(QStringList arguments) {
   if (!EnterWorkingFolder(arguments)) return 1;
   MainWindow window;
   if (trial) window.setWindowTitle(QString::fromUtf8("Пробный запуск — %1").arg(window.windowTitle()));
-  // A question file this user may not read is a protected folder's: its
-  // keeper, where there is one, runs the test. Without one the test fails
-  // at the file as it always has, and says why.
-  if (const QString keeper = Keeper(); !QFileInfo(QString::fromUtf8(kQuestionFile)).isReadable() && !keeper.isEmpty() &&
-                                       !window.UseKeeper(keeper.toStdString(), Sys::CurrentFolder())) {
+  // A protected folder's test is its keeper's, where there is one. Without
+  // one the test fails at the file as it always has, and says why.
+  const std::string keeper =
+      Sys::KeeperPlace(QCoreApplication::applicationDirPath().toStdString() + "/proverka-keeper", PROVERKA_KEEPER);
+  if (!keeper.empty() && Sys::KeptQuestionFile(kQuestionFile) && !window.UseKeeper(keeper, Sys::CurrentFolder())) {
     return 1;
   }
   if (!window.Load()) return 1;
