@@ -31,7 +31,7 @@ int main(int argc, char* argv[]) {
                "папки класса.\n", stderr);
     return 2;
   }
-  return server.Run([](const std::string& folder) {
+  return server.Serve([](const std::string& folder) {
     return KeptFolder::Describe(folder, Sys::EnterKeptFolder(folder, KeptFolder::Files()));
   });
 }

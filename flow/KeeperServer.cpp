@@ -21,27 +21,20 @@ struct WindowGone {};
 KeeperServer::KeeperServer(Receive receive, Send send)
     : receive_(std::move(receive)), send_(std::move(send)), form_(*this) {}
 
-int KeeperServer::Run(const Enter& enter) {
-  Message first;
-  try {
-    if (!Next(first)) return 1;
-    // A path is handed to the system whole: a NUL would end it early.
-    if (first.kind != Kind::Folder || first.fields[0].empty() ||
-        first.fields[0].find('\0') != std::string::npos) {
-      Unexpected(first);
-    }
-  } catch (const FileError& e) {
-    send_(KeeperProtocol::Encode({Kind::Failed, {e.what()}}));
-    return 1;
-  }
-  const std::string refused = enter(first.fields[0]);
-  return refused.empty() ? Serve() : Refuse(refused);
-}
-
-int KeeperServer::Serve() {
+int KeeperServer::Serve(const Enter& enter) {
+  bool entered = false;
   bool loaded = false;
   try {
     for (Message event; Next(event);) {
+      if (!entered) {
+        // A path is handed to the system whole: a NUL would end it early.
+        const std::string& folder = event.fields.empty() ? std::string() : event.fields[0];
+        if (event.kind != Kind::Folder || folder.empty() || folder.find('\0') != std::string::npos) Unexpected(event);
+        if (const std::string refused = enter(folder); !refused.empty()) return Refuse(refused);
+        // The window waits for no answer to its folder.
+        entered = true;
+        continue;
+      }
       if (event.kind == Kind::Load && !loaded) {
         loaded = true;
         form_.Form_Load();

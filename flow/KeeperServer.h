@@ -30,14 +30,11 @@ class KeeperServer final : private FormSurface {
 
   KeeperServer(Receive receive, Send send);
 
-  // Takes the folder the window names, enters it and serves it, or refuses
-  // it: Serve's status, or 1 when the window never named one.
-  int Run(const Enter& enter);
-
-  // Serves the window until it goes: 0 when it went between events, 1 when
-  // it went in the middle of one, or an event failed, the window's own
-  // message among the failures, and the window was told why.
-  int Serve();
+  // Takes the folder the window names first and enters it, then serves the
+  // window until it goes: 0 when it went between events, 1 when it went in
+  // the middle of one, or the folder was refused, or an event failed, the
+  // window's own message among the failures, and the window was told why.
+  int Serve(const Enter& enter);
 
   // Tells the window, at its first event, why there is no test to serve.
   int Refuse(const std::string& why);

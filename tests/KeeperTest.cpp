@@ -256,11 +256,12 @@ TEST(KeeperServer, AWindowOutOfTurnEndsTheTest) {
       {"a click for the name", "L\nC1:1\n", false},
       {"garbage", "L\nT1:x\n\x01\x02", true},
   };
+  const auto here = [](const std::string&) { return std::string(); };
   for (const auto& c : cases) {
     std::remove("test_rez.txt");
-    OneShotWindow window(c.sent);
+    OneShotWindow window("F1:.\n" + c.sent);
     const std::string& told = window.told;
-    EXPECT_EQ(window.server.Serve(), 1) << c.what;
+    EXPECT_EQ(window.server.Serve(here), 1) << c.what;
     EXPECT_EQ(told.substr(told.rfind('\n', told.size() - 2) + 1, 1), "E") << c.what << ": " << told;
     EXPECT_EQ(::access("test_rez.txt", F_OK) == 0, c.headerWritten) << c.what;
   }
@@ -283,7 +284,7 @@ TEST(KeeperServer, AWindowOutOfTurnEndsTheTest) {
   for (const auto& f : firsts) {
     OneShotWindow window(f.sent);
     std::string entered;
-    const int status = window.server.Run([&](const std::string& folder) {
+    const int status = window.server.Serve([&](const std::string& folder) {
       entered = folder;
       return f.refusal;
     });
