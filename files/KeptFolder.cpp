@@ -26,9 +26,7 @@ std::string Describe(const std::string& folder, const Sys::KeptFault& fault) {
     case What::OthersMayOpen: return where + " доступен не только учителю и группе " + group + "." + mend;
     case What::GroupMayNot: return where + ": группа " + group + " не может его " + "читать или дописывать." + mend;
     case What::NotRegular: return where + " — не обычный файл (ссылка, папка или устройство): такой папке тест не доверит ответы.";
-    case What::NoGroup:
-      return std::string("В системе нет группы «") + Sys::kKeeperGroup +
-             "»: программа, которая ведёт тест в защищённой папке, не установлена. Установите пакет proverka.";
+    case What::NoGroup: return Sys::KeeperNotInstalled();
     case What::NotOwner: return where + " принадлежит другому пользователю: защитить его может его владелец или администратор.";
     case What::NotInGroup:
       return "Отдать " + std::string(fault.name.empty() ? "папку «" + folder + "»" : "файл «" + fault.name + "»") +

@@ -15,6 +15,9 @@ namespace Sys {
 // The keeper's group, made when the package is installed.
 inline constexpr const char* kKeeperGroup = "proverka";
 
+// What is said when the keeper is not installed.
+std::string KeeperNotInstalled();
+
 // Who a protected folder's files are given to, as a sentence names it
 // ("группе «proverka»"), and the commands that take the protection off.
 std::string KeeperNamed();
@@ -48,7 +51,7 @@ struct KeptFault {
     OthersMayOpen,   // others than the owner and the group have rights on a file
     GroupMayNot,     // the keeper's group may not read, or append to, a file
     NotRegular,      // a file is a link, a folder or a device
-    NoGroup,         // this system has no keeper's group: the keeper is not installed
+    NoGroup,         // this system has no keeper's group (or service): the keeper is not installed
     NotOwner,        // the folder or a file is another user's
     NotInGroup,      // the user is not of the keeper's group, and so may not give files to it
     ModesNotHeld,    // the disk's file system does not keep groups and modes

@@ -206,6 +206,11 @@ Protection ProtectFolder(const std::string& folder, const std::vector<KeptFile>&
   return done;
 }
 
+std::string KeeperNotInstalled() {
+  return std::string("В системе нет группы «") + kKeeperGroup +
+         "»: программа, которая ведёт тест в защищённой папке, не установлена. Установите пакет proverka.";
+}
+
 std::string KeeperNamed() { return std::string("группе «") + kKeeperGroup + "»"; }
 
 std::string UnprotectCommands(const std::string& folder) {

@@ -159,6 +159,15 @@ Status MakeIfMissing(const std::wstring& path, bool& made) {
   return {};
 }
 
+bool KeeperInstalled() {
+  const SC_HANDLE manager = ::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+  if (manager == nullptr) return false;
+  const SC_HANDLE service = ::OpenServiceW(manager, L"proverka-keeper", SERVICE_QUERY_STATUS);
+  if (service != nullptr) ::CloseServiceHandle(service);
+  ::CloseServiceHandle(manager);
+  return service != nullptr;
+}
+
 std::wstring In(const std::string& folder, const std::string& name) {
   return Wide(folder) + L"\\" + Wide(name);
 }
@@ -181,6 +190,11 @@ KeptFault EnterKeptFolder(const std::string& folder, const std::vector<KeptFile>
 
 Protection ProtectFolder(const std::string& folder, const std::vector<KeptFile>& files) {
   Protection done;
+  // Without the service the students could not take the test at all.
+  if (!KeeperInstalled()) {
+    done.fault = Fault(KeptFault::What::NoGroup, "");
+    return done;
+  }
   const std::wstring teacher = UserSid();
   if (teacher.empty()) {
     done.fault = Fault(KeptFault::What::CannotOpen, "", LastError());
@@ -196,8 +210,8 @@ Protection ProtectFolder(const std::string& folder, const std::vector<KeptFile>&
       return done;
     }
   }
-  // The files first: the folder's permissions, once set, are passed on to
-  // each file that inherits them, and these three inherit none.
+  // The files first: stopped on the way, it leaves the folder as it was,
+  // and nothing looks protected that is not.
   for (const KeptFile& file : files) {
     const std::wstring path = In(folder, file.name);
     bool made = false;
@@ -213,6 +227,11 @@ Protection ProtectFolder(const std::string& folder, const std::vector<KeptFile>&
   }
   if (Keep(Wide(folder), Wanted(nullptr, teacher), done.fault, "")) done.changed.emplace_back();
   return done;
+}
+
+std::string KeeperNotInstalled() {
+  return "Службы proverka-keeper, которая ведёт тест в защищённой папке, на этом компьютере нет: установите программу "
+         "пакетом MSI (без KEEPERSERVICE=0) и защитите папку снова.";
 }
 
 std::string KeeperNamed() { return "службе proverka-keeper (учётной записи NT SERVICE\\proverka-keeper)"; }
