@@ -9,15 +9,16 @@
 #include "KeeperProtocol.h"
 
 // The keeper's side of a test: Form1, with the window at the far end of a
-// line of messages. It takes the load event first and once, then clicks and
-// the close; the replies to its prompts only while it asks; and anything else
-// from the window ends the test as the failure it is.
+// line of messages. It takes the folder, then the load event, each once and
+// in that order, then clicks and the close; the replies to its prompts only
+// while it asks; and anything else from the window ends the test as the
+// failure it is.
 //
 // States: before the folder (the window names it first, and the keeper
-// enters it or refuses it); before the load; serving events; asking (a prompt or a box is out,
-// and only its reply may come); ended (the window has gone, or an event
-// failed and the window was told). Serve moves between the first two,
-// Reply into and out of asking, and both into ended.
+// enters it or refuses it); before the load; serving events; asking (a
+// prompt or a box is out, and only its reply may come); ended (the window
+// has gone, or an event failed and the window was told). Serve moves
+// through the first three, Reply into and out of asking, and both into ended.
 class KeeperServer final : private FormSurface {
  public:
   // Some of what the window sent, waiting for it; empty once it has gone.
